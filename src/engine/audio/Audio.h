@@ -1,0 +1,3 @@
+#pragma once
+// PLACEHOLDER until the audio module lands.
+namespace engine { class AudioSystem { public: }; }

@@ -1,0 +1,53 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+
+namespace engine {
+
+Engine::Engine(bool headless, std::uint64_t seed) : random(seed), headless_(headless) {
+    if (headless) {
+        auto vc = std::make_unique<VirtualClock>();
+        virtualClock_ = vc.get();
+        clock_ = std::move(vc);
+    } else {
+        clock_ = std::make_unique<SystemClock>();
+    }
+    routines.Attach(*this);
+    tweens.Attach(*this);
+}
+
+Engine::~Engine() {
+    // Routines and tweens hold pointers into the scene; drop them before it goes.
+    routines.Clear();
+    tweens.Clear();
+    scene_.reset();
+}
+
+Scene& Engine::NewScene(const std::string& name) {
+    routines.Clear();
+    tweens.Clear();
+    scene_ = std::make_unique<Scene>(*this, name);
+    return *scene_;
+}
+
+void Engine::RemoveSystem(FrameSystem* system) {
+    systems_.erase(std::remove(systems_.begin(), systems_.end(), system), systems_.end());
+}
+
+void Engine::RunFrame(double realSeconds) {
+    if (virtualClock_) virtualClock_->Advance(realSeconds);
+    const double now = clock_->Now();
+    const int fixedSteps = time.BeginFrame(realSeconds, now);
+    for (int i = 0; i < fixedSteps; ++i)
+        for (FrameSystem* s : systems_) s->FixedStep(time.fixedDeltaTime);
+    if (scene_) events.Deliver(*scene_);
+    if (scene_) scene_->RunStartsAndUpdate();
+    routines.Resume();
+    tweens.Advance();
+    if (scene_) scene_->RunLateUpdate();
+    for (FrameSystem* s : systems_) s->AfterLateUpdate();
+    web.Poll();
+    platform.Poll();
+}
+
+}  // namespace engine

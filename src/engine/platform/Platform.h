@@ -1,0 +1,3 @@
+#pragma once
+// PLACEHOLDER until the platform module lands.
+namespace engine { class Platform { public: void Poll() {} }; }

@@ -1,0 +1,47 @@
+#include "engine/scene/Component.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+Transform* Component::transform() const { return gameObject_->transform(); }
+Engine& Component::engine() const { return gameObject_->scene()->engine(); }
+Log& Component::log() const { return engine().log; }
+
+bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_ && gameObject_->activeInHierarchy(); }
+
+void Component::SetEnabled(bool on) {
+    if (on == enabled_) return;
+    enabled_ = on;
+    if (!gameObject_ || !gameObject_->activeInHierarchy() || gameObject_->scene()->building()) return;
+    if (on) {
+        if (!awoken_) {
+            awoken_ = true;
+            Awake();
+        }
+        if (!enabledCalled_) {
+            enabledCalled_ = true;
+            OnEnable();
+        }
+    } else if (enabledCalled_) {
+        enabledCalled_ = false;
+        engine().routines.StopAll(this);
+        OnDisable();
+    }
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) { return engine().routines.Start(this, std::move(routine)); }
+void Component::StopRoutine(RoutineHandle& handle) {
+    engine().routines.Stop(handle);
+    handle = {};
+}
+void Component::StopAllRoutines() { engine().routines.StopAll(this); }
+
+void Component::Dump(nlohmann::json&) const {}
+void Component::DumpReferences(nlohmann::json&) const {}
+
+}  // namespace engine

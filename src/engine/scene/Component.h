@@ -1,0 +1,106 @@
+#pragma once
+// Base of every behaviour on a scene object. The scene calls the hooks in a fixed order:
+//   Awake      once, when the object is first active in the hierarchy (after the scene is built)
+//   OnEnable   each time the component becomes enabled and its object active in the hierarchy
+//   Start      once, before the first Update after the component was first enabled
+//   Update, LateUpdate   every frame while enabled and active
+//   OnDisable  each time it stops being enabled and active; its routines are stopped first
+//   OnTriggerEnter       a trigger contact began (delivered after the physics step)
+// Deactivating an object calls OnDisable at once; activating calls OnEnable at once.
+
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <unordered_map>
+
+#include "engine/routine/Routine.h"
+
+namespace engine {
+
+class Engine;
+class GameObject;
+class Transform;
+class Collider;
+class Log;
+
+/// Maps the objects of a template to their copies while cloning, so that references inside the
+/// cloned hierarchy point into the copy.
+using CloneMap = std::unordered_map<const GameObject*, GameObject*>;
+
+class Component {
+public:
+    virtual ~Component() = default;
+    Component(const Component&) = default;
+    Component& operator=(const Component&) = delete;
+
+    GameObject* gameObject() const { return gameObject_; }
+    Transform* transform() const;
+    Engine& engine() const;
+    Log& log() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+    /// Enabled and on an object that is active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    /// Class name used by the state dump and the scene-bound operations ("GameManager").
+    virtual const char* TypeName() const = 0;
+    /// Writes this component's fields to the state dump. Only components that override it appear.
+    virtual bool Dumps() const { return false; }
+    virtual void Dump(nlohmann::json& out) const;
+    /// Names the scene objects this component references, for the dump's "objects" member.
+    virtual void DumpReferences(nlohmann::json& objects) const;
+
+    /// Starts a timed routine owned by this component: it runs at once up to its first wait and is
+    /// stopped when this component's object is deactivated.
+    RoutineHandle StartRoutine(Routine routine);
+    /// Stops the routine (a finished or already stopped one is a no-op) and clears the handle.
+    void StopRoutine(RoutineHandle& handle);
+    void StopAllRoutines();
+
+    /// A copy of this component for a cloned object (set up by Cloneable<T>).
+    virtual std::unique_ptr<Component> Clone() const = 0;
+    /// After cloning: point references to template objects at their copies.
+    virtual void RemapReferences(const CloneMap&) {}
+
+protected:
+    Component() = default;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+
+public:
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+
+private:
+    friend class GameObject;
+    friend class Scene;
+
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;  ///< OnEnable ran and OnDisable has not yet
+};
+
+/// Gives a component type its Clone (a member-wise copy) and its TypeName.
+template <class Derived>
+class Cloneable : public Component {
+public:
+    std::unique_ptr<Component> Clone() const override {
+        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+};
+
+/// Points `ref` at its copy when it names an object inside the cloned hierarchy.
+inline void RemapRef(GameObject*& ref, const CloneMap& map) {
+    if (!ref) return;
+    auto it = map.find(ref);
+    if (it != map.end()) ref = it->second;
+}
+
+}  // namespace engine

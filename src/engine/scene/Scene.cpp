@@ -1,0 +1,127 @@
+#include "engine/scene/Scene.h"
+
+#include "engine/core/Engine.h"
+
+namespace engine {
+
+Scene::Scene(Engine& engine, std::string sceneName) : engine_(engine), name_(std::move(sceneName)) {
+    objects_.reserve(4096);
+    components_.reserve(8192);
+}
+
+Scene::~Scene() {
+    for (Component* c : components_) engine_.routines.StopAll(c);
+}
+
+GameObject* Scene::CreateObject(std::string objectName, GameObject* parent) {
+    objects_.push_back(std::make_unique<GameObject>(this, std::move(objectName)));
+    GameObject* obj = objects_.back().get();
+    if (parent) obj->transform()->SetParent(parent->transform(), false);
+    return obj;
+}
+
+namespace {
+void CollectHierarchy(const GameObject& root, std::vector<const GameObject*>& out) {
+    out.push_back(&root);
+    for (const Transform* child : root.transform()->children()) CollectHierarchy(*child->gameObject(), out);
+}
+}  // namespace
+
+GameObject* Scene::Instantiate(const GameObject& original, GameObject* parent) {
+    // Copy the hierarchy inactive first, so that no hook sees a half-made copy; then wire
+    // references and activate in one go, as a freshly loaded object would be.
+    std::vector<const GameObject*> sources;
+    CollectHierarchy(original, sources);
+    CloneMap map;
+    map.reserve(sources.size());
+    for (const GameObject* src : sources) {
+        GameObject* copyParent = src == &original ? parent : map.at(src->transform()->parent()->gameObject());
+        objects_.push_back(std::make_unique<GameObject>(this, src->name));
+        GameObject* copy = objects_.back().get();
+        copy->tag = src->tag;
+        copy->pooled = src->pooled;
+        copy->activeSelf_ = false;
+        copy->activeInHierarchy_ = false;
+        if (copyParent) {
+            copy->transform_.parent_ = copyParent->transform();
+            copyParent->transform_.children_.push_back(&copy->transform_);
+        }
+        copy->transform_.localPosition = src->transform()->localPosition;
+        copy->transform_.localEulerAngles = src->transform()->localEulerAngles;
+        copy->transform_.localScale = src->transform()->localScale;
+        map.emplace(src, copy);
+    }
+    // Components are copied without running hooks, then attached in source order.
+    const bool wasBuilding = building_;
+    building_ = true;
+    for (const GameObject* src : sources) {
+        GameObject* copy = map.at(src);
+        for (const auto& c : src->components()) {
+            std::unique_ptr<Component> cc = c->Clone();
+            cc->gameObject_ = nullptr;
+            cc->awoken_ = cc->started_ = cc->enabledCalled_ = false;
+            copy->Attach(std::move(cc));
+        }
+    }
+    for (const GameObject* src : sources)
+        for (const auto& c : map.at(src)->components()) c->RemapReferences(map);
+    building_ = wasBuilding;
+    for (const GameObject* src : sources) map.at(src)->activeSelf_ = src->activeSelf_;
+    GameObject* root = map.at(&original);
+    // Refreshing the root walks the copied hierarchy parents first, running Awake/OnEnable.
+    const bool rootShouldBeActive =
+        root->activeSelf_ && (!root->transform()->parent() || root->transform()->parent()->gameObject()->activeInHierarchy_);
+    if (rootShouldBeActive) root->RefreshHierarchyState();
+    return root;
+}
+
+void Scene::FinishBuilding() {
+    building_ = false;
+    // Awake then OnEnable per component, objects in creation order, as a loaded scene wakes.
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (!c->enabled_ || !c->gameObject_->activeInHierarchy()) continue;
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            c->Awake();
+        }
+        if (c->enabled_ && c->gameObject_->activeInHierarchy() && !c->enabledCalled_) {
+            c->enabledCalled_ = true;
+            c->OnEnable();
+        }
+    }
+}
+
+GameObject* Scene::Find(std::string_view objectName) const {
+    for (const auto& obj : objects_)
+        if (obj->name == objectName) return obj.get();
+    return nullptr;
+}
+
+void Scene::Register(Component* component) { components_.push_back(component); }
+
+void Scene::RunStartsAndUpdate() {
+    // Every Start of the frame runs before the first Update, as components expect.
+    const size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (!c->started_ && c->enabledCalled_) {
+            c->started_ = true;
+            c->Start();
+        }
+    }
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c->started_ && c->enabledCalled_) c->Update();
+    }
+}
+
+void Scene::RunLateUpdate() {
+    const size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c->started_ && c->enabledCalled_) c->LateUpdate();
+    }
+}
+
+}  // namespace engine

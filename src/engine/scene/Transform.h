@@ -1,0 +1,75 @@
+#pragma once
+// Placement of a scene object: local position, rotation (euler degrees) and scale under a parent.
+// The world is the plane z = 0 and headings turn about z only, so world composition uses the z
+// rotation; x and y rotations are kept as local values for effects that tilt (a boat's wake).
+
+#include <glm/glm.hpp>
+
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+
+class Transform {
+public:
+    explicit Transform(GameObject* owner) : gameObject_(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject* gameObject() const { return gameObject_; }
+    Transform* parent() const { return parent_; }
+    int childCount() const { return static_cast<int>(children_.size()); }
+    /// The child at `index`, or nullptr when there is none (never out of bounds).
+    Transform* GetChild(int index) const;
+    const std::vector<Transform*>& children() const { return children_; }
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling() { SetSiblingIndex(childCount()); }
+
+    /// Re-parents this transform; nullptr makes it a root. With `worldPositionStays` the world
+    /// position, z rotation and scale are kept (the local values change); without, the local values
+    /// are kept and the world placement follows the new parent. Parenting under a descendant is refused.
+    void SetParent(Transform* newParent, bool worldPositionStays = true);
+
+    // Local values.
+    glm::vec3 localPosition{0.0f};
+    glm::vec3 localEulerAngles{0.0f};  ///< degrees; read back through localEulerAnglesWrapped()
+    glm::vec3 localScale{1.0f};
+
+    glm::vec3 localEulerAnglesWrapped() const;
+
+    // World values.
+    glm::vec3 position() const;
+    void SetPosition(const glm::vec3& world);
+    /// World euler angles: x and y are the local ones, z is the sum down the hierarchy, in [0, 360).
+    glm::vec3 eulerAngles() const;
+    void SetEulerAngles(const glm::vec3& world);
+    float worldRotationZ() const;  ///< unwrapped sum of z rotations, degrees
+    glm::vec3 lossyScale() const;
+    /// Local +x, +y of this object in world space (unit length, mirrored by negative scales).
+    glm::vec3 right() const;
+    glm::vec3 up() const;
+
+    void Translate(const glm::vec3& delta, bool inWorldSpace = false);
+
+    glm::mat4 localToWorldMatrix() const;
+    glm::vec3 TransformPoint(const glm::vec3& local) const;
+    glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
+
+    bool IsChildOf(const Transform* ancestor) const;
+
+    /// Wraps degrees into [0, 360).
+    static float WrapDegrees(float degrees);
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    void DetachFromParent();
+
+    GameObject* gameObject_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+};
+
+}  // namespace engine
