@@ -1,1 +1,347 @@
-// app layer
+#include "app/App.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "app/StateDump.h"
+#include "app/StateQuery.h"
+#include "engine/core/Engine.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/RectTransform.h"
+#include "game/core/FishData.h"
+#include "game/core/GoogleSheetManager.h"
+#include "scenes/GameScene.h"
+
+namespace app {
+
+namespace {
+
+std::atomic<bool> gInterrupted{false};
+void OnInterrupt(int) { gInterrupted = true; }
+
+constexpr double kHeadlessFrame = 1.0 / 60.0;
+
+bool IsDecimalInteger(const std::string& s, int& out) {
+    if (s.empty()) return false;
+    size_t i = (s[0] == '-' || s[0] == '+') ? 1 : 0;
+    if (i == s.size()) return false;
+    for (size_t k = i; k < s.size(); ++k)
+        if (s[k] < '0' || s[k] > '9') return false;
+    try {
+        const long long v = std::stoll(s);
+        if (v < INT32_MIN || v > INT32_MAX) return false;
+        out = static_cast<int>(v);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
+std::string AssetDir() {
+    if (const char* env = std::getenv("SALTLINE_ASSETS"); env && *env) return env;
+    return SALTLINE_ASSET_DIR;
+}
+
+App::App(Options options) : options_(std::move(options)) {}
+
+App::~App() {
+    renderer_.reset();
+    engine_.reset();
+    SDL_Quit();
+}
+
+bool App::SetUp() {
+    const Uint32 flags = options_.headless ? SDL_INIT_EVENTS : (SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS);
+    if (SDL_Init(flags) != 0) {
+        std::fprintf(stderr, "saltline: cannot start SDL: %s\n", SDL_GetError());
+        return false;
+    }
+    if (!options_.script.empty()) {
+        std::string error;
+        if (!LoadScript(options_.script, script_, error)) {
+            std::fprintf(stderr, "saltline: %s\n", error.c_str());
+            return false;
+        }
+    }
+    const std::string dataDir = options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir;
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    if (!std::filesystem::is_directory(dataDir)) {
+        std::fprintf(stderr, "saltline: cannot use data folder '%s'\n", dataDir.c_str());
+        return false;
+    }
+
+    const std::uint64_t seed = options_.seedGiven ? options_.seed
+                               : options_.headless
+                                   ? 1
+                                   : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    engine_ = std::make_unique<engine::Engine>(options_.headless, seed);
+    engine::Engine& e = *engine_;
+    e.log.AttachFile(dataDir + "/saltline.log");
+
+    std::string error;
+    if (!e.settings.LoadFile(AssetDir() + "/settings.json", &error)) {
+        std::fprintf(stderr, "saltline: %s\n", error.c_str());
+        return false;
+    }
+    for (const auto& [key, value] : options_.sets) e.settings.Override(key, value);
+
+    e.prefs.Open(dataDir + "/prefs.db", e.log);
+    // A maintainer's edit of the device's store: integers stay integers, anything else is text.
+    for (const auto& [key, value] : options_.prefs) {
+        int asInt = 0;
+        if (IsDecimalInteger(value, asInt))
+            e.prefs.SetInt(key, asInt);
+        else
+            e.prefs.SetString(key, value);
+    }
+    e.platform.Init(dataDir, options_.headless, e.log);
+    e.platform.SetPackageId(e.settings.GetString("platform.packageId", e.platform.PackageId()));
+    e.audio.Init(options_.headless, e.log);
+    e.web.Init(e.log);
+
+    if (!options_.headless) {
+        renderer_ = std::make_unique<engine::render::Renderer>();
+        if (!renderer_->InitWindow(options_.width, options_.height, "Saltline")) {
+            std::fprintf(stderr, "saltline: cannot open a window: %s (try --headless)\n", SDL_GetError());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool App::EnsureRenderer() {
+    if (renderer_) return true;
+    renderer_ = std::make_unique<engine::render::Renderer>();
+    if (!renderer_->InitHeadless(options_.width, options_.height)) {
+        std::fprintf(stderr, "saltline: cannot make an offscreen renderer: %s\n", SDL_GetError());
+        renderer_.reset();
+        return false;
+    }
+    return true;
+}
+
+bool App::WriteDump(const std::string& path) {
+    const nlohmann::json state = BuildState(*engine_);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        std::fprintf(stderr, "saltline: cannot write dump '%s'\n", path.c_str());
+        return false;
+    }
+    // Log lines may carry text from outside (a download); never let bad UTF-8 stop the dump.
+    out << state.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    return static_cast<bool>(out);
+}
+
+bool App::WriteShot(const std::string& path) {
+    if (!EnsureRenderer() || !engine_->scene()) return false;
+    renderer_->Render(*engine_->scene());
+    if (!renderer_->SavePNG(path)) {
+        std::fprintf(stderr, "saltline: cannot write screenshot '%s': %s\n", path.c_str(), SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+bool App::PointerAtObject(const ScriptCommand& c, bool requireActive, float& x, float& y) {
+    const engine::Scene* scene = engine_->scene();
+    const engine::ui::RectTransform* best = nullptr;
+    for (const auto& obj : scene->objects()) {
+        if (obj->name != c.name) continue;
+        const auto* rt = obj->GetComponent<engine::ui::RectTransform>();
+        if (!rt) continue;
+        if (obj->activeInHierarchy()) {
+            best = rt;
+            break;
+        }
+        if (!requireActive && !best) best = rt;
+    }
+    if (!best) return false;
+    const auto r = best->ScreenRect();
+    x = static_cast<float>(r.x + r.w * 0.5 + c.x);
+    y = static_cast<float>(r.y + r.h * 0.5 + c.y);
+    return true;
+}
+
+bool App::RunScriptCommand(const ScriptCommand& c) {
+    using Kind = ScriptCommand::Kind;
+    engine::Engine& e = *engine_;
+    auto fail = [&](const std::string& msg) {
+        std::fprintf(stderr, "saltline: script line %d: %s\n", c.line, msg.c_str());
+        return false;
+    };
+    switch (c.kind) {
+        case Kind::Down:
+        case Kind::Move:
+        case Kind::Up: {
+            float x = static_cast<float>(c.x), y = static_cast<float>(c.y);
+            if (c.atObject && !PointerAtObject(c, false, x, y)) return fail("no UI object named '" + c.name + "'");
+            const auto action = c.kind == Kind::Down   ? engine::ui::PointerAction::Down
+                                : c.kind == Kind::Move ? engine::ui::PointerAction::Move
+                                                       : engine::ui::PointerAction::Up;
+            e.events.QueuePointer(action, {x, y});
+            DeliverScriptPointers();
+            return true;
+        }
+        case Kind::Tap: {
+            float x = 0, y = 0;
+            if (!PointerAtObject(c, true, x, y)) return fail("no active UI object named '" + c.name + "' to tap");
+            e.events.QueuePointer(engine::ui::PointerAction::Down, {x, y});
+            e.events.QueuePointer(engine::ui::PointerAction::Up, {x, y});
+            DeliverScriptPointers();
+            return true;
+        }
+        case Kind::Call:
+            if (!e.operations.Call(c.name, c.intArg)) return fail("unknown operation '" + c.name + "'");
+            return true;
+        case Kind::Key: {
+            SDL_Keycode key = SDL_GetKeyFromName(c.name.c_str());
+            if (key == SDLK_UNKNOWN) return fail("unknown key '" + c.name + "'");
+            e.events.QueueKey(key);
+            return true;
+        }
+        case Kind::Dump:
+            return WriteDump(c.name) || fail("dump failed");
+        case Kind::Shot:
+            return WriteShot(c.name) || fail("screenshot failed");
+        case Kind::Expect: {
+            const nlohmann::json state = BuildState(e);
+            const nlohmann::json* actual = LookupPath(state, c.name);
+            if (!actual || !CompareValue(*actual, c.op, c.value, c.valueQuoted)) {
+                std::fprintf(stderr, "saltline: expect failed (script line %d): %s %s %s, actual %s\n", c.line,
+                             c.name.c_str(), c.op.c_str(), c.value.c_str(),
+                             actual ? actual->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str()
+                                    : "(no such value)");
+                expectFailed_ = true;
+            }
+            return true;
+        }
+        case Kind::Wait:
+        case Kind::Frames:
+            return true;  // handled by the loop
+    }
+    return true;
+}
+
+void App::DeliverScriptPointers() {
+    // A script's pointer events act at once, between frames, as `call` does: a script can check
+    // their effect on the next line.
+    engine_->events.DeliverPointers(*engine_->scene());
+}
+
+bool App::PumpWindowEvents() {
+    SDL_Event ev;
+    bool open = true;
+    while (SDL_PollEvent(&ev)) {
+        switch (ev.type) {
+            case SDL_QUIT: open = false; break;
+            case SDL_WINDOWEVENT:
+                if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && renderer_) renderer_->OnWindowResized();
+                break;
+            // The mouse acts as a finger.
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (ev.button.button == SDL_BUTTON_LEFT && renderer_)
+                    engine_->events.QueuePointer(ev.type == SDL_MOUSEBUTTONDOWN ? engine::ui::PointerAction::Down
+                                                                                : engine::ui::PointerAction::Up,
+                                                 renderer_->WindowToReference(ev.button.x, ev.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                if ((ev.motion.state & SDL_BUTTON_LMASK) && renderer_)
+                    engine_->events.QueuePointer(engine::ui::PointerAction::Move,
+                                                 renderer_->WindowToReference(ev.motion.x, ev.motion.y));
+                break;
+            case SDL_KEYDOWN:
+                if (!ev.key.repeat) engine_->events.QueueKey(ev.key.keysym.sym);
+                break;
+            default: break;
+        }
+    }
+    return open;
+}
+
+void App::RunOneFrame() {
+    engine::Engine& e = *engine_;
+    if (options_.headless) {
+        e.RunFrame(kHeadlessFrame);
+        return;
+    }
+    if (!PumpWindowEvents()) quit_ = true;
+    const double now = e.clock().Now();
+    const double real = now - lastClock_;
+    lastClock_ = now;
+    e.RunFrame(real);
+    renderer_->Render(*e.scene());
+    renderer_->Present();
+    // Pace to the target frame rate when the display does not (no vsync under a virtual display).
+    const double frameBudget = 1.0 / std::max(1, e.time.targetFrameRate);
+    const double spent = e.clock().Now() - now;
+    if (spent < frameBudget) SDL_Delay(static_cast<Uint32>((frameBudget - spent) * 1000.0));
+}
+
+int App::Run() {
+    if (!SetUp()) return 2;
+    if (options_.refreshCatalogue) return RefreshCatalogue();
+
+    engine::Engine& e = *engine_;
+    scenes::SceneOptions sceneOptions;
+    sceneOptions.assetDir = AssetDir();
+    sceneOptions.dev = options_.dev;
+    if (!scenes::BuildGameScene(e, sceneOptions)) {
+        std::fprintf(stderr, "saltline: the game scene could not be built (see the log above)\n");
+        return 2;
+    }
+    std::signal(SIGINT, OnInterrupt);
+    std::signal(SIGTERM, OnInterrupt);
+    lastClock_ = e.clock().Now();
+
+    // The script first: instant commands run between frames, wait and frames run the game.
+    for (size_t pc = 0; pc < script_.size() && !quit_ && !gInterrupted; ++pc) {
+        const ScriptCommand& c = script_[pc];
+        if (c.kind == ScriptCommand::Kind::Wait) {
+            const double end = e.time.unscaledTime + c.seconds;
+            while (e.time.unscaledTime + 1e-6 < end && !quit_ && !gInterrupted) RunOneFrame();
+        } else if (c.kind == ScriptCommand::Kind::Frames) {
+            for (std::int64_t i = 0; i < c.frames && !quit_ && !gInterrupted; ++i) RunOneFrame();
+        } else if (!RunScriptCommand(c)) {
+            return 2;
+        }
+    }
+
+    // Then the run's length: frames, seconds, the end of the script, or until stopped.
+    if (options_.frames) {
+        for (std::int64_t i = 0; i < *options_.frames && !quit_ && !gInterrupted; ++i) RunOneFrame();
+    } else if (options_.seconds) {
+        const double end = e.time.unscaledTime + *options_.seconds;
+        while (e.time.unscaledTime + 1e-6 < end && !quit_ && !gInterrupted) RunOneFrame();
+    } else if (options_.script.empty()) {
+        // Neither a script nor a length: until interrupted (headless) or the window closes.
+        while (!quit_ && !gInterrupted) RunOneFrame();
+    }
+
+    bool ok = true;
+    if (!options_.dump.empty()) ok = WriteDump(options_.dump) && ok;
+    if (!options_.shot.empty()) ok = WriteShot(options_.shot) && ok;
+    if (!ok) return 2;
+    return expectFailed_ ? 1 : 0;
+}
+
+int App::RefreshCatalogue() {
+    // The maintainer's command: download the sheet headless and, when every row applied, write the
+    // shipped catalogue file back. The shipped file is left untouched on any failure.
+    FishData data;
+    const int rc = ::RefreshCatalogue(*engine_, data, options_.refreshUrl, AssetDir() + "/FishData.tsv");
+    if (rc != 0) std::fprintf(stderr, "saltline: the catalogue was not refreshed (see the log above)\n");
+    return rc;
+}
+
+}  // namespace app

@@ -1,3 +1,232 @@
+// The scene's lifecycle order, transforms under parents, and cloning templates.
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
 #include "engine/core/Engine.h"
-TEST(Scene, Placeholder) { engine::Engine e; EXPECT_EQ(e.scene(), nullptr); }
+
+namespace {
+
+using engine::GameObject;
+
+/// Records every hook it receives into a shared journal as "name:Hook".
+class Recorder : public engine::Cloneable<Recorder> {
+public:
+    std::vector<std::string>* journal = nullptr;
+    std::string label;
+    GameObject* buddy = nullptr;  // a reference that cloning must remap
+    const char* TypeName() const override { return "Recorder"; }
+    void RemapReferences(const engine::CloneMap& map) override { engine::RemapRef(buddy, map); }
+
+protected:
+    void Note(const char* hook) {
+        if (journal) journal->push_back(label + ":" + hook);
+    }
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note("Start"); }
+    void Update() override { Note("Update"); }
+    void LateUpdate() override { Note("LateUpdate"); }
+    void OnDisable() override { Note("OnDisable"); }
+};
+
+class SceneTest : public ::testing::Test {
+protected:
+    engine::Engine engine{true, 1};
+    engine::Scene& scene = engine.NewScene("test");
+    std::vector<std::string> journal;
+
+    Recorder* Add(GameObject* obj, const std::string& label) {
+        auto* r = obj->AddComponent<Recorder>();
+        r->journal = &journal;
+        r->label = label;
+        return r;
+    }
+};
+
+TEST_F(SceneTest, BuildingHoldsHooksBackThenRunsAwakeAndEnableInCreationOrder) {
+    scene.BeginBuilding();
+    GameObject* a = scene.CreateObject("a");
+    GameObject* b = scene.CreateObject("b");
+    GameObject* off = scene.CreateObject("off");
+    off->SetActive(false);
+    Add(a, "a");
+    Add(b, "b");
+    Add(off, "off");
+    EXPECT_TRUE(journal.empty());
+    scene.FinishBuilding();
+    EXPECT_EQ(journal, (std::vector<std::string>{"a:Awake", "a:OnEnable", "b:Awake", "b:OnEnable"}));
+
+    journal.clear();
+    engine.RunFrame(1.0 / 60);
+    // Every Start of a frame comes before the first Update; LateUpdate after all Updates.
+    EXPECT_EQ(journal, (std::vector<std::string>{"a:Start", "b:Start", "a:Update", "b:Update", "a:LateUpdate",
+                                                 "b:LateUpdate"}));
+    journal.clear();
+    off->SetActive(true);  // an inactive object wakes on its first activation
+    EXPECT_EQ(journal, (std::vector<std::string>{"off:Awake", "off:OnEnable"}));
+}
+
+TEST_F(SceneTest, ActivationFollowsTheParentAndRunsAtOnce) {
+    GameObject* parent = scene.CreateObject("parent");
+    GameObject* child = scene.CreateObject("child", parent);
+    Add(parent, "p");
+    Add(child, "c");
+    journal.clear();
+
+    parent->SetActive(false);
+    EXPECT_EQ(journal, (std::vector<std::string>{"p:OnDisable", "c:OnDisable"}));
+    EXPECT_TRUE(child->activeSelf());
+    EXPECT_FALSE(child->activeInHierarchy());
+
+    journal.clear();
+    child->SetActive(false);  // no change in hierarchy state: no hook
+    EXPECT_TRUE(journal.empty());
+    parent->SetActive(true);
+    EXPECT_EQ(journal, (std::vector<std::string>{"p:OnEnable"}));
+    child->SetActive(true);
+    EXPECT_EQ(journal.back(), "c:OnEnable");
+
+    journal.clear();
+    engine.RunFrame(1.0 / 60);
+    parent->SetActive(false);
+    engine.RunFrame(1.0 / 60);  // inactive: no Update
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "p:Update"), 1);
+}
+
+TEST_F(SceneTest, DisabledComponentGetsNoUpdateAndStartWaitsForEnable) {
+    GameObject* obj = scene.CreateObject("o");
+    Recorder* r = Add(obj, "r");
+    r->SetEnabled(false);
+    journal.clear();
+    engine.RunFrame(1.0 / 60);
+    EXPECT_TRUE(journal.empty());
+    r->SetEnabled(true);
+    engine.RunFrame(1.0 / 60);
+    EXPECT_EQ(journal, (std::vector<std::string>{"r:OnEnable", "r:Start", "r:Update", "r:LateUpdate"}));
+}
+
+struct ParentCase {
+    const char* name;
+    bool worldPositionStays;
+    glm::vec3 expectWorld;
+    glm::vec3 expectLocal;
+};
+
+TEST_F(SceneTest, SetParentKeepsOrDropsTheWorldPlacement) {
+    const ParentCase cases[] = {
+        {"keeps world", true, {5, 0, 0}, {-1.5f, -1.5f, 0}},  // parent at (2,3), scale 2, rot 90
+        {"keeps local", false, {2 - 10, 3 + 10, 0}, {5, 5, 0}},
+    };
+    for (const auto& c : cases) {
+        GameObject* parent = scene.CreateObject("parent");
+        parent->transform()->localPosition = {2, 3, 0};
+        parent->transform()->localEulerAngles = {0, 0, 90};
+        parent->transform()->localScale = {2, 2, 1};
+        GameObject* obj = scene.CreateObject("obj");
+        obj->transform()->localPosition = c.worldPositionStays ? glm::vec3{5, 0, 0} : glm::vec3{5, 5, 0};
+        obj->transform()->SetParent(parent->transform(), c.worldPositionStays);
+        const glm::vec3 world = obj->transform()->position();
+        const glm::vec3 local = obj->transform()->localPosition;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(world[i], c.expectWorld[i], 1e-4) << c.name;
+            EXPECT_NEAR(local[i], c.expectLocal[i], 1e-4) << c.name;
+        }
+        if (c.worldPositionStays) {
+            EXPECT_NEAR(obj->transform()->eulerAngles().z, 0.0f, 1e-4);
+            EXPECT_NEAR(obj->transform()->lossyScale().x, 1.0f, 1e-5);
+        }
+    }
+}
+
+TEST_F(SceneTest, RotationReadsBackInZeroTo360) {
+    GameObject* obj = scene.CreateObject("o");
+    obj->transform()->SetEulerAngles({0, 0, -30});
+    EXPECT_NEAR(obj->transform()->eulerAngles().z, 330.0f, 1e-4);
+    GameObject* child = scene.CreateObject("c", obj);
+    child->transform()->localEulerAngles = {0, 0, -40};
+    EXPECT_NEAR(child->transform()->eulerAngles().z, 290.0f, 1e-4);
+    child->transform()->SetEulerAngles({0, 0, 10});
+    EXPECT_NEAR(child->transform()->localEulerAngles.z, 40.0f, 1e-4);
+}
+
+TEST_F(SceneTest, ParentingUnderADescendantIsRefused) {
+    GameObject* a = scene.CreateObject("a");
+    GameObject* b = scene.CreateObject("b", a);
+    a->transform()->SetParent(b->transform());
+    EXPECT_EQ(a->transform()->parent(), nullptr);
+    EXPECT_EQ(b->transform()->parent(), a->transform());
+    EXPECT_EQ(a->transform()->GetChild(5), nullptr);
+    EXPECT_EQ(a->transform()->GetChild(-1), nullptr);
+}
+
+TEST_F(SceneTest, CloneCopiesTheHierarchyAndRemapsInnerReferences) {
+    scene.BeginBuilding();
+    GameObject* outside = scene.CreateObject("outside");
+    GameObject* tmpl = scene.CreateObject("FISH");
+    tmpl->tag = "FISH";
+    GameObject* fin = scene.CreateObject("fin", tmpl);
+    fin->transform()->localPosition = {1, 2, 0};
+    Recorder* r = Add(tmpl, "tmpl");
+    r->buddy = fin;
+    Recorder* r2 = Add(fin, "fin");
+    r2->buddy = outside;
+    tmpl->SetActive(false);
+    scene.FinishBuilding();
+    journal.clear();
+
+    GameObject* copy = scene.Instantiate(*tmpl, outside);
+    EXPECT_TRUE(journal.empty()) << "an inactive template makes an inactive copy with no hooks";
+    ASSERT_EQ(copy->transform()->childCount(), 1);
+    GameObject* copyFin = copy->transform()->GetChild(0)->gameObject();
+    EXPECT_EQ(copy->tag, "FISH");
+    EXPECT_EQ(copy->transform()->parent(), outside->transform());
+    EXPECT_EQ(copy->GetComponent<Recorder>()->buddy, copyFin) << "inner reference points into the copy";
+    EXPECT_EQ(copyFin->GetComponent<Recorder>()->buddy, outside) << "outer reference is kept";
+    EXPECT_EQ(copyFin->transform()->localPosition, glm::vec3(1, 2, 0));
+
+    copy->SetActive(true);
+    EXPECT_EQ(journal, (std::vector<std::string>{"tmpl:Awake", "tmpl:OnEnable", "fin:Awake", "fin:OnEnable"}));
+}
+
+TEST(Time, FixedStepsFollowScaledTime) {
+    engine::Time t;
+    int steps = 0;
+    for (int i = 0; i < 60; ++i) steps += t.BeginFrame(1.0 / 60, 0);
+    EXPECT_EQ(steps, 50);  // one second of 0.02 s steps
+    t.SetTimeScale(0.3f);
+    t.SetFixedDeltaTime(0.02f * 0.3f);
+    steps = 0;
+    for (int i = 0; i < 60; ++i) steps += t.BeginFrame(1.0 / 60, 0);
+    EXPECT_NEAR(steps, 50, 1);  // slow motion: as many, finer steps
+    EXPECT_NEAR(t.deltaTime, 0.3f / 60, 1e-6);
+    EXPECT_NEAR(t.unscaledDeltaTime, 1.0f / 60, 1e-6);
+    t.BeginFrame(5.0, 0);  // a stall is capped
+    EXPECT_NEAR(t.unscaledDeltaTime, engine::Time::kMaximumDeltaTime, 1e-6);
+}
+
+TEST(Random, RangesIncludeBothEndsForFloatsAndExcludeTheTopForInts) {
+    engine::Random r(7);
+    bool sawTop = false;
+    for (int i = 0; i < 200000; ++i) {
+        const int v = r.Range(0, 3);
+        ASSERT_GE(v, 0);
+        ASSERT_LT(v, 3);
+        const float f = r.Range(-1.0f, 1.0f);
+        ASSERT_GE(f, -1.0f);
+        ASSERT_LE(f, 1.0f);
+    }
+    // Both float ends are reachable: the step grid includes them.
+    engine::Random tiny(3);
+    for (int i = 0; i < 40000000 && !sawTop; ++i) sawTop = tiny.Range(0.0f, 1.0f) == 1.0f;
+    EXPECT_TRUE(sawTop);
+    EXPECT_EQ(r.Range(5, 5), 5);
+    const int wide = r.Range(INT32_MIN, INT32_MAX);
+    EXPECT_LT(wide, INT32_MAX);
+    engine::Random a(42), b(42);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(a.Range(0, 1000), b.Range(0, 1000));
+}
+
+}  // namespace

@@ -12,6 +12,8 @@ Engine::Engine(bool headless, std::uint64_t seed) : random(seed), headless_(head
     } else {
         clock_ = std::make_unique<SystemClock>();
     }
+    platform.AttachTime(time);
+    audio.AttachTime(time);
     routines.Attach(*this);
     tweens.Attach(*this);
 }

@@ -1,3 +1,101 @@
 #pragma once
-// PLACEHOLDER until the platform module lands.
-namespace engine { class Platform { public: void Poll() {} }; }
+// Everything that asks the operating system something: the device's id, package id, platform name
+// and region, opening a link, haptics, and (later) answers that arrive asynchronously. Nothing
+// outside this folder touches the OS directly, so a phone build swaps only what is in here.
+
+#include <functional>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/platform/HapticBackend.h"
+#include "engine/platform/RecordingHapticBackend.h"
+
+namespace engine {
+
+class Log;
+struct Time;
+
+/// The answer to an advertising-id request.
+struct AdvertisingId {
+    std::string id;             ///< the id, or all zeros when there is none or tracking is refused
+    bool limitTracking = true;  ///< the player (or the platform) refuses ad tracking
+};
+
+class Platform {
+public:
+    static constexpr const char* kDefaultPackageId = "com.brinecove.saltline";
+    static constexpr const char* kDefaultRegion = "US";
+    /// Opened links remembered (the last ones); older ones are dropped.
+    static constexpr std::size_t kMaxOpenedUrls = 1000;
+
+    /// Before Init: headless, no data folder.
+    Platform();
+    ~Platform();
+    Platform(const Platform&) = delete;
+    Platform& operator=(const Platform&) = delete;
+
+    /// `dataDir` holds the files kept between runs (the device id); `headless` runs never open links.
+    /// Calls before Init work too: they keep nothing on disk and open nothing.
+    void Init(const std::string& dataDir, bool headless, Log& log);
+    /// Where haptic records take their frame time from (the engine's Time, which must outlive this).
+    void AttachTime(const Time& time) { recorder_.AttachTime(&time); }
+    /// Once a frame (frame step 8): runs the callbacks of platform answers that arrived.
+    void Poll();
+
+    /// Opens an http or https address in the device's browser; any other address is refused with a
+    /// log line. Headless (or before Init) only remembers it; every address opened is remembered.
+    void OpenURL(const std::string& url);
+    /// Addresses opened so far, oldest first.
+    const std::vector<std::string>& OpenedUrls() const { return openedUrls_; }
+
+    /// Plays one haptic impact. It is always recorded; a device backend, when set, also plays it.
+    void Haptic(HapticImpact impact);
+    /// Impacts played so far (the last RecordingHapticBackend::kMaxRecords), oldest first.
+    const std::vector<HapticRecord>& HapticLog() const { return recorder_.Records(); }
+    /// Gives haptics to a device's motor (nullptr: record only, as on desktop).
+    void SetHapticBackend(std::unique_ptr<HapticBackend> device) { device_ = std::move(device); }
+
+    /// 32 lower-case hex digits, random, made on first use and kept in DATA_DIR/device_id, so the
+    /// same on every later run. A damaged file is replaced (with a warning). Before Init, or when
+    /// the file cannot be written, the id holds for this run only.
+    std::string DeviceUniqueId();
+    /// The store's package name (default kDefaultPackageId).
+    const std::string& PackageId() const { return packageId_; }
+    /// Sets the package name (from the settings); an empty name is ignored.
+    void SetPackageId(std::string packageId);
+    /// "Linux" on desktop Linux, "Android" or "iOS" on phones (SDL's platform name elsewhere).
+    std::string PlatformName() const;
+    /// Two upper-case letters for the player's country, from the locale (LC_ALL, then LANG, on
+    /// desktop; the preferred locale on phones); kDefaultRegion when none can be read.
+    std::string RegionCode() const;
+    /// The country of a POSIX locale name ("en_GB.UTF-8" -> "GB"), or kDefaultRegion.
+    static std::string RegionFromLocale(std::string_view locale);
+
+    /// Asks for the advertising id; `done` runs inside a later Poll. Desktop has none: it answers
+    /// all zeros with limitTracking set, as a phone does when the player refuses tracking.
+    void RequestAdvertisingId(std::function<void(const AdvertisingId&)> done);
+
+    /// [{"impact": "Light", "time": 1.5, "frame": 90}, ...] for the state dump.
+    nlohmann::json HapticsJson() const;
+    /// ["https://...", ...] for the state dump.
+    nlohmann::json OpenedUrlsJson() const;
+
+private:
+    std::string LoadOrMakeDeviceId();
+
+    Log* log_ = nullptr;
+    std::string dataDir_;
+    bool headless_ = true;  ///< until Init says otherwise, nothing is opened
+    std::string packageId_ = kDefaultPackageId;
+    std::string deviceId_;  ///< empty until first asked
+    std::vector<std::string> openedUrls_;
+    RecordingHapticBackend recorder_;
+    std::unique_ptr<HapticBackend> device_;
+    std::vector<std::function<void()>> answers_;    ///< arrived, to run in the next Poll
+    std::vector<std::function<void()>> answering_;  ///< the batch running now
+};
+
+}  // namespace engine

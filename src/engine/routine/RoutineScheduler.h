@@ -1,4 +1,106 @@
 #pragma once
-// PLACEHOLDER until the routine module lands.
+// Runs the timed routines: each started routine sits in a slot (reused, generation-checked) and is
+// resumed once a frame, after Update, when its wait is over. Nothing here allocates per frame: slots
+// and the start-order list keep their high-water capacity, frames come from RoutineFramePool.
+//
+// A routine may start and stop routines from inside a step, itself included. A routine that is
+// stopped while its step is running keeps running to its next wait (it cannot be destroyed under
+// its own feet) and is destroyed there; it counts as stopped from the moment Stop returns.
+
+#include <coroutine>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
 #include "engine/routine/Routine.h"
-namespace engine { class Engine; class RoutineScheduler { public: void Attach(Engine&) {} void Clear() {} void Resume() {} void StopAll(Component*) {} RoutineHandle Start(Component*, Routine) { return {}; } void Stop(RoutineHandle) {} }; }
+
+namespace engine {
+
+class Engine;
+
+class RoutineScheduler {
+public:
+    RoutineScheduler() = default;
+    ~RoutineScheduler();
+    RoutineScheduler(const RoutineScheduler&) = delete;
+    RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+
+    /// Binds the engine whose time the waits count and whose log reports failures. Call once,
+    /// before any Start (the Engine does it when made).
+    void Attach(Engine& engine);
+
+    /// Takes over `routine` and runs its first step at once, inside this call, up to its first wait.
+    /// `owner` may be null (a routine no component owns: only Stop or Clear end it). Refused, with a
+    /// warning, when the owner's object is inactive. A routine that ends at once, or an empty Routine,
+    /// gives a handle that is already not running.
+    RoutineHandle Start(Component* owner, Routine routine);
+    /// Stops and destroys the routine (its sub-routines too). Finished, stopped or stale handles: no-op.
+    void Stop(RoutineHandle handle);
+    /// Stops every routine started with `owner` (null: every routine started without one).
+    void StopAll(Component* owner);
+    bool IsRunning(RoutineHandle handle) const;
+
+    /// Once a frame after Update: frame waits and WaitUntil checks first, then the scaled and real
+    /// waits that are due, each in start order. Waits begun during this call wait for the next one.
+    /// Calls from inside a routine step are ignored.
+    void Resume();
+    /// Destroys every routine (the ones whose step is running are destroyed at their next wait).
+    void Clear();
+    /// Routines started and not yet finished or stopped.
+    std::size_t ActiveCount() const { return active_; }
+
+private:
+    friend struct Routine::promise_type;
+    friend struct detail::WaitAwaiter;
+
+    static constexpr std::uint32_t kNoSlot = 0xffffffffu;
+
+    struct Slot {
+        Routine::Handle root;          ///< the outermost frame; owns every nested one
+        std::coroutine_handle<> leaf;  ///< the frame suspended on the current wait
+        Component* owner = nullptr;
+        const void* test = nullptr;  ///< WaitUntil's test, in the awaiting frame
+        detail::TestCall call = nullptr;
+        double waitStart = 0.0;      ///< scaled or unscaled seconds when the wait began
+        std::int64_t waitFrame = 0;  ///< frame count when the wait began
+        std::uint64_t waitPass = 0;  ///< resume passes run when the wait began
+        float waitSeconds = 0.0f;
+        std::uint32_t generation = 1;
+        std::uint32_t nextFree = kNoSlot;
+        detail::WaitKind wait = detail::WaitKind::None;
+        bool live = false;     ///< holds a routine (possibly stopped, awaiting destruction)
+        bool running = false;  ///< its step is on the call stack right now
+        bool stopped = false;  ///< stopped while running; destroyed when the step returns
+        bool failed = false;   ///< an exception escaped; destroyed when the step returns
+    };
+
+    struct StartEntry {
+        std::uint32_t slot;
+        std::uint32_t generation;
+    };
+
+    // Called from the coroutine side.
+    void BeginWait(std::uint32_t slot, std::coroutine_handle<> leaf, detail::WaitKind kind, float seconds,
+                   const void* test, detail::TestCall call);
+    void Fail(std::uint32_t slot, std::string_view what);
+
+    bool IsCurrent(const StartEntry& e) const;
+    bool IsDue(const Slot& s) const;
+    std::uint32_t AllocateSlot();
+    void Step(std::uint32_t slot);
+    bool CheckUntil(std::uint32_t slot);
+    void Destroy(std::uint32_t slot);
+    void Compact();
+
+    Engine* engine_ = nullptr;
+    std::vector<Slot> slots_;  // indexed, never by reference across a step: a step may grow it
+    std::vector<StartEntry> order_;
+    std::uint32_t freeHead_ = kNoSlot;
+    std::size_t active_ = 0;
+    std::uint64_t passes_ = 0;
+    bool resuming_ = false;
+};
+
+}  // namespace engine

@@ -42,6 +42,6 @@ void Component::StopRoutine(RoutineHandle& handle) {
 void Component::StopAllRoutines() { engine().routines.StopAll(this); }
 
 void Component::Dump(nlohmann::json&) const {}
-void Component::DumpReferences(nlohmann::json&) const {}
+void Component::DumpReferences(ObjectRefs&) const {}
 
 }  // namespace engine

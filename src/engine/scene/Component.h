@@ -12,6 +12,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/routine/Routine.h"
 
@@ -26,6 +27,14 @@ class Log;
 /// Maps the objects of a template to their copies while cloning, so that references inside the
 /// cloned hierarchy point into the copy.
 using CloneMap = std::unordered_map<const GameObject*, GameObject*>;
+
+/// One scene object named by a component field: {owning class, field name, object}.
+struct ObjectRef {
+    const char* owner;
+    std::string field;
+    const GameObject* object;
+};
+using ObjectRefs = std::vector<ObjectRef>;
 
 class Component {
 public:
@@ -48,8 +57,8 @@ public:
     /// Writes this component's fields to the state dump. Only components that override it appear.
     virtual bool Dumps() const { return false; }
     virtual void Dump(nlohmann::json& out) const;
-    /// Names the scene objects this component references, for the dump's "objects" member.
-    virtual void DumpReferences(nlohmann::json& objects) const;
+    /// Names the scene objects this component's fields reference, for the dump's "objects" member.
+    virtual void DumpReferences(ObjectRefs& refs) const;
 
     /// Starts a timed routine owned by this component: it runs at once up to its first wait and is
     /// stopped when this component's object is deactivated.

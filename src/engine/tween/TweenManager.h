@@ -1,3 +1,184 @@
 #pragma once
-// PLACEHOLDER until the tween module lands.
-namespace engine { class Engine; class TweenManager { public: void Attach(Engine&) {} void Clear() {} void Advance() {} }; }
+// Tweens: values that move to a target over time (positions, rotations, scales, any float or vector
+// behind a getter and a setter), and sequences of them. Advanced once a frame after the routines.
+//
+// Tweens live in reused slots with generations, so a handle to a finished tween is stale, never
+// dangling. Callbacks may make and kill tweens, themselves included: a killed tween is only marked
+// and its slot (with the callback that may still be running) is recycled once no callback is on the
+// stack. Slots sit in a deque, so making tweens inside a callback never moves a running callback.
+// Advance allocates nothing: every std::function is stored when the tween is made.
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "engine/tween/AnimationCurve.h"
+#include "engine/tween/Ease.h"
+#include "engine/tween/SequenceRef.h"
+#include "engine/tween/TweenHandle.h"
+#include "engine/tween/TweenRef.h"
+
+namespace engine {
+
+class Engine;
+class Transform;
+
+class TweenManager {
+public:
+    TweenManager() = default;
+    TweenManager(const TweenManager&) = delete;
+    TweenManager& operator=(const TweenManager&) = delete;
+
+    /// Binds the engine whose time drives the tweens and whose log takes warnings. Call once.
+    void Attach(Engine& engine);
+    /// Once a frame after the routines: moves every tween by this frame's time (scaled, or unscaled
+    /// for real-time ones) and runs their callbacks. Tweens made during the call start next frame.
+    /// Calls from inside a callback are ignored.
+    void Advance();
+    /// Drops every tween and sequence without running a callback; their targets are never touched again.
+    void Clear();
+
+    // Makers. A tween's time counts from the moment it is made; its start value is read when it
+    // starts (after its delay). Durations in seconds; 0 (or less) finishes on the first advance.
+    // A null transform, or an empty getter or setter, is refused: the returned ref is a no-op.
+
+    /// World position of `transform` to `worldTo`.
+    TweenRef Move(Transform* transform, glm::vec3 worldTo, float duration);
+    /// Local position to `localTo`.
+    TweenRef LocalMove(Transform* transform, glm::vec3 localTo, float duration);
+    /// World euler angles (degrees) to `worldEulerTo`, each axis turning the shorter way.
+    TweenRef Rotate(Transform* transform, glm::vec3 worldEulerTo, float duration);
+    /// Local euler angles (degrees) to `localEulerTo`, each axis turning the shorter way.
+    TweenRef LocalRotate(Transform* transform, glm::vec3 localEulerTo, float duration);
+    /// Local scale to `localScaleTo`.
+    TweenRef Scale(Transform* transform, glm::vec3 localScaleTo, float duration);
+    /// Any float: read with `get` when it starts, written with `set` every frame. `target` is what
+    /// Kill(target) matches (may be null: such a tween is killed only by handle or Clear).
+    TweenRef Float(const void* target, std::function<float()> get, std::function<void(float)> set, float to,
+                   float duration);
+    /// Any vector, as Float.
+    TweenRef Vector(const void* target, std::function<glm::vec3()> get, std::function<void(glm::vec3)> set,
+                    glm::vec3 to, float duration);
+    /// An empty sequence to fill with SequenceRef's Append, Join, Insert...
+    SequenceRef Sequence();
+
+    /// Kills every tween whose target is `target` (a Transform* for transform tweens). With complete=true
+    /// they jump to their end values and run their completion callbacks (a sequence's and its tweens',
+    /// not its timeline callbacks); without, values stay where they are and no callback runs. Returns
+    /// how many were killed. Tweens inside a sequence are the sequence's: only the sequence's own
+    /// target counts. A null target kills nothing.
+    int Kill(const void* target, bool complete = false);
+    /// Kills one tween or sequence, as above. Stale handles, and tweens inside a sequence: no-op.
+    /// Completing a tween that loops forever ends it at the end of its current loop.
+    void Kill(TweenHandle handle, bool complete = false);
+    /// True from the making until the tween finishes or is killed (a tween inside a running sequence too).
+    bool IsActive(TweenHandle handle) const;
+    /// Tweens alive, each sequence and each tween inside one counted.
+    int ActiveCount() const { return live_; }
+
+private:
+    friend class TweenRef;
+    friend class SequenceRef;
+
+    static constexpr std::uint32_t kNone = 0xffffffffu;
+
+    enum class Kind : std::uint8_t { Move, LocalMove, Rotate, LocalRotate, Scale, Float, Vector, Sequence };
+    enum class State : std::uint8_t {
+        Free,
+        Live,
+        Completing,  ///< jumping to its end inside Kill(complete = true)
+        Dying        ///< killed or finished; recycled once no callback is on the stack
+    };
+
+    /// One part of a sequence's timeline: a tween (child != kNone) or a callback.
+    struct Part {
+        float start = 0.0f;  ///< seconds from the sequence's start
+        std::uint32_t child = kNone;
+        std::function<void()> callback;
+    };
+
+    struct Node {
+        std::uint32_t generation = 1;
+        std::uint32_t next = kNone;    ///< free list or dying list
+        std::uint32_t parent = kNone;  ///< the sequence driving this tween
+        State state = State::Free;
+        Kind kind = Kind::Float;
+        LoopType loopType = LoopType::Restart;
+        Ease ease = Ease::OutQuad;
+        bool useCurve = false;
+        bool realTime = false;
+        bool relative = false;
+        bool started = false;  ///< start value read
+        int loops = 1;         ///< -1: forever
+        float duration = 0.0f;
+        float delay = 0.0f;
+        double createdScaled = 0.0;  ///< engine time when made (the clock of a top-level tween)
+        double createdReal = 0.0;
+        double lastTime = -1.0;  ///< own time last rendered at; < 0 before the first render
+        const void* target = nullptr;
+        Transform* transform = nullptr;
+        glm::vec3 to{0.0f};      ///< as asked
+        glm::vec3 from{0.0f};    ///< read at the start
+        glm::vec3 change{0.0f};  ///< from -> end, the shorter way for rotations
+        glm::vec3 end{0.0f};     ///< written exactly when it finishes
+        AnimationCurve curve;
+        std::function<float()> getFloat;
+        std::function<void(float)> setFloat;
+        std::function<glm::vec3()> getVector;
+        std::function<void(glm::vec3)> setVector;
+        std::function<void()> onComplete;
+        std::function<void()> onUpdate;
+        // Sequences only.
+        std::vector<Part> parts;  ///< sorted by start; ties keep the order they were added
+        float span = 0.0f;        ///< length of one pass of the timeline
+        float lastStart = 0.0f;   ///< start of the part added last (where Join puts the next)
+    };
+
+    struct Ref {
+        std::uint32_t slot;
+        std::uint32_t generation;
+    };
+
+    // Used by TweenRef and SequenceRef: the node to configure, or null for stale handles.
+    Node* Editable(TweenHandle handle);
+    enum class Placement : std::uint8_t { Append, Join, Insert };
+    void AddPart(TweenHandle sequence, TweenHandle tween, Placement placement, float atTime);
+    void AddCallback(TweenHandle sequence, std::function<void()> callback);
+    void AddInterval(TweenHandle sequence, float seconds);
+
+    TweenRef MakeTransformTween(Kind kind, Transform* transform, glm::vec3 to, float duration);
+    std::uint32_t NewNode(Kind kind, const void* target, float duration);
+    bool Alive(Ref r) const;
+    bool IsTopLevel(Ref r) const;
+    double TotalTime(const Node& n) const;
+
+    /// Which callbacks a render runs: playing runs all; completing runs OnUpdate and OnComplete but
+    /// not a sequence's timeline callbacks; jumping (a loop rewinding) runs only OnUpdate.
+    enum class Mode : std::uint8_t { Play, Complete, Jump };
+    void Render(std::uint32_t slot, double t0, double t1, bool starting, Mode mode);
+    void RenderTween(std::uint32_t slot, double t0, double t1, bool starting, Mode mode);
+    void RenderSequence(std::uint32_t slot, double t0, double t1, bool starting, Mode mode);
+    void Pass(std::uint32_t slot, double c0, double c1, bool starting, Mode mode);
+    void JumpParts(std::uint32_t slot, double c);
+    void StartValues(std::uint32_t slot);
+    void Apply(std::uint32_t slot, float eased);
+    void Complete(std::uint32_t slot);
+    void KillNode(std::uint32_t slot);
+    void ReleaseDying();
+    void Compact();
+    void Warn(const char* what);
+
+    Engine* engine_ = nullptr;
+    std::deque<Node> nodes_;
+    std::vector<Ref> topLevel_;  ///< top-level tweens in the order they were made
+    std::uint32_t freeHead_ = kNone;
+    std::uint32_t dyingHead_ = kNone;
+    int live_ = 0;
+    int depth_ = 0;  ///< > 0 while callbacks may be on the stack
+    bool releasing_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+#pragma once
+// The game application: window or headless, the frame loop, the scenario runner and the exit
+// files (--dump, --shot). main() only parses the command line and hands it here.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/Script.h"
+
+namespace engine {
+class Engine;
+namespace render {
+class Renderer;
+}
+}  // namespace engine
+
+namespace app {
+
+/// Where assets/ is: $SALTLINE_ASSETS, else the source tree's (the build knows it).
+std::string AssetDir();
+
+class App {
+public:
+    explicit App(Options options);
+    ~App();
+    /// Runs to the end; returns the process exit status (0 ok, 1 a failed expect, 2 bad input).
+    int Run();
+
+    engine::Engine& engine() { return *engine_; }
+
+private:
+    bool SetUp();
+    int RefreshCatalogue();
+    bool RunScriptCommand(const ScriptCommand& c);  // false: the run must stop with status 2
+    void RunOneFrame();
+    void DeliverScriptPointers();
+    bool PumpWindowEvents();  // false when the window was closed
+    bool WriteDump(const std::string& path);
+    bool WriteShot(const std::string& path);
+    bool EnsureRenderer();
+    bool PointerAtObject(const ScriptCommand& c, bool requireActive, float& x, float& y);
+
+    Options options_;
+    std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<engine::render::Renderer> renderer_;
+    std::vector<ScriptCommand> script_;
+    bool expectFailed_ = false;
+    bool quit_ = false;
+    double lastClock_ = 0.0;
+};
+
+}  // namespace app

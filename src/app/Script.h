@@ -1,0 +1,39 @@
+#pragma once
+// Scenario scripts: one command a line, '#' starts a comment. Parsed whole before the run starts,
+// so a malformed line fails at once with its line number.
+//
+//   wait S | frames N | down X Y | move X Y | up X Y | down NAME [DX DY] | move NAME [DX DY] |
+//   up NAME [DX DY] | tap NAME | call Type.Operation [INT] | key K | dump FILE | shot FILE |
+//   expect PATH OP VALUE        (OP: == != < <= > >=)
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct ScriptCommand {
+    enum class Kind { Wait, Frames, Down, Move, Up, Tap, Call, Key, Dump, Shot, Expect };
+    Kind kind;
+    int line = 0;           ///< 1-based line in the file
+    double seconds = 0;     ///< wait
+    std::int64_t frames = 0;
+    bool atObject = false;  ///< pointer at the centre of a UI object plus (x, y) as offset
+    std::string name;       ///< object name, operation, file, key or expect path
+    double x = 0, y = 0;
+    std::optional<int> intArg;
+    std::string op;         ///< expect operator
+    std::string value;      ///< expect value as written (quotes removed)
+    bool valueQuoted = false;
+    std::string text;       ///< the line as written, for messages
+};
+
+/// Parses script text. On an error returns false with "LINE: message" in `error`.
+bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error);
+bool LoadScript(const std::string& path, std::vector<ScriptCommand>& out, std::string& error);
+
+/// Splits a line into words; double quotes group words and are removed ("a b" -> a b).
+std::vector<std::string> SplitWords(const std::string& line, std::vector<bool>* quoted = nullptr);
+
+}  // namespace app

@@ -1,0 +1,23 @@
+#pragma once
+// The state dump: one JSON object that tools outside the repository read. Members are only ever
+// added, never renamed or given a new meaning.
+//   frame, time, realtime, timeScale, fixedDeltaTime   the clock
+//   prefs                 every key of the device store with its value
+//   <ComponentType>       the named fields of each live component type that dumps itself
+//   FishData              the 45 catalogue rows
+//   objects               every non-pooled scene object a component field references, by field name
+//                         ("Class.field" where two classes share a field name): active, rect, text
+//   log                   the run's lines {level, text}
+//   audio, haptics, links what the recording backends saw
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+class Engine;
+}
+
+namespace app {
+
+nlohmann::json BuildState(engine::Engine& engine);
+
+}  // namespace app

@@ -1,0 +1,873 @@
+#include "engine/render/Renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/log/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/FontCache.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Painter.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextRasterizer.h"
+#include "engine/render/TextureCache.h"
+#include "engine/render/WorldText.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectMask2D.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace engine::render {
+
+namespace {
+
+constexpr std::int64_t kSweepEvery = 120;  // frames between releases of unused textures
+constexpr float kRefH = Letterbox::kReferenceHeight;
+constexpr float kMinAlpha = 1.0f / 512.0f;  // fainter than one step of 8-bit alpha
+constexpr int kMaxLineStations = 4096;      // a tiny tile length must not flood the frame
+
+Uint8 Channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+SDL_Color ToSdl(const Color& c) { return SDL_Color{Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
+
+bool SameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+
+/// A piece of an image: where it goes (reference units) and which part of the texture it shows
+/// (u left to right; v is 0 at the texture's top, so vBottom > vTop for an upright piece).
+struct Patch {
+    ui::Rect dst;
+    float u0, u1;            ///< at dst's left and right
+    float vBottom, vTop;     ///< at dst's bottom and top
+};
+
+/// Cuts `p` to `clip`, moving the texture coordinates with the edges.
+bool ClipPatch(Patch& p, const ui::Rect& clip) {
+    const ui::Rect r = ui::Rect::Intersect(p.dst, clip);
+    if (r.empty()) return false;
+    auto lerpU = [&](float x) { return p.dst.w > 0.0f ? p.u0 + (p.u1 - p.u0) * (x - p.dst.x) / p.dst.w : p.u0; };
+    auto lerpV = [&](float y) {
+        return p.dst.h > 0.0f ? p.vBottom + (p.vTop - p.vBottom) * (y - p.dst.y) / p.dst.h : p.vBottom;
+    };
+    p = Patch{r, lerpU(r.x), lerpU(r.x + r.w), lerpV(r.y), lerpV(r.y + r.h)};
+    return true;
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+    explicit Impl(Log* l) : ownLog(l ? nullptr : std::make_unique<Log>()), log(l ? *l : *ownLog), fonts(log), raster(fonts) {}
+
+    std::unique_ptr<Log> ownLog;  ///< when the caller gave none
+    Log& log;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    SDL_Surface* surface = nullptr;  ///< headless target
+    SDL_Texture* frameTexture = nullptr;  ///< window target: drawn into, copied out by Present
+    bool videoStarted = false;
+    int outW = 0, outH = 0;
+    Letterbox box;
+
+    FontCache fonts;
+    TextRasterizer raster;
+    TextureCache pictures;
+    std::int64_t frame = 0;
+    RenderStats stats;
+
+    struct TextEntry {
+        std::string text;
+        int pixels = 0;
+        bool bold = false;
+        std::uint32_t rgb = 0;
+        int wrap = 0;
+        float alignX = 0.0f;
+        float lineSpacing = 1.0f;
+        bool valid = false;
+        SDL_Texture* texture = nullptr;
+        int capW = 0, capH = 0;  ///< texture size
+        int w = 0, h = 0;        ///< text size inside it
+        std::int64_t lastUsed = 0;
+    };
+    std::unordered_map<const void*, TextEntry> texts;  ///< key: the Text or WorldText component
+    Picture textScratch{"text", 0, 0};
+
+    std::map<int, Picture> roundedCorners;  ///< white rounded squares by corner radius in pixels
+    Picture lineProfile{"line", 0, 0};
+
+    struct WorldItem {
+        int order;
+        float z;
+        int seq;
+        Component* component;
+    };
+    std::vector<WorldItem> world;
+    std::vector<ui::Canvas*> canvases;
+    std::vector<Patch> patches;
+    std::vector<SDL_Vertex> verts;
+    std::vector<int> indices;
+    std::vector<glm::vec3> linePoints;
+    struct Station {
+        glm::vec3 p;
+        glm::vec2 offset;  ///< from the centre line to the left edge, world units
+        float u;
+    };
+    std::vector<Station> stations;
+
+    CameraView view;
+    SDL_Rect viewport{0, 0, 0, 0};
+    SDL_Rect clip{0, 0, 0, 0};
+
+    // Rotation of the element being drawn, about a reference-canvas point.
+    glm::vec2 rotCentre{0.0f};
+    float rotCos = 1.0f, rotSin = 0.0f;
+    bool rotating = false;
+
+    ~Impl() {
+        for (auto& [key, e] : texts)
+            if (e.texture) SDL_DestroyTexture(e.texture);
+        pictures.Clear();
+        if (frameTexture) SDL_DestroyTexture(frameTexture);
+        if (sdl) SDL_DestroyRenderer(sdl);
+        if (surface) SDL_FreeSurface(surface);
+        if (window) SDL_DestroyWindow(window);
+        if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    // ---- set-up -------------------------------------------------------------------------------
+
+    void Setup() {
+        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+        pictures.Attach(sdl);
+        // Solid lines are drawn with this across their width: fully opaque inside, with a soft
+        // rim, so a thin rope does not look like a staircase.
+        lineProfile.Resize(4, 16);
+        for (int y = 0; y < 16; ++y) {
+            const float a = y == 0 || y == 15 ? 0.25f : y == 1 || y == 14 ? 0.7f : 1.0f;
+            for (int x = 0; x < 4; ++x) lineProfile.Set(x, y, PackRGBA({1.0f, 1.0f, 1.0f, a}));
+        }
+        world.reserve(1024);
+        canvases.reserve(16);
+        patches.reserve(16);
+        verts.reserve(4096);
+        indices.reserve(8192);
+        linePoints.reserve(256);
+        stations.reserve(1024);
+        texts.reserve(256);
+    }
+
+    void UpdateOutputSize() {
+        int w = 0, h = 0;
+        if (surface) {
+            w = surface->w;
+            h = surface->h;
+        } else if (sdl) {
+            SDL_GetRendererOutputSize(sdl, &w, &h);
+        }
+        if (w == outW && h == outH && (surface || frameTexture)) return;
+        outW = w;
+        outH = h;
+        box = Letterbox::Fit(outW, outH);
+        if (!surface && sdl) {
+            if (frameTexture) SDL_DestroyTexture(frameTexture);
+            frameTexture = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                             std::max(outW, 1), std::max(outH, 1));
+            if (!frameTexture)
+                log.Warning(std::string("render: no target texture, drawing straight to the window: ") +
+                            SDL_GetError());
+        }
+    }
+
+    // ---- geometry -----------------------------------------------------------------------------
+
+    glm::vec2 RefToPx(glm::vec2 ref) const {
+        if (rotating) {
+            const glm::vec2 d = ref - rotCentre;
+            ref = rotCentre + glm::vec2(d.x * rotCos - d.y * rotSin, d.x * rotSin + d.y * rotCos);
+        }
+        return box.ReferenceToWindow(ref);
+    }
+
+    void Vertex(glm::vec2 px, SDL_Color c, glm::vec2 uv) {
+        verts.push_back(SDL_Vertex{SDL_FPoint{px.x, px.y}, c, SDL_FPoint{uv.x, uv.y}});
+    }
+
+    /// A quad from four window-pixel corners in order around it, with their texture coordinates.
+    void QuadPx(const glm::vec2 (&px)[4], const glm::vec2 (&uv)[4], SDL_Color c) {
+        const int base = static_cast<int>(verts.size());
+        for (int i = 0; i < 4; ++i) Vertex(px[i], c, uv[i]);
+        // SDL's software renderer turns an axis-aligned textured quad into a blit, and gets the
+        // picture transposed when the quad is a quarter turn (a sprite at 90 or 270 degrees).
+        // Moving one corner by a fiftieth of a pixel keeps such quads on the triangle path.
+        auto same = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
+        const bool firstEdgeFlat = same(px[0].y, px[1].y);
+        const bool aligned = firstEdgeFlat ? same(px[1].x, px[2].x) && same(px[2].y, px[3].y) && same(px[3].x, px[0].x)
+                                           : same(px[0].x, px[1].x) && same(px[1].y, px[2].y) && same(px[2].x, px[3].x) &&
+                                                 same(px[3].y, px[0].y);
+        if (aligned && firstEdgeFlat != same(uv[0].y, uv[1].y)) verts.back().position.x += 0.02f;
+        const int idx[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
+        indices.insert(indices.end(), idx, idx + 6);
+    }
+
+    void PatchQuad(const Patch& p, SDL_Color c) {
+        const glm::vec2 px[4] = {RefToPx({p.dst.x, p.dst.y}), RefToPx({p.dst.x + p.dst.w, p.dst.y}),
+                                 RefToPx({p.dst.x + p.dst.w, p.dst.y + p.dst.h}),
+                                 RefToPx({p.dst.x, p.dst.y + p.dst.h})};
+        const glm::vec2 uv[4] = {{p.u0, p.vBottom}, {p.u1, p.vBottom}, {p.u1, p.vTop}, {p.u0, p.vTop}};
+        QuadPx(px, uv, c);
+    }
+
+    void Flush(SDL_Texture* texture) {
+        if (verts.empty()) return;
+        SDL_RenderGeometry(sdl, texture, verts.data(), static_cast<int>(verts.size()), indices.data(),
+                           static_cast<int>(indices.size()));
+        ++stats.drawCalls;
+        verts.clear();
+        indices.clear();
+    }
+
+    SDL_Rect RefRectToPx(const ui::Rect& r) const {
+        const long x0 = std::lround(box.offsetX + r.x * box.scale);
+        const long x1 = std::lround(box.offsetX + (r.x + r.w) * box.scale);
+        const long y0 = std::lround(box.offsetY + (kRefH - (r.y + r.h)) * box.scale);
+        const long y1 = std::lround(box.offsetY + (kRefH - r.y) * box.scale);
+        return SDL_Rect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(std::max(0L, x1 - x0)),
+                        static_cast<int>(std::max(0L, y1 - y0))};
+    }
+
+    void SetClip(const SDL_Rect& r) {
+        if (SameRect(r, clip)) return;
+        clip = r;
+        SDL_RenderSetClipRect(sdl, &clip);
+    }
+
+    // ---- texts --------------------------------------------------------------------------------
+
+    /// The texture of a text, rasterised again only when something that shapes it changed.
+    /// nullptr when there is nothing to draw.
+    TextEntry* TextFor(const void* key, const TextRasterizer::Request& req) {
+        TextEntry& e = texts[key];
+        e.lastUsed = frame;
+        const std::uint32_t rgb = PackRGBA(Color(glm::vec3(req.baseColor), 1.0f));
+        if (e.valid && e.pixels == req.pixels && e.bold == req.bold && e.rgb == rgb && e.wrap == req.wrapWidth &&
+            e.alignX == req.alignX && e.lineSpacing == req.lineSpacing && e.text == req.text)
+            return e.w > 0 ? &e : nullptr;
+        e.text.assign(req.text);
+        e.pixels = req.pixels;
+        e.bold = req.bold;
+        e.rgb = rgb;
+        e.wrap = req.wrapWidth;
+        e.alignX = req.alignX;
+        e.lineSpacing = req.lineSpacing;
+        e.valid = true;
+        e.w = e.h = 0;
+        ++stats.textRasterizations;
+        if (!raster.Rasterize(req, textScratch)) return nullptr;
+        if (!pictures.Write(textScratch, e.texture, e.capW, e.capH)) return nullptr;
+        e.w = textScratch.width();
+        e.h = textScratch.height();
+        return &e;
+    }
+
+    void DrawTextBlock(const TextEntry& e, glm::vec2 topLeftPx, glm::vec2 sizePx, SDL_Color c) {
+        const float u1 = static_cast<float>(e.w) / static_cast<float>(std::max(e.capW, 1));
+        const float v1 = static_cast<float>(e.h) / static_cast<float>(std::max(e.capH, 1));
+        const glm::vec2 px[4] = {topLeftPx + glm::vec2(0.0f, sizePx.y), topLeftPx + sizePx,
+                                 topLeftPx + glm::vec2(sizePx.x, 0.0f), topLeftPx};
+        const glm::vec2 uv[4] = {{0.0f, v1}, {u1, v1}, {u1, 0.0f}, {0.0f, 0.0f}};
+        if (rotating) {
+            glm::vec2 turned[4];
+            for (int i = 0; i < 4; ++i) turned[i] = RefToPx(box.WindowToReference(px[i]));
+            QuadPx(turned, uv, c);
+        } else {
+            QuadPx(px, uv, c);
+        }
+        Flush(e.texture);
+    }
+
+    // ---- world --------------------------------------------------------------------------------
+
+    void DrawWorld(const Scene& scene) {
+        world.clear();
+        int seq = 0;
+        for (Component* c : scene.components()) {
+            int order = 0;
+            if (auto* s = dynamic_cast<SpriteRenderer*>(c))
+                order = s->sortingOrder;
+            else if (auto* l = dynamic_cast<LineRenderer*>(c))
+                order = l->sortingOrder;
+            else if (auto* t = dynamic_cast<WorldText*>(c))
+                order = t->sortingOrder;
+            else
+                continue;
+            if (!c->isActiveAndEnabled()) continue;
+            world.push_back(WorldItem{order, c->transform()->position().z, seq++, c});
+        }
+        std::sort(world.begin(), world.end(), [](const WorldItem& a, const WorldItem& b) {
+            if (a.order != b.order) return a.order < b.order;
+            if (a.z != b.z) return a.z > b.z;  // farther first
+            return a.seq < b.seq;
+        });
+        rotating = false;
+        for (const WorldItem& item : world) {
+            if (auto* s = dynamic_cast<SpriteRenderer*>(item.component))
+                DrawSprite(*s);
+            else if (auto* l = dynamic_cast<LineRenderer*>(item.component))
+                DrawLine(*l);
+            else if (auto* t = dynamic_cast<WorldText*>(item.component))
+                DrawWorldText(*t);
+        }
+    }
+
+    glm::vec2 WorldToPx(glm::vec3 p) const { return box.ReferenceToWindow(view.WorldToReference(p)); }
+
+    void DrawSprite(const SpriteRenderer& s) {
+        const Transform* t = s.transform();
+        const glm::vec3 pos = t->position();
+        if (!view.InFront(pos.z) || s.color.a <= kMinAlpha) return;
+        SDL_Texture* texture = nullptr;
+        if (s.sprite) {
+            texture = pictures.Get(*s.sprite, frame);
+            if (!texture) return;
+        }
+        const glm::vec3 scale = t->lossyScale();
+        glm::vec2 size = s.size * glm::vec2(scale.x, scale.y);
+        if (s.flipX) size.x = -size.x;
+        if (s.flipY) size.y = -size.y;
+        const glm::vec2 pivot = s.sprite ? s.sprite->pivot : glm::vec2(0.5f);
+        const glm::vec2 lo = -pivot * size;
+        const glm::vec2 hi = (1.0f - pivot) * size;
+        const float a = glm::radians(t->worldRotationZ());
+        const float ca = std::cos(a), sa = std::sin(a);
+        auto corner = [&](glm::vec2 l) {
+            const glm::vec2 w = glm::vec2(pos) + glm::vec2(l.x * ca - l.y * sa, l.x * sa + l.y * ca);
+            return WorldToPx({w, pos.z});
+        };
+        const glm::vec2 px[4] = {corner(lo), corner({hi.x, lo.y}), corner(hi), corner({lo.x, hi.y})};
+        const glm::vec2 uv[4] = {{0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}, {0.0f, 0.0f}};
+        QuadPx(px, uv, ToSdl(s.color));
+        Flush(texture);
+    }
+
+    void DrawLine(const LineRenderer& l) {
+        linePoints.clear();
+        for (int i = 0; i < l.pointCount(); ++i) {
+            const glm::vec3 p = l.WorldPoint(i);
+            if (linePoints.empty() || glm::length(glm::vec2(p - linePoints.back())) > 1e-5f) linePoints.push_back(p);
+        }
+        const std::size_t n = linePoints.size();
+        if (n < 2 || l.color.a <= kMinAlpha) return;
+        for (const glm::vec3& p : linePoints)
+            if (!view.InFront(p.z)) return;
+        SDL_Texture* texture = pictures.Get(l.texture ? *l.texture : lineProfile, frame);
+        if (!texture) return;
+
+        float total = 0.0f;
+        for (std::size_t i = 1; i < n; ++i) total += glm::length(glm::vec2(linePoints[i] - linePoints[i - 1]));
+        const bool tiled = l.texture && l.tileLength > 0.0f;
+        auto segNormal = [&](std::size_t i) {  // of the segment from point i to i + 1
+            const glm::vec2 d = glm::normalize(glm::vec2(linePoints[i + 1] - linePoints[i]));
+            return glm::vec2(-d.y, d.x);
+        };
+        auto widthAt = [&](float s) { return glm::mix(l.startWidth, l.endWidth, total > 0.0f ? s / total : 0.0f); };
+        auto uAt = [&](float s) { return tiled ? s / l.tileLength : (l.texture && total > 0.0f ? s / total : 0.5f); };
+
+        stations.clear();
+        float s = 0.0f;
+        for (std::size_t i = 0; i < n; ++i) {
+            glm::vec2 normal;
+            float miter = 1.0f;
+            if (i == 0) {
+                normal = segNormal(0);
+            } else if (i == n - 1) {
+                normal = segNormal(n - 2);
+            } else {
+                const glm::vec2 n1 = segNormal(i - 1), n2 = segNormal(i);
+                const glm::vec2 sum = n1 + n2;
+                normal = glm::length(sum) > 1e-4f ? glm::normalize(sum) : n1;
+                miter = 1.0f / std::max(glm::dot(normal, n1), 0.5f);  // at most twice as wide at sharp turns
+            }
+            if (i > 0) {
+                const float len = glm::length(glm::vec2(linePoints[i] - linePoints[i - 1]));
+                if (tiled) {
+                    // Extra stations where the texture starts over, so every quad spans one repeat.
+                    const glm::vec2 segN = segNormal(i - 1);
+                    for (float k = std::floor(uAt(s)) + 1.0f; k < uAt(s + len) &&
+                                                            static_cast<int>(stations.size()) < kMaxLineStations;
+                         k += 1.0f) {
+                        const float at = k * l.tileLength;
+                        const float f = (at - s) / len;
+                        stations.push_back(Station{glm::mix(linePoints[i - 1], linePoints[i], f),
+                                                   segN * (0.5f * widthAt(at)), k});
+                    }
+                }
+                s += len;
+            }
+            stations.push_back(Station{linePoints[i], normal * (0.5f * widthAt(s) * miter), uAt(s)});
+        }
+
+        const SDL_Color c = ToSdl(l.color);
+        for (std::size_t i = 0; i + 1 < stations.size(); ++i) {
+            const Station& a = stations[i];
+            const Station& b = stations[i + 1];
+            float ua = a.u, ub = b.u;
+            if (tiled) {
+                const float k = std::floor(std::min(a.u, b.u) + 1e-4f);
+                ua -= k;
+                ub -= k;
+            }
+            const glm::vec2 px[4] = {WorldToPx(a.p + glm::vec3(a.offset, 0.0f)), WorldToPx(b.p + glm::vec3(b.offset, 0.0f)),
+                                     WorldToPx(b.p - glm::vec3(b.offset, 0.0f)), WorldToPx(a.p - glm::vec3(a.offset, 0.0f))};
+            const glm::vec2 uv[4] = {{ua, 0.0f}, {ub, 0.0f}, {ub, 1.0f}, {ua, 1.0f}};
+            QuadPx(px, uv, c);
+        }
+        Flush(texture);
+    }
+
+    void DrawWorldText(const WorldText& w) {
+        const Transform* t = w.transform();
+        const glm::vec3 pos = t->position();
+        if (!view.InFront(pos.z) || w.text.empty() || w.color.a <= kMinAlpha) return;
+        const float emPx = w.size * std::fabs(t->lossyScale().y) * view.ReferencePerWorld(pos.z) * box.scale;
+        if (emPx < 2.0f) return;
+        // Fonts come in steps of 4 pixels; the texture is scaled to the exact size, so a zoom
+        // does not rasterise the text again every frame.
+        const int pixels = std::clamp(static_cast<int>(std::ceil(emPx / 4.0f)) * 4, FontCache::kMinPixels,
+                                      FontCache::kMaxPixels);
+        const glm::vec2 fraction = ui::AnchorFraction(w.alignment);
+        TextRasterizer::Request req;
+        req.text = w.text;
+        req.pixels = pixels;
+        req.bold = w.bold;
+        req.baseColor = w.color;
+        req.alignX = fraction.x;
+        const TextEntry* e = TextFor(&w, req);
+        if (!e) return;
+        const float k = emPx / static_cast<float>(pixels);
+        const glm::vec2 size{static_cast<float>(e->w) * k, static_cast<float>(e->h) * k};
+        const glm::vec2 at = WorldToPx(pos);
+        const glm::vec2 topLeft{at.x - size.x * fraction.x, at.y - size.y * (1.0f - fraction.y)};
+        DrawTextBlock(*e, topLeft, size, SDL_Color{255, 255, 255, Channel(w.color.a)});
+    }
+
+    // ---- UI -----------------------------------------------------------------------------------
+
+    void DrawUi(const Scene& scene) {
+        ui::Canvas::CollectRoots(scene, canvases);
+        for (const ui::Canvas* canvas : canvases) {
+            SetClip(viewport);
+            WalkUi(*canvas->gameObject(), 1.0f, viewport);
+        }
+        rotating = false;
+    }
+
+    void WalkUi(const GameObject& obj, float parentAlpha, const SDL_Rect& parentClip) {
+        if (!obj.activeInHierarchy()) return;
+        float alpha = parentAlpha;
+        if (const auto* g = obj.GetComponent<ui::CanvasGroup>(); g && g->enabled())
+            alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
+        if (alpha <= kMinAlpha) return;
+        const ui::RectTransform* rt = obj.GetComponent<ui::RectTransform>();
+        SDL_Rect ownClip = parentClip;
+        if (const auto* mask = obj.GetComponent<ui::RectMask2D>(); rt && mask && mask->enabled()) {
+            const SDL_Rect r = RefRectToPx(rt->ScreenRect());
+            if (!SDL_IntersectRect(&parentClip, &r, &ownClip)) return;  // nothing of it can show
+        }
+        if (rt) {
+            SetClip(ownClip);
+            for (const auto& c : obj.components()) {
+                if (!c->enabled()) continue;
+                if (const auto* image = dynamic_cast<const ui::Image*>(c.get()))
+                    DrawImage(*image, *rt, alpha);
+                else if (const auto* text = dynamic_cast<const ui::Text*>(c.get()))
+                    DrawText(*text, *rt, alpha);
+            }
+        }
+        for (const Transform* child : obj.transform()->children()) WalkUi(*child->gameObject(), alpha, ownClip);
+    }
+
+    void SetRotation(const ui::RectTransform& rt, const ui::Rect& r) {
+        const float degrees = rt.transform()->worldRotationZ();
+        rotating = std::fabs(Transform::WrapDegrees(degrees)) > 1e-3f;
+        if (!rotating) return;
+        rotCentre = r.min() + r.size() * rt.pivot;
+        rotCos = std::cos(glm::radians(degrees));
+        rotSin = std::sin(glm::radians(degrees));
+    }
+
+    SDL_Texture* RoundedCorner(int radius, int& side) {
+        auto it = roundedCorners.find(radius);
+        if (it == roundedCorners.end()) {
+            side = 2 * radius + 2;
+            Picture pic("rounded", side, side);
+            Painter(pic).FillRoundedRect({0.0f, 0.0f}, {static_cast<float>(side), static_cast<float>(side)},
+                                         static_cast<float>(radius), Color(1.0f));
+            it = roundedCorners.emplace(radius, std::move(pic)).first;
+        }
+        side = it->second.width();
+        return pictures.Get(it->second, frame);
+    }
+
+    void DrawImage(const ui::Image& img, const ui::RectTransform& rt, float alpha) {
+        Color color = img.color * img.tint;
+        color.a *= alpha;
+        if (color.a <= kMinAlpha) return;
+        ui::Rect r = rt.ScreenRect();
+        if (r.empty()) return;
+        const glm::vec2 screenScale = rt.ScreenScale();
+        const bool filled = img.type == ui::Image::Type::Filled;
+        const float fill = std::clamp(img.fillAmount, 0.0f, 1.0f);
+        if (filled && fill <= 0.0f) return;
+        const bool radial = filled && img.fillMethod == ui::Image::FillMethod::Radial360;
+
+        SDL_Texture* texture = nullptr;
+        glm::vec2 texSize(1.0f);
+        glm::vec4 texBorder(0.0f);  // left, bottom, right, top in texture pixels
+        glm::vec4 dstBorder(0.0f);  // the same in reference units
+        bool sliced = false;
+        if (img.sprite) {
+            texture = pictures.Get(*img.sprite, frame);
+            if (!texture) return;
+            texSize = {static_cast<float>(img.sprite->width()), static_cast<float>(img.sprite->height())};
+            const glm::vec4 b = img.sprite->border;
+            if (img.type != ui::Image::Type::Simple && !radial && (b.x > 0 || b.y > 0 || b.z > 0 || b.w > 0)) {
+                sliced = true;
+                texBorder = b;
+                dstBorder = b * glm::vec4(screenScale.x, screenScale.y, screenScale.x, screenScale.y);
+            } else if (img.preserveAspect) {
+                const float pictureAspect = texSize.x / texSize.y;
+                if (r.w / r.h > pictureAspect) {
+                    const float w = r.h * pictureAspect;
+                    r.x += 0.5f * (r.w - w);
+                    r.w = w;
+                } else {
+                    const float h = r.w / pictureAspect;
+                    r.y += 0.5f * (r.h - h);
+                    r.h = h;
+                }
+            }
+        } else if (img.cornerRadius > 0.0f && !radial) {
+            const float radiusPx = img.cornerRadius * std::min(screenScale.x, screenScale.y) * box.scale;
+            const int radius = std::clamp(static_cast<int>(std::lround(radiusPx)), 1, 256);
+            int side = 0;
+            texture = RoundedCorner(radius, side);
+            if (!texture) return;
+            texSize = glm::vec2(static_cast<float>(side));
+            texBorder = glm::vec4(static_cast<float>(radius + 1));
+            dstBorder = texBorder / box.scale;
+            sliced = true;
+        }
+        SetRotation(rt, rt.ScreenRect());
+        const SDL_Color c = ToSdl(color);
+
+        if (radial) {
+            DrawRadial(r, fill, img.fillOrigin, img.fillClockwise, c);
+            Flush(texture);
+            return;
+        }
+
+        patches.clear();
+        if (sliced) {
+            // Corners keep their size; if the rect is too small for them, they shrink together.
+            float l = dstBorder.x, b = dstBorder.y, rr = dstBorder.z, t = dstBorder.w;
+            if (l + rr > r.w && l + rr > 0.0f) {
+                const float f = r.w / (l + rr);
+                l *= f;
+                rr *= f;
+            }
+            if (b + t > r.h && b + t > 0.0f) {
+                const float f = r.h / (b + t);
+                b *= f;
+                t *= f;
+            }
+            const float xs[4] = {r.x, r.x + l, r.x + r.w - rr, r.x + r.w};
+            const float ys[4] = {r.y, r.y + b, r.y + r.h - t, r.y + r.h};
+            const float us[4] = {0.0f, texBorder.x / texSize.x, 1.0f - texBorder.z / texSize.x, 1.0f};
+            const float vs[4] = {1.0f, 1.0f - texBorder.y / texSize.y, texBorder.w / texSize.y, 0.0f};
+            for (int j = 0; j < 3; ++j)
+                for (int i = 0; i < 3; ++i) {
+                    const ui::Rect dst{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
+                    if (!dst.empty()) patches.push_back(Patch{dst, us[i], us[i + 1], vs[j], vs[j + 1]});
+                }
+        } else {
+            patches.push_back(Patch{r, 0.0f, 1.0f, 1.0f, 0.0f});
+        }
+        if (filled) {
+            ui::Rect keep = r;
+            if (img.fillMethod == ui::Image::FillMethod::Horizontal) {
+                keep.w = r.w * fill;
+                if (img.fillOrigin == ui::Image::kOriginRight) keep.x = r.x + r.w - keep.w;
+            } else {
+                keep.h = r.h * fill;
+                if (img.fillOrigin == ui::Image::kOriginTop) keep.y = r.y + r.h - keep.h;
+            }
+            std::size_t kept = 0;
+            for (Patch& p : patches)
+                if (ClipPatch(p, keep)) patches[kept++] = p;
+            patches.resize(kept);
+        }
+        for (const Patch& p : patches) PatchQuad(p, c);
+        Flush(texture);
+    }
+
+    /// A pie of `fill` of a full turn from the origin side, cut from the rect: the rect's edge
+    /// is followed through its corners, so the shape is exact at every amount.
+    void DrawRadial(const ui::Rect& r, float fill, int origin, bool clockwise, SDL_Color c) {
+        static constexpr float kStart[4] = {-90.0f, 0.0f, 90.0f, 180.0f};  // bottom, right, top, left
+        const float start = kStart[origin >= 0 && origin < 4 ? origin : 0];
+        const float dir = clockwise ? -1.0f : 1.0f;
+        const float sweep = fill * 360.0f;
+        const glm::vec2 centre = r.center();
+        auto point = [&](float degrees) {
+            const float a = glm::radians(degrees);
+            const glm::vec2 d{std::cos(a), std::sin(a)};
+            const glm::vec2 onSquare = d / std::max(std::fabs(d.x), std::fabs(d.y));
+            return centre + onSquare * 0.5f * r.size();
+        };
+        auto uvOf = [&](glm::vec2 p) { return glm::vec2((p.x - r.x) / r.w, 1.0f - (p.y - r.y) / r.h); };
+        auto push = [&](glm::vec2 p) { Vertex(RefToPx(p), c, uvOf(p)); };
+
+        const int base = static_cast<int>(verts.size());
+        push(centre);
+        push(point(start));
+        // Corners of the square lie at 45 degrees plus quarter turns.
+        float first = std::fmod(clockwise ? start - 45.0f : 45.0f - start, 90.0f);
+        if (first <= 0.0f) first += 90.0f;
+        for (float off = first; off < sweep; off += 90.0f) push(point(start + dir * off));
+        push(point(start + dir * sweep));
+        const int count = static_cast<int>(verts.size()) - base;
+        for (int i = 1; i + 1 < count; ++i) {
+            const int idx[3] = {base, base + i, base + i + 1};
+            indices.insert(indices.end(), idx, idx + 3);
+        }
+    }
+
+    void DrawText(const ui::Text& text, const ui::RectTransform& rt, float alpha) {
+        if (text.text.empty()) return;
+        const float a = text.color.a * text.tint.a * alpha;
+        if (a <= kMinAlpha) return;
+        const int pixels = static_cast<int>(std::lround(text.fontSize * box.scale));
+        if (pixels < FontCache::kMinPixels) return;
+        const glm::vec2 fraction = ui::AnchorFraction(text.alignment);
+        TextRasterizer::Request req;
+        req.text = text.text;
+        req.pixels = std::min(pixels, FontCache::kMaxPixels);
+        req.bold = text.bold;
+        req.baseColor = text.color;
+        req.wrapWidth = text.wrap ? std::max(1, static_cast<int>(std::floor(rt.Size().x * box.scale))) : 0;
+        req.alignX = fraction.x;
+        req.lineSpacing = text.lineSpacing;
+        const TextEntry* e = TextFor(&text, req);
+        if (!e) return;
+
+        // The block is laid out at the canvas scale; the object's own scale stretches the texture.
+        const ui::Rect r = rt.ScreenRect();
+        const glm::vec2 s = rt.ScreenScale();
+        const float k = static_cast<float>(req.pixels) / static_cast<float>(std::max(pixels, 1));
+        const glm::vec2 blockRef = glm::vec2(static_cast<float>(e->w), static_cast<float>(e->h)) / box.scale * s / k;
+        const glm::vec2 bottomLeft = r.min() + (r.size() - blockRef) * fraction;
+        glm::vec2 topLeftPx = box.ReferenceToWindow({bottomLeft.x, bottomLeft.y + blockRef.y});
+        const bool unscaled = std::fabs(s.x - 1.0f) < 1e-4f && std::fabs(s.y - 1.0f) < 1e-4f;
+        if (unscaled) topLeftPx = glm::round(topLeftPx);  // texel-exact: crisp at any filtering
+        SetRotation(rt, r);
+        const glm::vec3 tint = glm::vec3(text.tint);
+        DrawTextBlock(*e, topLeftPx, blockRef * box.scale, ToSdl(Color(tint, a)));
+    }
+
+    // ---- frame --------------------------------------------------------------------------------
+
+    void Sweep() {
+        pictures.Sweep(frame);
+        for (auto it = texts.begin(); it != texts.end();) {
+            if (frame - it->second.lastUsed > TextureCache::kIdleFrames) {
+                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+                it = texts.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    void Render(Scene& scene) {
+        if (!sdl) return;
+        ++frame;
+        ++stats.frames;
+        stats.drawCalls = 0;
+        UpdateOutputSize();
+        if (frameTexture) SDL_SetRenderTarget(sdl, frameTexture);
+        SDL_RenderSetClipRect(sdl, nullptr);
+        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+        SDL_RenderClear(sdl);
+
+        viewport = RefRectToPx(ui::RectTransform::kCanvasRect);
+        clip = SDL_Rect{-1, -1, -1, -1};
+        SetClip(viewport);
+        const Camera* camera = Camera::FindActive(scene);
+        const SDL_Color bg = camera ? ToSdl(camera->backgroundColor) : SDL_Color{0, 0, 0, 255};
+        SDL_SetRenderDrawColor(sdl, bg.r, bg.g, bg.b, 255);
+        SDL_RenderFillRect(sdl, &viewport);
+        if (camera) {
+            view = camera->View();
+            DrawWorld(scene);
+        }
+        DrawUi(scene);
+        SDL_RenderSetClipRect(sdl, nullptr);
+        if (frame % kSweepEvery == 0) Sweep();
+        stats.textureUploads = pictures.uploads();
+        stats.cachedTextures = pictures.size();
+    }
+
+    /// The last frame as a surface in ARGB8888 (headless: the target itself; window: a copy the
+    /// caller frees). nullptr on failure.
+    SDL_Surface* Capture(bool& owned) {
+        owned = false;
+        if (surface) return surface;
+        if (!sdl) return nullptr;
+        SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, outW, outH, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!shot) return nullptr;
+        if (frameTexture) SDL_SetRenderTarget(sdl, frameTexture);
+        if (SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) != 0) {
+            SDL_FreeSurface(shot);
+            return nullptr;
+        }
+        owned = true;
+        return shot;
+    }
+};
+
+Renderer::Renderer(Log& log) : impl_(std::make_unique<Impl>(&log)) {}
+Renderer::Renderer() : impl_(std::make_unique<Impl>(nullptr)) {}
+Renderer::~Renderer() = default;
+
+bool Renderer::InitWindow(int width, int height, const char* title) {
+    Impl& m = *impl_;
+    if (m.sdl) return false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        m.log.Error(std::string("render: no video: ") + SDL_GetError());
+        return false;
+    }
+    m.videoStarted = true;
+    m.window = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(width, 1),
+                                std::max(height, 1), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!m.window) {
+        m.log.Error(std::string("render: cannot open a window: ") + SDL_GetError());
+        return false;
+    }
+    m.sdl = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!m.sdl) m.sdl = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!m.sdl) {
+        m.log.Error(std::string("render: no renderer for the window: ") + SDL_GetError());
+        return false;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(m.sdl, &info) == 0) m.log.Info(std::string("render: window renderer ") + info.name);
+    m.Setup();
+    m.UpdateOutputSize();
+    return true;
+}
+
+bool Renderer::InitHeadless(int width, int height) {
+    Impl& m = *impl_;
+    if (m.sdl) return false;
+    m.surface = SDL_CreateRGBSurfaceWithFormat(0, std::clamp(width, 1, 8192), std::clamp(height, 1, 8192), 32,
+                                               SDL_PIXELFORMAT_ARGB8888);
+    if (!m.surface) {
+        m.log.Error(std::string("render: cannot make a frame surface: ") + SDL_GetError());
+        return false;
+    }
+    m.sdl = SDL_CreateSoftwareRenderer(m.surface);
+    if (!m.sdl) {
+        m.log.Error(std::string("render: no software renderer: ") + SDL_GetError());
+        return false;
+    }
+    m.Setup();
+    m.UpdateOutputSize();
+    return true;
+}
+
+bool Renderer::ready() const { return impl_->sdl != nullptr; }
+bool Renderer::headless() const { return impl_->surface != nullptr; }
+
+void Renderer::Render(Scene& scene) { impl_->Render(scene); }
+
+void Renderer::Present() {
+    Impl& m = *impl_;
+    if (!m.sdl || m.surface) return;
+    if (m.frameTexture) {
+        SDL_SetRenderTarget(m.sdl, nullptr);
+        SDL_RenderSetClipRect(m.sdl, nullptr);
+        SDL_RenderCopy(m.sdl, m.frameTexture, nullptr, nullptr);
+    }
+    SDL_RenderPresent(m.sdl);
+}
+
+bool Renderer::SavePNG(const std::string& path) {
+    Impl& m = *impl_;
+    if (path.empty()) {
+        m.log.Error("render: screenshot needs a file path");
+        return false;
+    }
+    bool owned = false;
+    SDL_Surface* shot = m.Capture(owned);
+    if (!shot) {
+        m.log.Error(std::string("render: cannot read the frame back: ") + SDL_GetError());
+        return false;
+    }
+    // Opaque RGB: the frame has no meaningful alpha, and viewers would show any as holes.
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGB24, 0);
+    if (owned) SDL_FreeSurface(shot);
+    const bool ok = rgb && IMG_SavePNG(rgb, path.c_str()) == 0;
+    if (!ok) m.log.Error("render: cannot write screenshot " + path + ": " + SDL_GetError());
+    if (rgb) SDL_FreeSurface(rgb);
+    return ok;
+}
+
+std::uint32_t Renderer::ReadPixel(int x, int y) {
+    Impl& m = *impl_;
+    if (x < 0 || y < 0 || x >= m.outW || y >= m.outH || !m.sdl) return 0;
+    Uint32 argb = 0;
+    if (m.surface) {
+        const auto* row = static_cast<const Uint8*>(m.surface->pixels) + static_cast<std::ptrdiff_t>(y) * m.surface->pitch;
+        argb = reinterpret_cast<const Uint32*>(row)[x];
+    } else {
+        if (m.frameTexture) SDL_SetRenderTarget(m.sdl, m.frameTexture);
+        const SDL_Rect one{x, y, 1, 1};
+        if (SDL_RenderReadPixels(m.sdl, &one, SDL_PIXELFORMAT_ARGB8888, &argb, 4) != 0) return 0;
+    }
+    return (argb << 8) | (argb >> 24);
+}
+
+glm::vec2 Renderer::WindowToReference(int px, int py) const {
+    const Impl& m = *impl_;
+    glm::vec2 p{static_cast<float>(px), static_cast<float>(py)};
+    if (m.window) {
+        // Mouse events come in window points; on a high-density screen the output has more pixels.
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(m.window, &ww, &wh);
+        if (ww > 0 && wh > 0)
+            p *= glm::vec2(static_cast<float>(m.outW) / static_cast<float>(ww),
+                           static_cast<float>(m.outH) / static_cast<float>(wh));
+    }
+    return m.box.WindowToReference(p);
+}
+
+void Renderer::OnWindowResized() { impl_->UpdateOutputSize(); }
+
+int Renderer::width() const { return impl_->outW; }
+int Renderer::height() const { return impl_->outH; }
+const Letterbox& Renderer::letterbox() const { return impl_->box; }
+RenderStats Renderer::stats() const { return impl_->stats; }
+
+void Renderer::SetFonts(std::string regularPath, std::string boldPath) {
+    impl_->fonts.SetPaths(std::move(regularPath), std::move(boldPath));
+    for (auto& [key, e] : impl_->texts) e.valid = false;
+}
+
+}  // namespace engine::render

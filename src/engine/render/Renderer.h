@@ -1,0 +1,86 @@
+#pragma once
+// Draws a scene: the world through the active camera, then every UI canvas, into the 9:16
+// reference canvas letterboxed in the output (black bars). Runs in a resizable window, or
+// headless on an SDL software renderer drawing into a memory surface (no window, no video
+// driver), which is what tests, scenarios and screenshots use. Both go through the same drawing
+// code; a window forced to the software renderer (SDL_RENDER_DRIVER=software) gives the very
+// same pixels, an accelerated one differs only in texture filtering.
+//
+// World order: SpriteRenderer, LineRenderer and WorldText together, by sortingOrder, then farther
+// z first, then creation order. UI order: canvases by sortingOrder, each tree parents before
+// children and siblings in order. Textures of pictures and texts are made once and reused; a
+// text is rasterised again only when its string, size, colour or wrap width changes. Nothing is
+// allocated per frame once every picture and text has been seen.
+//
+// SDL types stay out of this header: game code includes it without SDL.
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+
+#include "engine/render/Letterbox.h"
+
+namespace engine {
+class Log;
+class Scene;
+}  // namespace engine
+
+namespace engine::render {
+
+/// Counters for tests and benchmarks (since the renderer was made).
+struct RenderStats {
+    std::int64_t frames = 0;
+    int drawCalls = 0;               ///< of the last frame
+    int textRasterizations = 0;      ///< texts laid out and rendered again
+    int textureUploads = 0;          ///< picture and text uploads
+    int cachedTextures = 0;          ///< picture textures alive now
+};
+
+class Renderer {
+public:
+    /// Errors (no renderer, fonts missing, a failed screenshot) go to `log`, which must outlive this.
+    explicit Renderer(Log& log);
+    /// Errors go to a log of the renderer's own (echoed to standard error).
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    /// Opens a resizable window of `width` x `height` with an accelerated renderer, or the
+    /// software one when there is none. False (and logged) on failure. Call once.
+    bool InitWindow(int width, int height, const char* title);
+    /// Draws into a `width` x `height` memory surface with SDL's software renderer. Call once.
+    bool InitHeadless(int width, int height);
+    bool ready() const;
+    bool headless() const;
+
+    /// Draws one frame of `scene`. Illegal before an Init; does nothing then.
+    void Render(Scene& scene);
+    /// Shows the last frame in the window (headless: nothing to do).
+    void Present();
+    /// Writes the last frame to a PNG file. False (and logged) on failure.
+    bool SavePNG(const std::string& path);
+    /// The last frame's pixel at output pixel (x, y), top-left origin, as 0xRRGGBBAA; 0 outside.
+    std::uint32_t ReadPixel(int x, int y);
+
+    /// Window coordinates (as mouse events give them) to reference units, bars included.
+    glm::vec2 WindowToReference(int px, int py) const;
+    /// Picks up a new window size (call on SDL_WINDOWEVENT_SIZE_CHANGED).
+    void OnWindowResized();
+
+    /// Output size in pixels.
+    int width() const;
+    int height() const;
+    const Letterbox& letterbox() const;
+    RenderStats stats() const;
+
+    /// The TrueType faces for regular and bold text (default: DejaVu Sans from fonts-dejavu-core).
+    void SetFonts(std::string regularPath, std::string boldPath);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine::render

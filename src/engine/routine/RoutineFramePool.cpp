@@ -1,0 +1,97 @@
+#include "engine/routine/RoutineFramePool.h"
+
+#include <array>
+#include <mutex>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define SALTLINE_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define SALTLINE_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define SALTLINE_POISON(p, n) ((void)(p), (void)(n))
+#define SALTLINE_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+namespace engine {
+
+namespace {
+
+constexpr std::size_t kSmallestClass = 128;
+constexpr std::size_t kClassCount = 8;  // 128 B .. 16 KiB
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+struct Pool {
+    // Routines run on the main thread, but a lock costs nothing uncontended and keeps a stray
+    // worker-thread routine from corrupting the lists.
+    std::mutex mutex;
+    std::array<FreeBlock*, kClassCount> heads{};
+    RoutineFramePool::Stats stats;
+};
+
+Pool& ThePool() {
+    // Never destroyed: frames of static-lifetime routines may be released during static destruction.
+    static Pool* pool = new Pool;
+    return *pool;
+}
+
+/// The size class holding `bytes`, or kClassCount when it is too large for the pool.
+std::size_t ClassOf(std::size_t bytes) {
+    std::size_t size = kSmallestClass;
+    for (std::size_t c = 0; c < kClassCount; ++c, size <<= 1)
+        if (bytes <= size) return c;
+    return kClassCount;
+}
+
+std::size_t ClassBytes(std::size_t c) {
+    return kSmallestClass << c;
+}
+
+}  // namespace
+
+void* RoutineFramePool::Allocate(std::size_t bytes) {
+    Pool& pool = ThePool();
+    const std::size_t c = ClassOf(bytes);
+    std::lock_guard<std::mutex> lock(pool.mutex);
+    ++pool.stats.blocksInUse;
+    if (c == kClassCount) {
+        ++pool.stats.systemAllocations;
+        return ::operator new(bytes);
+    }
+    if (FreeBlock* block = pool.heads[c]) {
+        SALTLINE_UNPOISON(block + 1, ClassBytes(c) - sizeof(FreeBlock));
+        pool.heads[c] = block->next;
+        return block;
+    }
+    ++pool.stats.systemAllocations;
+    return ::operator new(ClassBytes(c));
+}
+
+void RoutineFramePool::Release(void* block, std::size_t bytes) noexcept {
+    if (!block) return;
+    Pool& pool = ThePool();
+    const std::size_t c = ClassOf(bytes);
+    std::lock_guard<std::mutex> lock(pool.mutex);
+    --pool.stats.blocksInUse;
+    if (c == kClassCount) {
+        ::operator delete(block);
+        return;
+    }
+    auto* free = static_cast<FreeBlock*>(block);
+    free->next = pool.heads[c];
+    pool.heads[c] = free;
+    // A routine frame touched after its routine ended is then caught by the address sanitizer. The
+    // link stays readable so that the leak checker still sees the free blocks as reachable.
+    SALTLINE_POISON(free + 1, ClassBytes(c) - sizeof(FreeBlock));
+}
+
+RoutineFramePool::Stats RoutineFramePool::stats() {
+    Pool& pool = ThePool();
+    std::lock_guard<std::mutex> lock(pool.mutex);
+    return pool.stats;
+}
+
+}  // namespace engine

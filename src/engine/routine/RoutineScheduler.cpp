@@ -1,0 +1,261 @@
+#include "engine/routine/RoutineScheduler.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+namespace {
+
+// Scaled time is a sum of float frame steps; without slack, 60 steps of 1/60 s can land a hair
+// under 1 s and a one-second wait would slip to frame 61.
+constexpr double kWaitEpsilon = 1e-5;
+
+std::uint32_t NextGeneration(std::uint32_t g) {
+    return g == 0xffffffffu ? 1u : g + 1u;
+}
+
+std::string OwnerName(const Component* owner) {
+    if (!owner) return "a routine without owner";
+    std::string name = owner->TypeName();
+    if (const GameObject* obj = owner->gameObject()) name += " on '" + obj->name + "'";
+    return name;
+}
+
+}  // namespace
+
+RoutineScheduler::~RoutineScheduler() {
+    Clear();
+}
+
+void RoutineScheduler::Attach(Engine& engine) {
+    engine_ = &engine;
+    slots_.reserve(64);
+    order_.reserve(64);
+}
+
+RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
+    Routine::Handle root = routine.Release();
+    if (!root) return {};
+    if (root.done()) {
+        root.destroy();
+        return {};
+    }
+    if (owner && owner->gameObject() && !owner->gameObject()->activeInHierarchy()) {
+        // A routine on an inactive object would never be stopped by deactivation: refuse it.
+        if (engine_) engine_->log.Warning("StartRoutine refused: " + OwnerName(owner) + " is inactive");
+        root.destroy();
+        return {};
+    }
+    const std::uint32_t index = AllocateSlot();
+    Slot& s = slots_[index];
+    s.root = root;
+    s.leaf = root;
+    s.owner = owner;
+    s.live = true;
+    const std::uint32_t generation = s.generation;
+    root.promise().scheduler = this;
+    root.promise().slot = index;
+    order_.push_back({index, generation});
+    ++active_;
+    Step(index);
+    return {index, generation};
+}
+
+void RoutineScheduler::Stop(RoutineHandle handle) {
+    if (IsRunning(handle)) Destroy(handle.slot());
+}
+
+void RoutineScheduler::StopAll(Component* owner) {
+    // By index: a destroyed frame's destructors may start routines and grow the slots.
+    for (std::uint32_t i = 0; i < slots_.size(); ++i) {
+        const Slot& s = slots_[i];
+        if (s.live && !s.stopped && s.owner == owner) Destroy(i);
+    }
+}
+
+bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
+    if (!handle.valid() || handle.slot() >= slots_.size()) return false;
+    const Slot& s = slots_[handle.slot()];
+    return s.live && !s.stopped && s.generation == handle.generation();
+}
+
+void RoutineScheduler::Resume() {
+    if (!engine_ || resuming_) return;
+    resuming_ = true;
+    ++passes_;
+    const std::int64_t frame = engine_->time.frameCount;
+    const std::size_t count = order_.size();
+
+    // Frame waits first, then timed ones: a routine waiting a frame always sees the frame before any
+    // timer of the same frame fires. Routines started during the walk are past `count` and wait anyway.
+    for (std::size_t k = 0; k < count && k < order_.size(); ++k) {
+        const StartEntry e = order_[k];
+        if (!IsCurrent(e)) continue;
+        const Slot& s = slots_[e.slot];
+        if (s.wait == detail::WaitKind::Frame && s.waitFrame < frame) {
+            Step(e.slot);
+        } else if (s.wait == detail::WaitKind::Until && s.waitPass < passes_) {
+            if (CheckUntil(e.slot)) Step(e.slot);
+        }
+    }
+    for (std::size_t k = 0; k < count && k < order_.size(); ++k) {
+        const StartEntry e = order_[k];
+        if (IsCurrent(e) && IsDue(slots_[e.slot])) Step(e.slot);
+    }
+
+    Compact();
+    resuming_ = false;
+}
+
+void RoutineScheduler::Clear() {
+    // A destroyed frame's destructors may start new routines; sweep until nothing is left (a few
+    // rounds at most in any sane program, capped so that a routine that restarts itself forever
+    // cannot hang the scene change).
+    for (int round = 0; round < 8; ++round) {
+        bool destroyed = false;
+        for (std::uint32_t i = 0; i < slots_.size(); ++i) {
+            const Slot& s = slots_[i];
+            if (!s.live || (s.running && s.stopped)) continue;
+            destroyed = destroyed || !s.running;
+            Destroy(i);
+        }
+        if (!destroyed) break;
+    }
+    if (!resuming_) Compact();
+}
+
+void RoutineScheduler::BeginWait(std::uint32_t slot, std::coroutine_handle<> leaf, detail::WaitKind kind,
+                                 float seconds, const void* test, detail::TestCall call) {
+    if (slot >= slots_.size()) return;
+    Slot& s = slots_[slot];
+    s.leaf = leaf;
+    s.wait = kind;
+    s.test = test;
+    s.call = call;
+    s.waitSeconds = seconds > 0.0f ? seconds : 0.0f;  // NaN and negatives wait for the next pass
+    s.waitPass = passes_;
+    s.waitFrame = engine_ ? engine_->time.frameCount : 0;
+    if (!engine_)
+        s.waitStart = 0.0;
+    else
+        s.waitStart = kind == detail::WaitKind::Real ? engine_->time.unscaledTime : engine_->time.time;
+}
+
+void RoutineScheduler::Fail(std::uint32_t slot, std::string_view what) {
+    if (slot >= slots_.size()) return;
+    slots_[slot].failed = true;
+    if (engine_)
+        engine_->log.Error("Routine of " + OwnerName(slots_[slot].owner) +
+                           " ended by an exception: " + std::string(what));
+}
+
+bool RoutineScheduler::IsCurrent(const StartEntry& e) const {
+    if (e.slot >= slots_.size()) return false;
+    const Slot& s = slots_[e.slot];
+    return s.live && !s.stopped && !s.running && s.generation == e.generation;
+}
+
+bool RoutineScheduler::IsDue(const Slot& s) const {
+    if (s.waitPass >= passes_) return false;
+    if (s.wait == detail::WaitKind::Scaled)
+        return engine_->time.time - s.waitStart + kWaitEpsilon >= s.waitSeconds;
+    if (s.wait == detail::WaitKind::Real)
+        return engine_->time.unscaledTime - s.waitStart + kWaitEpsilon >= s.waitSeconds;
+    return false;
+}
+
+std::uint32_t RoutineScheduler::AllocateSlot() {
+    if (freeHead_ != kNoSlot) {
+        const std::uint32_t index = freeHead_;
+        freeHead_ = slots_[index].nextFree;
+        slots_[index].nextFree = kNoSlot;
+        return index;
+    }
+    slots_.emplace_back();
+    return static_cast<std::uint32_t>(slots_.size() - 1);
+}
+
+void RoutineScheduler::Step(std::uint32_t slot) {
+    std::coroutine_handle<> leaf;
+    {
+        Slot& s = slots_[slot];
+        s.wait = detail::WaitKind::None;
+        s.test = nullptr;
+        s.call = nullptr;
+        s.running = true;
+        leaf = s.leaf;
+    }
+    leaf.resume();
+    Slot& s = slots_[slot];  // the step may have grown the slots
+    s.running = false;
+    if (s.stopped || s.failed || s.root.done()) Destroy(slot);
+}
+
+bool RoutineScheduler::CheckUntil(std::uint32_t slot) {
+    const void* test = slots_[slot].test;
+    const detail::TestCall call = slots_[slot].call;
+    if (!test || !call) return true;
+    slots_[slot].running = true;  // the test may stop its own routine: defer that like a step
+    bool done = false;
+    try {
+        done = call(test);
+    } catch (const std::exception& e) {
+        Fail(slot, e.what());
+    } catch (...) {
+        Fail(slot, "an unknown exception");
+    }
+    Slot& s = slots_[slot];
+    s.running = false;
+    if (s.stopped || s.failed) {
+        Destroy(slot);
+        return false;
+    }
+    return done;
+}
+
+void RoutineScheduler::Destroy(std::uint32_t slot) {
+    Slot& s = slots_[slot];
+    if (!s.live) return;
+    if (s.running) {
+        if (!s.stopped) {
+            s.stopped = true;
+            --active_;
+        }
+        return;
+    }
+    if (!s.stopped) --active_;
+    const Routine::Handle root = s.root;
+    s.root = {};
+    s.leaf = {};
+    s.owner = nullptr;
+    s.test = nullptr;
+    s.call = nullptr;
+    s.wait = detail::WaitKind::None;
+    s.live = false;
+    s.stopped = false;
+    s.failed = false;
+    s.generation = NextGeneration(s.generation);
+    // The slot joins the free list only after the frame is gone, so that a Start from one of the
+    // frame's destructors cannot be handed this slot half-way.
+    root.destroy();
+    slots_[slot].nextFree = freeHead_;
+    freeHead_ = slot;
+}
+
+void RoutineScheduler::Compact() {
+    order_.erase(std::remove_if(order_.begin(), order_.end(),
+                                [this](const StartEntry& e) {
+                                    if (e.slot >= slots_.size()) return true;
+                                    const Slot& s = slots_[e.slot];
+                                    return !s.live || s.stopped || s.generation != e.generation;
+                                }),
+                 order_.end());
+}
+
+}  // namespace engine

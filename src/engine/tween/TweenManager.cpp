@@ -1,0 +1,655 @@
+#include "engine/tween/TweenManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+
+namespace {
+
+// Engine time is a sum of float frame steps: a one-second tween must end on frame 60 of 1/60 s,
+// not on frame 61 because the sum came out a hair short.
+constexpr double kTimeEpsilon = 1e-5;
+// Durations this short play as 0: dividing by them would blow loop counts up to infinity.
+constexpr float kShortestDuration = 1e-6f;
+// A forever tween completed by Kill is given this many loops at most.
+constexpr double kMostLoops = 1e9;
+
+std::uint32_t NextGeneration(std::uint32_t g) {
+    return g == 0xffffffffu ? 1u : g + 1u;
+}
+
+/// Seconds from outside: NaN and negatives count as 0.
+float Seconds(float s) {
+    return s > 0.0f ? s : 0.0f;
+}
+
+/// The shorter way from one angle to another, in (-180, 180].
+float ShorterTurn(float degrees) {
+    float d = std::fmod(degrees, 360.0f);
+    if (d > 180.0f)
+        d -= 360.0f;
+    else if (d <= -180.0f)
+        d += 360.0f;
+    return d;
+}
+
+bool IsOdd(double loop) {
+    return std::fmod(loop, 2.0) >= 1.0;
+}
+
+}  // namespace
+
+void TweenManager::Attach(Engine& engine) {
+    engine_ = &engine;
+    topLevel_.reserve(256);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Makers
+
+TweenRef TweenManager::Move(Transform* transform, glm::vec3 worldTo, float duration) {
+    return MakeTransformTween(Kind::Move, transform, worldTo, duration);
+}
+TweenRef TweenManager::LocalMove(Transform* transform, glm::vec3 localTo, float duration) {
+    return MakeTransformTween(Kind::LocalMove, transform, localTo, duration);
+}
+TweenRef TweenManager::Rotate(Transform* transform, glm::vec3 worldEulerTo, float duration) {
+    return MakeTransformTween(Kind::Rotate, transform, worldEulerTo, duration);
+}
+TweenRef TweenManager::LocalRotate(Transform* transform, glm::vec3 localEulerTo, float duration) {
+    return MakeTransformTween(Kind::LocalRotate, transform, localEulerTo, duration);
+}
+TweenRef TweenManager::Scale(Transform* transform, glm::vec3 localScaleTo, float duration) {
+    return MakeTransformTween(Kind::Scale, transform, localScaleTo, duration);
+}
+
+TweenRef TweenManager::MakeTransformTween(Kind kind, Transform* transform, glm::vec3 to, float duration) {
+    if (!transform) {
+        Warn("a transform tween needs a transform; none was made");
+        return {};
+    }
+    const std::uint32_t slot = NewNode(kind, transform, duration);
+    Node& n = nodes_[slot];
+    n.transform = transform;
+    n.to = to;
+    return TweenRef(this, {slot, n.generation});
+}
+
+TweenRef TweenManager::Float(const void* target, std::function<float()> get, std::function<void(float)> set,
+                             float to, float duration) {
+    if (!get || !set) {
+        Warn("a float tween needs a getter and a setter; none was made");
+        return {};
+    }
+    const std::uint32_t slot = NewNode(Kind::Float, target, duration);
+    Node& n = nodes_[slot];
+    n.getFloat = std::move(get);
+    n.setFloat = std::move(set);
+    n.to = glm::vec3(to, 0.0f, 0.0f);
+    return TweenRef(this, {slot, n.generation});
+}
+
+TweenRef TweenManager::Vector(const void* target, std::function<glm::vec3()> get,
+                              std::function<void(glm::vec3)> set, glm::vec3 to, float duration) {
+    if (!get || !set) {
+        Warn("a vector tween needs a getter and a setter; none was made");
+        return {};
+    }
+    const std::uint32_t slot = NewNode(Kind::Vector, target, duration);
+    Node& n = nodes_[slot];
+    n.getVector = std::move(get);
+    n.setVector = std::move(set);
+    n.to = to;
+    return TweenRef(this, {slot, n.generation});
+}
+
+SequenceRef TweenManager::Sequence() {
+    const std::uint32_t slot = NewNode(Kind::Sequence, nullptr, 0.0f);
+    return SequenceRef(this, {slot, nodes_[slot].generation});
+}
+
+std::uint32_t TweenManager::NewNode(Kind kind, const void* target, float duration) {
+    std::uint32_t slot = freeHead_;
+    if (slot != kNone) {
+        freeHead_ = nodes_[slot].next;
+    } else {
+        nodes_.emplace_back();
+        slot = static_cast<std::uint32_t>(nodes_.size() - 1);
+    }
+    // Released nodes already dropped their functions and parts; the rest is set afresh here, keeping
+    // the generation and the capacity of the part list.
+    Node& n = nodes_[slot];
+    n.next = kNone;
+    n.parent = kNone;
+    n.state = State::Live;
+    n.kind = kind;
+    n.loopType = LoopType::Restart;
+    n.ease = Ease::OutQuad;
+    n.useCurve = false;
+    n.realTime = false;
+    n.relative = false;
+    n.started = false;
+    n.loops = 1;
+    n.duration = Seconds(duration) < kShortestDuration ? 0.0f : Seconds(duration);
+    n.delay = 0.0f;
+    n.createdScaled = engine_ ? engine_->time.time : 0.0;
+    n.createdReal = engine_ ? engine_->time.unscaledTime : 0.0;
+    n.lastTime = -1.0;
+    n.target = target;
+    n.transform = nullptr;
+    n.to = n.from = n.change = n.end = glm::vec3(0.0f);
+    n.span = 0.0f;
+    n.lastStart = 0.0f;
+    topLevel_.push_back({slot, n.generation});
+    ++live_;
+    return slot;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Sequence building (through SequenceRef)
+
+void TweenManager::AddPart(TweenHandle sequence, TweenHandle tween, Placement placement, float atTime) {
+    Node* seq = Editable(sequence);
+    if (!seq || seq->kind != Kind::Sequence) return;
+    if (seq->lastTime >= 0.0) {
+        Warn("a sequence that has started takes no new parts");
+        return;
+    }
+    Node* child = Editable(tween);
+    if (!child) {
+        Warn("only a live tween can join a sequence");
+        return;
+    }
+    if (child->parent != kNone) {
+        Warn("a tween can be in one sequence only");
+        return;
+    }
+    if (child->lastTime >= 0.0) {
+        Warn("a tween that has started on its own cannot join a sequence");
+        return;
+    }
+    for (std::uint32_t s = sequence.slot(); s != kNone; s = nodes_[s].parent) {
+        if (s == tween.slot()) {
+            Warn("a sequence cannot hold itself");
+            return;
+        }
+    }
+    if (child->loops < 0) {
+        Warn("a tween that loops forever plays once inside a sequence");
+        child->loops = 1;
+    }
+    float start = seq->span;
+    if (placement == Placement::Join) start = seq->lastStart;
+    if (placement == Placement::Insert) start = Seconds(atTime);
+    child->parent = sequence.slot();
+
+    Part part;
+    part.start = start;
+    part.child = tween.slot();
+    const auto at = std::upper_bound(seq->parts.begin(), seq->parts.end(), start,
+                                     [](float s, const Part& p) { return s < p.start; });
+    seq->parts.insert(at, std::move(part));
+    seq->lastStart = start;
+    seq->span = std::max(seq->span, start + static_cast<float>(TotalTime(*child)));
+}
+
+void TweenManager::AddCallback(TweenHandle sequence, std::function<void()> callback) {
+    Node* seq = Editable(sequence);
+    if (!seq || seq->kind != Kind::Sequence || !callback) return;
+    if (seq->lastTime >= 0.0) {
+        Warn("a sequence that has started takes no new parts");
+        return;
+    }
+    Part part;
+    part.start = seq->span;
+    part.callback = std::move(callback);
+    seq->parts.push_back(std::move(part));  // at the end: nothing starts later than the span
+    seq->lastStart = seq->span;
+}
+
+void TweenManager::AddInterval(TweenHandle sequence, float seconds) {
+    Node* seq = Editable(sequence);
+    if (!seq || seq->kind != Kind::Sequence) return;
+    if (seq->lastTime >= 0.0) {
+        Warn("a sequence that has started takes no new parts");
+        return;
+    }
+    seq->lastStart = seq->span;
+    seq->span += Seconds(seconds);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The frame
+
+void TweenManager::Advance() {
+    if (!engine_ || depth_ > 0) return;
+    ++depth_;
+    const double scaled = engine_->time.time;
+    const double real = engine_->time.unscaledTime;
+    // Tweens made by callbacks during this walk are past `count`: they start next frame.
+    const std::size_t count = topLevel_.size();
+    for (std::size_t k = 0; k < count && k < topLevel_.size(); ++k) {
+        const Ref r = topLevel_[k];
+        if (!IsTopLevel(r)) continue;
+        Node& n = nodes_[r.slot];
+        double now = n.realTime ? real - n.createdReal : scaled - n.createdScaled;
+        if (!(now > 0.0)) now = 0.0;
+        const double total = TotalTime(n);
+        const bool finite = std::isfinite(total);
+        if (finite && now + kTimeEpsilon >= total) now = total;
+        const bool first = n.lastTime < 0.0;
+        if (!first && now == n.lastTime) continue;  // paused by a time scale of 0
+        Render(r.slot, first ? 0.0 : n.lastTime, now, first, Mode::Play);
+        if (finite && now >= total && Alive(r)) KillNode(r.slot);
+    }
+    --depth_;
+    ReleaseDying();
+    Compact();
+}
+
+// Rendering: every tween is a pure function of its own time (from 0 to its total, delay included),
+// given the start values it read. A sequence renders its parts at their own times. `starting` says
+// the render begins exactly at the start of a pass, so that events at that instant fire too.
+
+void TweenManager::Render(std::uint32_t slot, double t0, double t1, bool starting, Mode mode) {
+    if (nodes_[slot].kind == Kind::Sequence)
+        RenderSequence(slot, t0, t1, starting, mode);
+    else
+        RenderTween(slot, t0, t1, starting, mode);
+}
+
+void TweenManager::RenderTween(std::uint32_t slot, double t0, double t1, bool starting, Mode mode) {
+    Node& n = nodes_[slot];  // a deque: stays put while callbacks make tweens
+    const Ref self{slot, n.generation};
+    n.lastTime = t1;  // first, so that a callback that kills or completes this tween sees where it is
+    if (t1 < n.delay) {
+        if (!n.started) return;
+        Apply(slot, 0.0f);  // rewound into its delay by a looping sequence
+    } else {
+        if (!n.started) {
+            StartValues(slot);
+            if (!Alive(self)) return;
+        }
+        const double length = n.duration;
+        const bool forever = n.loops < 0 && length > 0.0;
+        const double loops = n.loops < 1 ? 1.0 : static_cast<double>(n.loops);
+        double loop = loops - 1.0;
+        double fraction = 1.0;
+        if (length > 0.0) {
+            const double x = (t1 - n.delay) / length;
+            if (forever || x < loops) {
+                loop = std::floor(x);
+                fraction = x - loop;
+            }
+        }
+        const bool backward = n.loopType == LoopType::Yoyo && IsOdd(loop);
+        const float p = static_cast<float>(backward ? 1.0 - fraction : fraction);
+        Apply(slot, n.useCurve ? n.curve.Evaluate(p) : EvaluateEase(n.ease, p));
+    }
+    if (!Alive(self)) return;
+    if (n.onUpdate) {
+        n.onUpdate();
+        if (!Alive(self)) return;
+    }
+    const double total = TotalTime(n);
+    if (mode != Mode::Jump && n.onComplete && std::isfinite(total) && t1 >= total && (t0 < total || starting))
+        n.onComplete();
+}
+
+void TweenManager::RenderSequence(std::uint32_t slot, double t0, double t1, bool starting, Mode mode) {
+    Node& n = nodes_[slot];
+    const Ref self{slot, n.generation};
+    n.lastTime = t1;
+    double a = t0 - n.delay;
+    const double b = t1 - n.delay;
+    if (b < 0.0) {
+        if (n.started) JumpParts(slot, 0.0);  // rewound into its delay by a looping parent
+        return;
+    }
+    if (a < 0.0) {
+        a = 0.0;
+        starting = true;
+    }
+    n.started = true;
+
+    const double span = n.span;
+    if (span <= 0.0) {
+        // A timeline without length: everything in it happens at once.
+        if (mode == Mode::Jump)
+            JumpParts(slot, 0.0);
+        else
+            Pass(slot, 0.0, 0.0, starting, mode);
+    } else {
+        const bool forever = n.loops < 0;
+        const double loops = n.loops < 1 ? 1.0 : static_cast<double>(n.loops);
+        const auto backward = [&](double loop) { return n.loopType == LoopType::Yoyo && IsOdd(loop); };
+        // Own time -> (loop, time on the timeline).
+        const auto locate = [&](double x, double& loop) {
+            loop = std::floor(x / span);
+            double into = x - loop * span;
+            if (!forever && loop >= loops) {
+                loop = loops - 1.0;
+                into = span;
+            }
+            return backward(loop) ? span - into : into;
+        };
+        double la = 0.0;
+        double lb = 0.0;
+        const double ca = locate(a, la);
+        const double cb = locate(b, lb);
+        if (mode == Mode::Jump) {
+            JumpParts(slot, cb);
+        } else if (la == lb) {
+            Pass(slot, ca, cb, starting, mode);
+        } else {
+            // Finish the loop it was in, in the direction time moves, then enter the new loop at its
+            // edge. A frame spanning whole loops skips their callbacks rather than replaying them.
+            const bool ahead = lb > la;
+            const double leave = ahead != backward(la) ? span : 0.0;
+            Pass(slot, ca, leave, starting, mode);
+            if (!Alive(self)) return;
+            const double enter = ahead != backward(lb) ? 0.0 : span;
+            const bool rewound = enter != leave;  // restart loops jump back; yoyo loops turn round
+            if (rewound) {
+                JumpParts(slot, enter);
+                if (!Alive(self)) return;
+            }
+            Pass(slot, enter, cb, rewound, mode);
+        }
+    }
+    if (!Alive(self)) return;
+    const double total = TotalTime(n);
+    if (mode != Mode::Jump && n.onComplete && std::isfinite(total) && t1 >= total && (t0 < total || starting))
+        n.onComplete();
+}
+
+// Timeline callbacks run when played forward only: a yoyo loop playing back does not replay them.
+void TweenManager::Pass(std::uint32_t slot, double c0, double c1, bool starting, Mode mode) {
+    Node& n = nodes_[slot];
+    const Ref self{slot, n.generation};
+    // A started sequence takes no new parts, so the list holds still under the walk.
+    const std::size_t count = n.parts.size();
+    if (c1 >= c0) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const Part& part = n.parts[i];
+            const double s = part.start;
+            const bool reached = (c0 < s && s <= c1) || (starting && s == c0);
+            if (part.child == kNone) {
+                if (reached && mode == Mode::Play) part.callback();
+            } else {
+                const Node& c = nodes_[part.child];
+                if (c.lastTime < 0.0 && c1 < s) continue;  // not reached yet
+                const double total = TotalTime(c);
+                const double from = std::clamp(c0 - s, 0.0, total);
+                const double to = std::clamp(c1 - s, 0.0, total);
+                if (c.lastTime == to) continue;  // finished parts are not written again
+                Render(part.child, from, to, reached, mode);
+            }
+            if (!Alive(self)) return;
+        }
+    } else {
+        for (std::size_t i = count; i-- > 0;) {
+            const Part& part = n.parts[i];
+            if (part.child == kNone) continue;
+            const double s = part.start;
+            const Node& c = nodes_[part.child];
+            if (c.lastTime < 0.0) continue;  // never reached
+            const double total = TotalTime(c);
+            const double to = std::clamp(c1 - s, 0.0, total);
+            if (c.lastTime == to) continue;
+            Render(part.child, std::clamp(c0 - s, 0.0, total), to, false, mode);
+            if (!Alive(self)) return;
+        }
+    }
+}
+
+void TweenManager::JumpParts(std::uint32_t slot, double c) {
+    Node& n = nodes_[slot];
+    const Ref self{slot, n.generation};
+    const std::size_t count = n.parts.size();
+    // Rewind the parts that start after `c`, latest first, then set the rest in timeline order: where
+    // two parts write the same value, the one that started last wins, as when playing.
+    for (std::size_t i = count; i-- > 0;) {
+        const Part& part = n.parts[i];
+        if (part.child == kNone || part.start <= c) continue;
+        const Node& child = nodes_[part.child];
+        if (child.lastTime <= 0.0) continue;
+        Render(part.child, child.lastTime, 0.0, false, Mode::Jump);
+        if (!Alive(self)) return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const Part& part = n.parts[i];
+        if (part.child == kNone || part.start > c) continue;
+        const Node& child = nodes_[part.child];
+        const double to = std::clamp(c - part.start, 0.0, TotalTime(child));
+        if (child.lastTime == to) continue;
+        Render(part.child, std::max(child.lastTime, 0.0), to, false, Mode::Jump);
+        if (!Alive(self)) return;
+    }
+}
+
+void TweenManager::StartValues(std::uint32_t slot) {
+    Node& n = nodes_[slot];
+    glm::vec3 from(0.0f);
+    switch (n.kind) {
+        case Kind::Move:
+            from = n.transform->position();
+            break;
+        case Kind::LocalMove:
+            from = n.transform->localPosition;
+            break;
+        case Kind::Rotate:
+            from = n.transform->eulerAngles();
+            break;
+        case Kind::LocalRotate:
+            from = n.transform->localEulerAngles;
+            break;
+        case Kind::Scale:
+            from = n.transform->localScale;
+            break;
+        case Kind::Float:
+            from = glm::vec3(n.getFloat(), 0.0f, 0.0f);
+            break;
+        case Kind::Vector:
+            from = n.getVector();
+            break;
+        case Kind::Sequence:
+            break;
+    }
+    n.from = from;
+    n.started = true;
+    if (n.kind == Kind::Rotate || n.kind == Kind::LocalRotate) {
+        if (n.relative) {
+            n.change = n.to;
+            n.end = from + n.to;
+        } else {
+            // 10 -> 330 turns by -40, not +320; the end is written as asked.
+            n.change = glm::vec3(ShorterTurn(n.to.x - from.x), ShorterTurn(n.to.y - from.y),
+                                 ShorterTurn(n.to.z - from.z));
+            n.end = n.to;
+        }
+    } else {
+        n.end = n.relative ? from + n.to : n.to;
+        n.change = n.end - from;
+    }
+}
+
+void TweenManager::Apply(std::uint32_t slot, float eased) {
+    Node& n = nodes_[slot];
+    glm::vec3 v = n.from + n.change * eased;
+    if (eased == 1.0f) v = n.end;  // exact, whatever the rounding of from + change
+    if (eased == 0.0f) v = n.from;
+    switch (n.kind) {
+        case Kind::Move:
+            n.transform->SetPosition(v);
+            break;
+        case Kind::LocalMove:
+            n.transform->localPosition = v;
+            break;
+        case Kind::Rotate:
+            n.transform->SetEulerAngles(v);
+            break;
+        case Kind::LocalRotate:
+            n.transform->localEulerAngles = v;
+            break;
+        case Kind::Scale:
+            n.transform->localScale = v;
+            break;
+        case Kind::Float:
+            n.setFloat(v.x);
+            break;
+        case Kind::Vector:
+            n.setVector(v);
+            break;
+        case Kind::Sequence:
+            break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Killing
+
+int TweenManager::Kill(const void* target, bool complete) {
+    if (!target) return 0;
+    ++depth_;
+    int killed = 0;
+    // Only the tweens that exist now: a completion callback that chains a new tween on the same
+    // target keeps it.
+    const std::size_t count = topLevel_.size();
+    for (std::size_t k = 0; k < count && k < topLevel_.size(); ++k) {
+        const Ref r = topLevel_[k];
+        if (!IsTopLevel(r) || nodes_[r.slot].state != State::Live || nodes_[r.slot].target != target)
+            continue;
+        if (complete) Complete(r.slot);
+        if (Alive(r)) KillNode(r.slot);
+        ++killed;
+    }
+    --depth_;
+    if (depth_ == 0) {
+        ReleaseDying();
+        Compact();
+    }
+    return killed;
+}
+
+void TweenManager::Kill(TweenHandle handle, bool complete) {
+    const Ref r{handle.slot(), handle.generation()};
+    if (!handle.valid() || !IsTopLevel(r) || nodes_[r.slot].state != State::Live) return;
+    ++depth_;
+    if (complete) Complete(r.slot);
+    if (Alive(r)) KillNode(r.slot);
+    --depth_;
+    if (depth_ == 0) {
+        ReleaseDying();
+        Compact();
+    }
+}
+
+void TweenManager::Complete(std::uint32_t slot) {
+    Node& n = nodes_[slot];
+    n.state = State::Completing;  // a second Kill from its own callbacks is then a no-op
+    const bool first = n.lastTime < 0.0;
+    const double t0 = first ? 0.0 : n.lastTime;
+    if (!std::isfinite(TotalTime(n))) {
+        // Forever: end at the end of the loop it is in, as if that were the last.
+        const double length = n.kind == Kind::Sequence ? n.span : n.duration;
+        const double loop = t0 > n.delay ? std::floor((t0 - n.delay) / length) : 0.0;
+        n.loops = static_cast<int>(std::min(loop + 1.0, kMostLoops));
+    }
+    Render(slot, t0, std::max(TotalTime(n), t0), first, Mode::Complete);
+}
+
+void TweenManager::KillNode(std::uint32_t slot) {
+    Node& n = nodes_[slot];
+    if (n.state != State::Live && n.state != State::Completing) return;
+    n.state = State::Dying;
+    n.generation = NextGeneration(n.generation);
+    --live_;
+    n.next = dyingHead_;
+    dyingHead_ = slot;
+    for (const Part& part : n.parts)
+        if (part.child != kNone) KillNode(part.child);
+}
+
+void TweenManager::Clear() {
+    for (std::uint32_t slot = 0; slot < nodes_.size(); ++slot) KillNode(slot);
+    if (depth_ == 0) {
+        ReleaseDying();
+        topLevel_.clear();
+    }
+}
+
+void TweenManager::ReleaseDying() {
+    if (releasing_ || depth_ > 0) return;
+    releasing_ = true;
+    while (dyingHead_ != kNone) {
+        const std::uint32_t slot = dyingHead_;
+        Node& n = nodes_[slot];
+        dyingHead_ = n.next;
+        // Dropping the functions runs the destructors of what they captured.
+        n.getFloat = nullptr;
+        n.setFloat = nullptr;
+        n.getVector = nullptr;
+        n.setVector = nullptr;
+        n.onComplete = nullptr;
+        n.onUpdate = nullptr;
+        n.parts.clear();
+        n.curve.keys.clear();
+        n.transform = nullptr;
+        n.target = nullptr;
+        n.state = State::Free;
+        n.next = freeHead_;
+        freeHead_ = slot;
+    }
+    releasing_ = false;
+}
+
+void TweenManager::Compact() {
+    if (depth_ > 0) return;
+    topLevel_.erase(
+        std::remove_if(topLevel_.begin(), topLevel_.end(), [this](const Ref& r) { return !IsTopLevel(r); }),
+        topLevel_.end());
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Queries and helpers
+
+bool TweenManager::IsActive(TweenHandle handle) const {
+    const Ref r{handle.slot(), handle.generation()};
+    return handle.valid() && Alive(r) && nodes_[r.slot].state == State::Live;
+}
+
+bool TweenManager::Alive(Ref r) const {
+    if (r.slot >= nodes_.size()) return false;
+    const Node& n = nodes_[r.slot];
+    return n.generation == r.generation && (n.state == State::Live || n.state == State::Completing);
+}
+
+bool TweenManager::IsTopLevel(Ref r) const {
+    return Alive(r) && nodes_[r.slot].parent == kNone;
+}
+
+double TweenManager::TotalTime(const Node& n) const {
+    const double length = n.kind == Kind::Sequence ? n.span : n.duration;
+    if (n.loops < 0 && length > 0.0) return std::numeric_limits<double>::infinity();
+    const double loops = n.loops < 1 ? 1.0 : static_cast<double>(n.loops);
+    return n.delay + loops * length;
+}
+
+TweenManager::Node* TweenManager::Editable(TweenHandle handle) {
+    const Ref r{handle.slot(), handle.generation()};
+    if (!handle.valid() || !Alive(r) || nodes_[r.slot].state != State::Live) return nullptr;
+    return &nodes_[r.slot];
+}
+
+void TweenManager::Warn(const char* what) {
+    if (engine_) engine_->log.Warning(std::string("Tween: ") + what);
+}
+
+}  // namespace engine

@@ -1,0 +1,229 @@
+#include "engine/web/Web.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "engine/log/Log.h"
+
+namespace engine {
+
+namespace {
+
+constexpr double kDefaultTimeoutSeconds = 30.0;
+constexpr double kLongestTimeoutSeconds = 600.0;
+
+CURLM* Multi(void* multi) {
+    return static_cast<CURLM*>(multi);
+}
+
+bool HasLineBreak(std::string_view text) {
+    return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
+        if (c != prefix[i]) return false;
+    }
+    return true;
+}
+
+long TimeoutMs(double seconds) {
+    if (!std::isfinite(seconds) || seconds <= 0.0) seconds = kDefaultTimeoutSeconds;
+    seconds = std::min(seconds, kLongestTimeoutSeconds);
+    return std::max(1L, static_cast<long>(seconds * 1000.0));
+}
+
+}  // namespace
+
+struct Web::Transfer {
+    ~Transfer() {
+        if (easy) curl_easy_cleanup(easy);
+        if (headers) curl_slist_free_all(headers);
+    }
+
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    std::string requestBody;  ///< curl reads the POST body from here while the transfer runs
+    WebResponse response;
+    Callback done;
+    bool tooLarge = false;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+};
+
+namespace {
+
+std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* body = static_cast<std::string*>(user);
+    const std::size_t bytes = size * count;  // curl guarantees size == 1
+    if (bytes > Web::kMaxResponseBytes - std::min(body->size(), Web::kMaxResponseBytes)) return 0;
+    body->append(data, bytes);
+    return bytes;
+}
+
+}  // namespace
+
+Web::Web() = default;
+Web::~Web() {
+    Shutdown();
+}
+
+void Web::Init(Log& log) {
+    log_ = &log;
+    if (multi_) return;
+    static std::once_flag global;
+    static CURLcode globalResult = CURLE_OK;
+    std::call_once(global, [] { globalResult = curl_global_init(CURL_GLOBAL_DEFAULT); });
+    if (globalResult != CURLE_OK) {
+        log.Error(std::string("web: libcurl did not start (") + curl_easy_strerror(globalResult) + ")");
+        return;
+    }
+    multi_ = curl_multi_init();
+    if (!multi_) {
+        log.Error("web: could not make a libcurl multi handle");
+        return;
+    }
+    log.Info(std::string("web: ready (") + curl_version() + ")");
+}
+
+void Web::Shutdown() {
+    for (auto& transfer : active_)
+        if (multi_) curl_multi_remove_handle(Multi(multi_), transfer->easy);
+    active_.clear();
+    finished_.clear();
+    if (multi_) {
+        curl_multi_cleanup(Multi(multi_));
+        multi_ = nullptr;
+    }
+}
+
+void Web::Get(const std::string& url, Callback done, double timeoutSeconds) {
+    Send(WebRequest{.method = "GET", .url = url, .timeoutSeconds = timeoutSeconds}, std::move(done));
+}
+
+void Web::Post(const std::string& url, std::string body, const std::string& contentType, Callback done,
+               double timeoutSeconds) {
+    Send(WebRequest{.method = "POST",
+                    .url = url,
+                    .headers = {{"Content-Type", contentType}},
+                    .body = std::move(body),
+                    .timeoutSeconds = timeoutSeconds},
+         std::move(done));
+}
+
+void Web::Fail(std::unique_ptr<Transfer> transfer, std::string why) {
+    if (log_) log_->Warning("web: " + why);
+    transfer->response.networkError = true;
+    transfer->response.error = std::move(why);
+    finished_.push_back(std::move(transfer));
+}
+
+void Web::Send(WebRequest request, Callback done) {
+    auto transfer = std::make_unique<Transfer>();
+    transfer->done = std::move(done);
+    if (!multi_)
+        return Fail(std::move(transfer), "not initialised: call Web::Init first (" + request.url + ")");
+    const bool post = request.method == "POST";
+    if (!post && request.method != "GET")
+        return Fail(std::move(transfer), "refused method '" + request.method + "' (only GET and POST)");
+    if (!StartsWithNoCase(request.url, "http://") && !StartsWithNoCase(request.url, "https://"))
+        return Fail(std::move(transfer), "refused address '" + request.url + "' (only http and https)");
+    for (const auto& [name, value] : request.headers) {
+        if (name.empty() || name.find(':') != std::string::npos || HasLineBreak(name) || HasLineBreak(value))
+            return Fail(std::move(transfer), "refused a malformed header for " + request.url);
+        const std::string line = value.empty() ? name + ";" : name + ": " + value;  // "name;" sends it empty
+        curl_slist* grown = curl_slist_append(transfer->headers, line.c_str());
+        if (!grown) return Fail(std::move(transfer), "out of memory for the headers of " + request.url);
+        transfer->headers = grown;
+    }
+
+    CURL* easy = curl_easy_init();
+    if (!easy) return Fail(std::move(transfer), "could not make a transfer for " + request.url);
+    transfer->easy = easy;
+    Transfer* t = transfer.get();
+    curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, t);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t->response.body);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    // Signals would reach the game's main thread; timeouts still work with the threaded resolver.
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, TimeoutMs(request.timeoutSeconds));
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, "Saltline/0.1");
+    if (t->headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headers);
+    if (post) {
+        t->requestBody = std::move(request.body);
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t->requestBody.data());
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->requestBody.size()));
+    }
+    const CURLMcode added = curl_multi_add_handle(Multi(multi_), easy);
+    if (added != CURLM_OK)
+        return Fail(std::move(transfer),
+                    std::string("could not start ") + request.url + " (" + curl_multi_strerror(added) + ")");
+    active_.push_back(std::move(transfer));
+}
+
+void Web::Finish(Transfer* transfer, int result) {
+    curl_multi_remove_handle(Multi(multi_), transfer->easy);
+    WebResponse& response = transfer->response;
+    long status = 0;
+    curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
+    response.status = status;
+    if (result != CURLE_OK) {
+        response.networkError = true;
+        const auto code = static_cast<CURLcode>(result);
+        response.error = code == CURLE_WRITE_ERROR
+                             ? "the answer is larger than " + std::to_string(kMaxResponseBytes) + " bytes"
+                         : transfer->errorBuffer[0] ? transfer->errorBuffer
+                                                    : curl_easy_strerror(code);
+        if (log_) {
+            char* url = nullptr;
+            curl_easy_getinfo(transfer->easy, CURLINFO_EFFECTIVE_URL, &url);
+            log_->Warning("web: " + std::string(url ? url : "?") + " failed: " + response.error);
+        }
+    }
+    const auto it =
+        std::find_if(active_.begin(), active_.end(),
+                     [transfer](const std::unique_ptr<Transfer>& t) { return t.get() == transfer; });
+    if (it == active_.end()) return;  // not ours: cannot happen, but never touch it twice
+    finished_.push_back(std::move(*it));
+    active_.erase(it);
+}
+
+void Web::Poll() {
+    if (polling_ || (active_.empty() && finished_.empty())) return;
+    polling_ = true;
+    if (multi_ && !active_.empty()) {
+        int running = 0;
+        curl_multi_perform(Multi(multi_), &running);
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(Multi(multi_), &queued)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            Transfer* transfer = nullptr;
+            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+            if (transfer) Finish(transfer, message->data.result);
+        }
+    }
+    // The batch is swapped out first: a callback may Send (which appends to finished_ on refusal).
+    delivering_.swap(finished_);
+    for (auto& transfer : delivering_)
+        if (transfer->done) transfer->done(transfer->response);
+    delivering_.clear();
+    polling_ = false;
+}
+
+}  // namespace engine

@@ -1,0 +1,128 @@
+#include "game/core/GameManager.h"
+
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Engine.h"
+#include "game/core/SavedProgress.h"
+#include "game/core/SettingManager.h"
+#include "game/core/SoundManager.h"
+#include "game/progress/UiManager.h"
+
+GameManager* GameManager::instance = nullptr;
+
+GameManager::~GameManager() {
+    if (instance == this) instance = nullptr;
+}
+
+void GameManager::Awake() {
+    engine().time.targetFrameRate = 60;
+    instance = this;
+    gameObject()->dontDestroyOnLoad = true;
+    RunStartUp();
+    FirstRunReport();
+}
+
+void GameManager::RunStartUp() {
+    // The order matters: the pool's fish reach the hub as they are made, the sound reads the
+    // setting that the settings panel loaded, and the sea is filled once everything is in place.
+    // Camera opening, pool, controller, player, store and fish book slot in here as they join the game.
+    if (uiManager) uiManager->Initialized();
+    if (settingManager) settingManager->Initialized();
+    if (soundManager) soundManager->Initialized();
+
+    Money = engine().prefs.GetInt(game::save::kMoney, game::save::kMoneyDefault);
+    if (uiManager) uiManager->SetMoneyText();
+
+    IsBait = false;
+    isTimeAttack = false;
+    nextTACount = kFirstTimeAttackDelay;
+    // The first population of the sea and the respawn cycle follow here.
+}
+
+void GameManager::FirstRunReport() {
+    // "CLEAR" is stored before the report is made, so a failed report is never repeated.
+    if (engine().prefs.GetInt(game::save::kClear, game::save::kClearDefault) != 0) return;
+    engine().prefs.SetInt(game::save::kClear, 1);
+    log().Info("first start on this device: target clear 0 to report");
+}
+
+void GameManager::Update() {
+    if (isTimeAttack) return;
+    nextTACount -= engine().time.deltaTime;
+    // While the fish book or the store is open the countdown runs on below zero; the time attack
+    // starts on the first frame on which both are closed.
+    if (nextTACount <= 0.0f) {
+        // The time-attack challenge launches from here once it is part of the game.
+    }
+}
+
+void GameManager::GetMoney(int money) {
+    const std::int64_t sum = static_cast<std::int64_t>(Money) + money;
+    constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
+    Money = static_cast<std::int32_t>(sum > kMax ? kMax : sum < kMin ? kMin : sum);
+    engine().prefs.SetInt(game::save::kMoney, Money);
+    if (uiManager) uiManager->SetMoneyText();
+}
+
+bool GameManager::SpendMoney(int money) {
+    bool paid = false;
+    if (Money >= money) {
+        const std::int64_t rest = static_cast<std::int64_t>(Money) - money;
+        constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+        // Only a negative price could push the rest past the top; it stops at the limit.
+        Money = static_cast<std::int32_t>(rest > kMax ? kMax : rest);
+        engine().prefs.SetInt(game::save::kMoney, Money);
+        paid = true;
+    }
+    if (uiManager) uiManager->SetMoneyText();
+    return paid;
+}
+
+void GameManager::Haptic(int power) {
+    if (!game::save::ReadSwitch(engine().prefs, game::save::kVibration, game::save::kVibrationDefault)) return;
+    switch (power) {
+        case 0: engine().platform.Haptic(engine::HapticImpact::Light); break;
+        case 1: engine().platform.Haptic(engine::HapticImpact::Medium); break;
+        case 2: engine().platform.Haptic(engine::HapticImpact::Heavy); break;
+        default: break;
+    }
+}
+
+void GameManager::ActiveTargetEffetcTimeScale() { StartRoutine(TargetEffect()); }
+
+engine::Routine GameManager::TargetEffect() {
+    log().Info("시작");
+    engine::Time& time = engine().time;
+    time.SetTimeScale(time.timeScale * kTargetSlowMotionFactor);
+    time.SetFixedDeltaTime(time.fixedDeltaTime * kTargetSlowMotionFactor);
+    co_await engine::WaitRealSeconds{kTargetSlowMotionSeconds};
+    time.SetTimeScale(1.0f);
+    time.SetFixedDeltaTime(kNormalFixedDeltaTime);
+    log().Info("끝");
+}
+
+void GameManager::Dump(nlohmann::json& out) const {
+    out["Money"] = Money;
+    out["IsBait"] = IsBait;
+    out["isTimeAttack"] = isTimeAttack;
+    out["nextTACount"] = nextTACount;
+    out["TACount"] = TACount;
+    out["taMoney"] = taMoney;
+    out["taLimitFishCount"] = taLimitFishCount;
+    out["BaitList"] = BaitList.size();
+    out["TAFishImgList"] = TAFishImgList.size();
+    out["currentFishLv1Count"] = currentFishLv1Count;
+    out["currentFishLv2Count"] = currentFishLv2Count;
+    out["currentFishLv3Count"] = currentFishLv3Count;
+    out["currentFishLv4Count"] = currentFishLv4Count;
+    out["currentFishLv5Count"] = currentFishLv5Count;
+    out["currentFishLv6Count"] = currentFishLv6Count;
+    out["Player"] = Player ? nlohmann::json(Player->name) : nlohmann::json(nullptr);
+    out["instance"] = instance == this;
+}
+
+void GameManager::DumpReferences(engine::ObjectRefs& refs) const {
+    if (Player) refs.push_back({"GameManager", "Player", Player});
+}

@@ -1,0 +1,63 @@
+#include "game/core/SettingManager.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Engine.h"
+#include "game/core/GameManager.h"
+#include "game/core/SavedProgress.h"
+#include "game/core/SoundManager.h"
+
+void SettingManager::Initialized() {
+    isSound = game::save::ReadSwitch(engine().prefs, game::save::kSound, game::save::kSoundDefault);
+    isVibration = game::save::ReadSwitch(engine().prefs, game::save::kVibration, game::save::kVibrationDefault);
+    SetUI();
+}
+
+void SettingManager::SoundOnOffBtn() {
+    isSound = !isSound;
+    if (GameManager::instance && GameManager::instance->soundManager)
+        GameManager::instance->soundManager->CurrentVolume(isSound);
+    SetUI();
+}
+
+void SettingManager::VibrationOnOffbtn() {
+    isVibration = !isVibration;
+    SetUI();
+}
+
+void SettingManager::SetUI() {
+    if (soundOnImg) soundOnImg->SetActive(isSound);
+    game::save::WriteSwitch(engine().prefs, game::save::kSound, isSound);
+    if (vibrationOnImg) vibrationOnImg->SetActive(isVibration);
+    game::save::WriteSwitch(engine().prefs, game::save::kVibration, isVibration);
+}
+
+void SettingManager::OpenLink(const char* settingKey) {
+    const std::string url = engine().settings.GetString(settingKey);
+    if (url.empty()) {
+        log().Warning(std::string("no address is set for ") + settingKey + "; add it to assets/settings.json");
+        return;
+    }
+    engine().platform.OpenURL(url);
+}
+
+void SettingManager::FaceBookBt() { OpenLink("links.facebook"); }
+void SettingManager::InstagramBt() { OpenLink("links.instagram"); }
+void SettingManager::YouTubeBt() { OpenLink("links.youtube"); }
+
+void SettingManager::Dump(nlohmann::json& out) const {
+    out["isSound"] = isSound;
+    out["isVibration"] = isVibration;
+    out["IsSound"] = isSound;
+    out["IsVibration"] = isVibration;
+}
+
+void SettingManager::DumpReferences(engine::ObjectRefs& refs) const {
+    if (soundOnImg) refs.push_back({"SettingManager", "soundOnImg", soundOnImg});
+    if (vibrationOnImg) refs.push_back({"SettingManager", "vibrationOnImg", vibrationOnImg});
+}
+
+void SettingManager::RemapReferences(const engine::CloneMap& map) {
+    engine::RemapRef(soundOnImg, map);
+    engine::RemapRef(vibrationOnImg, map);
+}

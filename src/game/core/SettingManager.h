@@ -1,0 +1,40 @@
+#pragma once
+// The settings panel: a sound switch and a vibration switch, both remembered on the device, and
+// three buttons that open the publisher's pages.
+
+#include "engine/scene/Component.h"
+
+namespace engine {
+class GameObject;
+}
+
+class SettingManager : public engine::Cloneable<SettingManager> {
+public:
+    engine::GameObject* soundOnImg = nullptr;      ///< mark shown while sound is on
+    engine::GameObject* vibrationOnImg = nullptr;  ///< mark shown while vibration is on
+
+    bool IsSound() const { return isSound; }
+    bool IsVibration() const { return isVibration; }
+
+    /// Loads both switches from the store and refreshes the panel (start-up).
+    void Initialized();
+    void SoundOnOffBtn();
+    void VibrationOnOffbtn();
+    /// Shows the marks and stores both switches (both keys on every call).
+    void SetUI();
+    void FaceBookBt();
+    void InstagramBt();
+    void YouTubeBt();
+
+    const char* TypeName() const override { return "SettingManager"; }
+    bool Dumps() const override { return true; }
+    void Dump(nlohmann::json& out) const override;
+    void DumpReferences(engine::ObjectRefs& refs) const override;
+    void RemapReferences(const engine::CloneMap& map) override;
+
+private:
+    void OpenLink(const char* settingKey);
+
+    bool isSound = false;
+    bool isVibration = false;
+};

@@ -1,0 +1,22 @@
+#pragma once
+// Builds the game scene: every object, template, screen element and value the game's components
+// are set up with. A designer finds the tunable numbers in SceneValues.h.
+
+#include <string>
+
+namespace engine {
+class Engine;
+}
+
+namespace scenes {
+
+struct SceneOptions {
+    std::string assetDir;  ///< where FishData.tsv and settings.json live
+    bool dev = false;      ///< developer shortcuts (free harpoons and money)
+};
+
+/// Builds the game scene into a new scene of `engine` and wakes it (the hub's start-up runs).
+/// Returns false when a shipped asset is missing or damaged (logged).
+bool BuildGameScene(engine::Engine& engine, const SceneOptions& options);
+
+}  // namespace scenes

@@ -1,0 +1,25 @@
+#pragma once
+// The game's four clips, synthesised at start from a few numbers each (no audio files ship).
+// Every recipe is seeded, so the same sample rate always gives the same clips.
+
+#include "engine/audio/AudioClip.h"
+
+/// The clips the scene hands to the sound manager and the background source.
+struct SoundBank {
+    /// Loudest sample of any clip: -6 dBFS leaves head-room under the phone's media volume, and
+    /// an effect over the background can never clip.
+    static constexpr float kMaxPeak = 0.5f;
+    /// Length of the background loop in seconds: four bars of 4/4 at 60 beats a minute.
+    static constexpr int kLoopBeatsPerMinute = 60;
+    static constexpr int kLoopBars = 4;
+    static constexpr double kLoopSeconds = kLoopBars * 4 * 60.0 / kLoopBeatsPerMinute;
+
+    engine::AudioClip HarpoonSound;  ///< "Harpoon": a rising filtered-noise whoosh, 0.35 s
+    engine::AudioClip HitSound;      ///< "Hit": a soft thump with a wet click, 0.25 s
+    engine::AudioClip ShieldSound;   ///< "Shield": a bright metallic ping, 0.4 s
+    engine::AudioClip Background;    ///< "Background": waves under a pentatonic figure, a seamless 16 s loop
+};
+
+/// Makes the four clips at `sampleRate` Hz (clamped to 8,000..96,000). About a tenth of a second of
+/// work at 44.1 kHz on a desktop; call it once at scene start, never per frame.
+SoundBank MakeSoundBank(int sampleRate = 44100);

@@ -1,0 +1,366 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/log/Log.h"
+#include "engine/prefs/Prefs.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Log;
+using engine::LogLevel;
+using engine::Prefs;
+
+// A fresh folder per test, removed afterwards.
+class PrefsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ =
+            fs::temp_directory_path() / ("saltline-prefs-" + std::to_string(::getpid()) + "-" + info->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        log_.SetEcho(false);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string StorePath() const { return (dir_ / "prefs.db").string(); }
+    static std::string ReadFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    static void WriteFile(const std::string& path, const std::string& bytes) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << bytes;
+    }
+    int ErrorLines() const {
+        int n = 0;
+        for (const auto& line : log_.Lines()) n += line.level == LogLevel::Error;
+        return n;
+    }
+
+    fs::path dir_;
+    Log log_;
+};
+
+TEST_F(PrefsTest, ValuesAndTypesSurviveReopening) {
+    const std::string tricky = "it's \"quoted\"'); DROP TABLE prefs; --";
+    {
+        Prefs prefs;
+        ASSERT_TRUE(prefs.Open(StorePath(), log_));
+        prefs.SetInt("MONEY", 1250);
+        prefs.SetInt("NEGATIVE", -7);
+        prefs.SetInt("LIMIT", 2147483647);
+        prefs.SetString("NAME", "Ahab");
+        prefs.SetString(tricky, tricky);
+        prefs.SetString("EMPTY", "");
+        prefs.SetString("SWITCHED", "was text");
+        prefs.SetInt("SWITCHED", 3);  // a later write of the other type replaces the value
+        prefs.SetInt("GONE", 1);
+        prefs.DeleteKey("GONE");
+        prefs.DeleteKey("NEVER_SET");
+    }
+    Prefs prefs;
+    ASSERT_TRUE(prefs.Open(StorePath(), log_));
+    EXPECT_EQ(prefs.GetInt("MONEY", 0), 1250);
+    EXPECT_EQ(prefs.GetInt("NEGATIVE", 0), -7);
+    EXPECT_EQ(prefs.GetInt("LIMIT", 0), 2147483647);
+    EXPECT_EQ(prefs.GetString("NAME", ""), "Ahab");
+    EXPECT_EQ(prefs.GetString(tricky, ""), tricky);
+    EXPECT_TRUE(prefs.HasKey("EMPTY"));
+    EXPECT_EQ(prefs.GetString("EMPTY", "default"), "");
+    EXPECT_EQ(prefs.GetInt("SWITCHED", 0), 3);
+    EXPECT_FALSE(prefs.HasKey("GONE"));
+    // A read of the wrong type, or of a missing key, gives the default.
+    EXPECT_EQ(prefs.GetInt("NAME", 42), 42);
+    EXPECT_EQ(prefs.GetString("MONEY", "none"), "none");
+    EXPECT_EQ(prefs.GetInt("MISSING", -1), -1);
+
+    const nlohmann::json expected = {{"MONEY", 1250},  {"NEGATIVE", -7}, {"LIMIT", 2147483647},
+                                     {"NAME", "Ahab"}, {tricky, tricky}, {"EMPTY", ""},
+                                     {"SWITCHED", 3}};
+    EXPECT_EQ(prefs.ToJson(), expected);
+    EXPECT_EQ(ErrorLines(), 0);
+}
+
+TEST_F(PrefsTest, DeleteAllIsCommitted) {
+    {
+        Prefs prefs;
+        ASSERT_TRUE(prefs.Open(StorePath(), log_));
+        prefs.SetInt("A", 1);
+        prefs.SetString("B", "b");
+        prefs.DeleteAll();
+        prefs.SetInt("C", 3);
+    }
+    Prefs prefs;
+    ASSERT_TRUE(prefs.Open(StorePath(), log_));
+    EXPECT_EQ(prefs.ToJson(), nlohmann::json({{"C", 3}}));
+}
+
+TEST_F(PrefsTest, WithoutAStoreValuesLiveInMemory) {
+    Prefs prefs;
+    prefs.SetInt("A", 5);
+    prefs.SetString("B", "text");
+    EXPECT_FALSE(prefs.isOpen());
+    EXPECT_EQ(prefs.GetInt("A", 0), 5);
+    EXPECT_EQ(prefs.GetString("B", ""), "text");
+    // Opening replaces them with what the store holds.
+    ASSERT_TRUE(prefs.Open(StorePath(), log_));
+    EXPECT_FALSE(prefs.HasKey("A"));
+}
+
+TEST_F(PrefsTest, OversizedTextIsRefused) {
+    Prefs prefs;
+    ASSERT_TRUE(prefs.Open(StorePath(), log_));
+    prefs.SetString("BIG", std::string(Prefs::kMaxBytes + 1, 'x'));
+    EXPECT_FALSE(prefs.HasKey("BIG"));
+    EXPECT_TRUE(log_.Contains("refused", LogLevel::Error));
+}
+
+// Whatever is wrong with the file, the game starts fresh and the old bytes are kept aside.
+struct DamageCase {
+    const char* name;
+    void (*damage)(const std::string& path);
+};
+
+void WriteGarbage(const std::string& path) {
+    std::mt19937 gen(7);
+    std::string bytes(8192, '\0');
+    for (char& c : bytes) c = static_cast<char>(gen());
+    std::ofstream(path, std::ios::binary) << bytes;
+    std::ofstream(path + "-wal", std::ios::binary) << bytes.substr(0, 1000);
+}
+
+void WriteText(const std::string& path) {
+    std::ofstream(path) << "MONEY=100\nNAME=Ahab\n";
+}
+
+void WriteForeignDatabase(const std::string& path) {
+    // A healthy SQLite database, but some other program's.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(
+        sqlite3_exec(db, "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('a', 1);",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(db);
+}
+
+void CorruptPages(const std::string& path) {
+    Log log;
+    log.SetEcho(false);
+    {
+        Prefs prefs;
+        ASSERT_TRUE(prefs.Open(path, log));
+        for (int i = 0; i < 400; ++i) prefs.SetString("KEY" + std::to_string(i), std::string(200, 'v'));
+    }  // closing folds the log into the file
+    const auto size = fs::file_size(path);
+    ASSERT_GT(size, 8u * 4096u);
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    for (std::uint64_t offset = 3 * 4096; offset + 4096 <= size; offset += 2 * 4096) {
+        f.seekp(static_cast<std::streamoff>(offset));
+        f.write(std::string(4096, '\x5a').data(), 4096);
+    }
+}
+
+class PrefsDamageTest : public PrefsTest, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(PrefsDamageTest, DamagedStoreIsMovedAsideAndReplacedByAFreshOne) {
+    const std::string path = StorePath();
+    GetParam().damage(path);
+    if (HasFatalFailure()) return;
+    const std::string original = ReadFile(path);
+    const bool hadWal = fs::exists(path + "-wal");
+    const std::string originalWal = hadWal ? ReadFile(path + "-wal") : "";
+
+    Prefs prefs;
+    ASSERT_TRUE(prefs.Open(path, log_));
+    EXPECT_EQ(ErrorLines(), 1);
+    EXPECT_TRUE(log_.Contains("damaged", LogLevel::Error));
+    EXPECT_EQ(prefs.size(), 0u);
+
+    // Never deleted: the old bytes sit beside, under a new name, with their log.
+    ASSERT_FALSE(prefs.movedAsidePath().empty());
+    EXPECT_TRUE(ReadFile(prefs.movedAsidePath()) == original) << "the damaged file was changed";
+    if (hadWal) {
+        EXPECT_TRUE(ReadFile(prefs.movedAsidePath() + "-wal") == originalWal) << "the log was not kept";
+    }
+
+    // The fresh store takes writes that survive.
+    prefs.SetInt("MONEY", 10);
+    prefs.Close();
+    log_.Clear();
+    ASSERT_TRUE(prefs.Open(path, log_));
+    EXPECT_EQ(prefs.GetInt("MONEY", 0), 10);
+    EXPECT_EQ(ErrorLines(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, PrefsDamageTest,
+                         ::testing::Values(DamageCase{"Garbage", WriteGarbage}, DamageCase{"Text", WriteText},
+                                           DamageCase{"ForeignSchema", WriteForeignDatabase},
+                                           DamageCase{"CorruptPages", CorruptPages}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrefsTest, SecondDamagedStoreDoesNotOverwriteTheFirstOneAside) {
+    const std::string path = StorePath();
+    WriteText(path);
+    Prefs first;
+    ASSERT_TRUE(first.Open(path, log_));
+    first.Close();
+    WriteFile(path, "second damaged file");  // within the same second: same time stamp
+    Prefs second;
+    ASSERT_TRUE(second.Open(path, log_));
+    ASSERT_NE(first.movedAsidePath(), second.movedAsidePath());
+    EXPECT_TRUE(ReadFile(first.movedAsidePath()) == "MONEY=100\nNAME=Ahab\n");
+    EXPECT_TRUE(ReadFile(second.movedAsidePath()) == "second damaged file");
+}
+
+TEST_F(PrefsTest, StoreThatCannotBeMadeKeepsValuesInMemory) {
+    // A file where the folder should be: no store can be made there, whoever runs the test.
+    WriteFile((dir_ / "blocker").string(), "not a folder");
+    Prefs prefs;
+    EXPECT_FALSE(prefs.Open((dir_ / "blocker" / "prefs.db").string(), log_));
+    EXPECT_FALSE(prefs.isOpen());
+    EXPECT_EQ(ErrorLines(), 1);
+    EXPECT_TRUE(log_.Contains("could not create", LogLevel::Error));
+    prefs.SetInt("A", 1);
+    EXPECT_EQ(prefs.GetInt("A", 0), 1);
+    EXPECT_EQ(ErrorLines(), 1);  // memory-only writes are not failures
+}
+
+TEST_F(PrefsTest, LogIsCheckpointedInTheBackground) {
+    Prefs prefs;
+    ASSERT_TRUE(prefs.Open(StorePath(), log_));
+    // Bursts with pauses, like a game: each pause lets the checkpoint finish so the log restarts.
+    constexpr int kBursts = 6;
+    constexpr int kWritesPerBurst = 2 * Prefs::kCheckpointPages;
+    int value = 0;
+    for (int burst = 0; burst < kBursts; ++burst) {
+        const int before = prefs.checkpoints();
+        for (int i = 0; i < kWritesPerBurst; ++i) prefs.SetInt("COUNTER", ++value);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (prefs.checkpoints() == before && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_GT(prefs.checkpoints(), before) << "burst " << burst;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    // Unchecked, the log would hold every commit of every burst.
+    const auto walBytes = fs::file_size(StorePath() + "-wal");
+    EXPECT_LT(walBytes, std::uintmax_t{3} * kWritesPerBurst * 4096);
+}
+
+TEST_F(PrefsTest, AQuietCommitIsCheckpointedSoon) {
+    Prefs prefs;
+    ASSERT_TRUE(prefs.Open(StorePath(), log_));
+    prefs.SetInt("MONEY", 1);  // far below the log's bound
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(6);
+    while (prefs.checkpoints() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(prefs.checkpoints(), 1);
+}
+
+// --- crash safety: a child process writes until it is killed ---------------------------------
+
+struct WriterRun {
+    int lastReported = 0;
+    int linesRead = 0;
+};
+
+// Starts the writer, kills it `killAfter` after its first report, and returns what it reported.
+WriterRun RunWriterAndKill(const std::string& path, std::chrono::microseconds killAfter) {
+    int fds[2];
+    EXPECT_EQ(::pipe(fds), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+    std::string program = SALTLINE_PREFS_WRITER;
+    std::vector<char*> argv = {program.data(), const_cast<char*>(path.c_str()), nullptr};
+    pid_t pid = 0;
+    const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    WriterRun run;
+    if (spawned != 0) {
+        ADD_FAILURE() << "could not start " << program;
+        ::close(fds[0]);
+        return run;
+    }
+
+    std::string pending;
+    auto readAvailable = [&](int timeoutMs) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (::poll(&p, 1, timeoutMs) <= 0) return false;
+        char buffer[4096];
+        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        if (n <= 0) return false;
+        pending.append(buffer, static_cast<std::size_t>(n));
+        std::size_t end;
+        while ((end = pending.find('\n')) != std::string::npos) {
+            run.lastReported = std::stoi(pending.substr(0, end));
+            ++run.linesRead;
+            pending.erase(0, end + 1);
+        }
+        return true;
+    };
+    const auto startDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (run.linesRead == 0 && std::chrono::steady_clock::now() < startDeadline) readAvailable(10);
+    const auto killAt = std::chrono::steady_clock::now() + killAfter;
+    while (std::chrono::steady_clock::now() < killAt) readAvailable(0);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    while (readAvailable(0)) {
+    }  // what it reported before dying is still in the pipe
+    ::close(fds[0]);
+    EXPECT_TRUE(WIFSIGNALED(status)) << "the writer ended on its own";
+    return run;
+}
+
+TEST_F(PrefsTest, CommittedWritesSurviveTheProcessBeingKilled) {
+    std::mt19937 gen(20240611);
+    std::uniform_int_distribution<int> killAfterUs(0, 150000);
+    const std::string path = StorePath();
+    int previous = 0;
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const WriterRun run = RunWriterAndKill(path, std::chrono::microseconds(killAfterUs(gen)));
+        ASSERT_GT(run.linesRead, 0);
+
+        log_.Clear();
+        Prefs prefs;
+        ASSERT_TRUE(prefs.Open(path, log_));
+        EXPECT_EQ(ErrorLines(), 0) << "the store did not reopen intact";
+        EXPECT_TRUE(prefs.movedAsidePath().empty());
+        const int counter = prefs.GetInt("counter", -1);
+        EXPECT_GE(counter, run.lastReported);
+        EXPECT_GT(counter, previous);
+        // The label is written right after the counter: the kill may fall between the two.
+        const std::string label = prefs.GetString("label", "");
+        EXPECT_TRUE(label == "value-" + std::to_string(counter) ||
+                    label == "value-" + std::to_string(counter - 1))
+            << label << " vs " << counter;
+        previous = counter;
+    }
+}
+
+}  // namespace

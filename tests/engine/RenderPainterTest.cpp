@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include "engine/render/Painter.h"
+
+namespace {
+
+using namespace engine::render;
+
+float AlphaAt(const Picture& p, int x, int y) { return UnpackRGBA(p.At(x, y)).a; }
+
+TEST(RenderPainter, FillCoversExactlyTheShapeWithSoftEdges) {
+    Picture pic("t", 20, 20);
+    Painter painter(pic);
+    painter.FillRect({2.0f, 3.0f}, {10.0f, 5.5f}, Rgb(0xFF0000));
+    EXPECT_EQ(pic.At(2, 3), 0xFF0000FFu);   // inside, at the bottom-left corner pixel
+    EXPECT_EQ(pic.At(11, 7), 0xFF0000FFu);  // inside, at the top-right whole pixel
+    EXPECT_EQ(pic.At(1, 3), 0u);
+    EXPECT_EQ(pic.At(12, 3), 0u);
+    EXPECT_NEAR(AlphaAt(pic, 5, 8), 0.5f, 0.01f);  // the half-covered top row
+    EXPECT_EQ(pic.At(5, 9), 0u);
+}
+
+TEST(RenderPainter, EvenOddContoursCutHoles) {
+    Picture pic("ring", 40, 40);
+    Painter painter(pic);
+    Path ring;
+    ring.AddEllipse({20.0f, 20.0f}, {14.5f, 14.5f}).AddEllipse({20.0f, 20.0f}, {7.0f, 7.0f});
+    painter.Fill(ring, Color(1.0f));
+    EXPECT_EQ(AlphaAt(pic, 20, 20), 0.0f);  // the hole
+    EXPECT_EQ(AlphaAt(pic, 20, 31), 1.0f);  // the band
+    EXPECT_EQ(AlphaAt(pic, 2, 2), 0.0f);    // outside
+    const float edge = AlphaAt(pic, 34, 20);  // the outer rim, near x = 34.5, halves this pixel
+    EXPECT_GT(edge, 0.2f);
+    EXPECT_LT(edge, 0.9f);
+}
+
+TEST(RenderPainter, StrokeHasTheAskedWidthAndRoundCaps) {
+    Picture pic("line", 40, 20);
+    Painter painter(pic);
+    painter.Line({5.0f, 10.0f}, {35.0f, 10.0f}, 4.0f, Rgb(0x0000FF));
+    EXPECT_EQ(pic.At(20, 9), 0x0000FFFFu);
+    EXPECT_EQ(pic.At(20, 11), 0x0000FFFFu);
+    EXPECT_EQ(AlphaAt(pic, 20, 13), 0.0f);  // 2 px above the centre line is the edge
+    EXPECT_GT(AlphaAt(pic, 3, 10), 0.5f);   // the cap reaches past the end point
+    EXPECT_EQ(AlphaAt(pic, 0, 10), 0.0f);
+    painter.Stroke(Path().MoveTo({0, 0}).LineTo({10, 0}), 0.0f, Color(1.0f));  // zero width draws nothing
+    EXPECT_EQ(AlphaAt(pic, 5, 0), 0.0f);
+}
+
+TEST(RenderPainter, GradientsRunFromTheirFirstToTheirSecondColour) {
+    const Paint linear = Paint::Linear({0, 0}, Rgb(0x000000), {10, 0}, Rgb(0xFFFFFF));
+    EXPECT_EQ(PackRGBA(linear.At({-5, 3})), 0x000000FFu);  // clamped before the start
+    EXPECT_EQ(PackRGBA(linear.At({5, 7})), 0x808080FFu);   // halfway, whatever the other axis
+    EXPECT_EQ(PackRGBA(linear.At({20, 0})), 0xFFFFFFFFu);
+    const Paint radial = Paint::Radial({0, 0}, 10.0f, Rgba(0xFF0000FF), Rgba(0xFF000000));
+    EXPECT_EQ(PackRGBA(radial.At({0, 0})), 0xFF0000FFu);
+    EXPECT_EQ(PackRGBA(radial.At({0, 5})), 0xFF000080u);
+    EXPECT_EQ(PackRGBA(radial.At({30, 0})), 0xFF000000u);
+}
+
+TEST(RenderPainter, BlendingIsSourceOverWithStraightAlpha) {
+    EXPECT_EQ(Painter::BlendOver(0xFFFFFFFFu, {0.0f, 0.0f, 0.0f, 0.5f}), 0x808080FFu);  // half black on white
+    EXPECT_EQ(Painter::BlendOver(0x00000000u, {1.0f, 0.0f, 0.0f, 0.5f}), 0xFF000080u);  // colour kept on clear
+    EXPECT_EQ(Painter::BlendOver(0x12345678u, {1.0f, 1.0f, 1.0f, 0.0f}), 0x12345678u);
+
+    Picture fish("fish", 4, 4);
+    Painter(fish).FillRect({0, 0}, {4, 4}, Rgba(0x33AA5580));
+    Picture shadow("shadow", 4, 4);
+    Painter(shadow).DrawPicture(fish, {1, 1}, Color(0.0f, 0.0f, 0.0f, 1.0f));  // a silhouette, shifted
+    EXPECT_EQ(shadow.At(0, 0), 0u);
+    EXPECT_EQ(shadow.At(1, 1), 0x00000080u);
+}
+
+TEST(RenderPicture, AccessOutsideIsHarmlessAndCopiesAreNewPictures) {
+    Picture pic("p", 3, 2);
+    pic.Set(-1, 0, 0xFFFFFFFFu);
+    pic.Set(3, 0, 0xFFFFFFFFu);
+    pic.Set(0, 2, 0xFFFFFFFFu);
+    EXPECT_EQ(pic.At(-1, 0), 0u);
+    EXPECT_EQ(pic.At(0, 2), 0u);
+    pic.Set(0, 1, 0xAABBCCDDu);  // top-left in y-up terms is the first stored pixel
+    EXPECT_EQ(pic.pixels()[0], 0xAABBCCDDu);
+
+    const Picture copy = pic;
+    EXPECT_NE(copy.id(), pic.id());
+    EXPECT_EQ(copy.At(0, 1), 0xAABBCCDDu);
+    Picture moved = std::move(pic);
+    EXPECT_EQ(moved.At(0, 1), 0xAABBCCDDu);
+    EXPECT_NE(moved.id(), pic.id());  // NOLINT(bugprone-use-after-move): the husk must not share the id
+
+    Picture huge("huge", 100000, -5);
+    EXPECT_EQ(huge.width(), Picture::kMaxSide);
+    EXPECT_EQ(huge.height(), 0);
+}
+
+}  // namespace
