@@ -30,7 +30,8 @@ protected:
 
 private:
     engine::Routine Idle() {
-        for (;;) co_await engine::WaitSeconds{0.5f + 0.001f * static_cast<float>(transform()->localPosition.x)};
+        for (;;)
+            co_await engine::WaitSeconds{0.5f + 0.001f * static_cast<float>(transform()->localPosition.x)};
     }
 };
 

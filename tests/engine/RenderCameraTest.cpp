@@ -43,7 +43,8 @@ TEST(RenderCamera, ReferenceToWorldUndoesWorldToReferenceOnThePlane) {
     cam->fieldOfView = 45.0f;
     ASSERT_EQ(Camera::FindActive(s), cam);
 
-    for (const glm::vec2 ref : {glm::vec2(0, 0), glm::vec2(1080, 1920), glm::vec2(123.5f, 1700.25f), glm::vec2(-40, 2000)}) {
+    for (const glm::vec2 ref :
+         {glm::vec2(0, 0), glm::vec2(1080, 1920), glm::vec2(123.5f, 1700.25f), glm::vec2(-40, 2000)}) {
         const glm::vec3 world = cam->ReferenceToWorld(ref);
         EXPECT_FLOAT_EQ(world.z, 0.0f);
         const glm::vec2 back = cam->WorldToReference(world);
@@ -82,12 +83,13 @@ TEST_P(RenderLetterboxTest, CanvasIsFittedAndCentred) {
     EXPECT_NEAR(there.y, 33.0f, 1e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, RenderLetterboxTest,
-                         ::testing::Values(LetterboxCase{"Exact", 1080, 1920, 1.0f, 0.0f, 0.0f},
-                                           LetterboxCase{"HalfSize", 540, 960, 0.5f, 0.0f, 0.0f},
-                                           LetterboxCase{"WideWindowBarsLeftAndRight", 1920, 1080, 0.5625f, 656.25f, 0.0f},
-                                           LetterboxCase{"TallWindowBarsAboveAndBelow", 1080, 2400, 1.0f, 0.0f, 240.0f}),
-                         [](const ::testing::TestParamInfo<LetterboxCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, RenderLetterboxTest,
+    ::testing::Values(LetterboxCase{"Exact", 1080, 1920, 1.0f, 0.0f, 0.0f},
+                      LetterboxCase{"HalfSize", 540, 960, 0.5f, 0.0f, 0.0f},
+                      LetterboxCase{"WideWindowBarsLeftAndRight", 1920, 1080, 0.5625f, 656.25f, 0.0f},
+                      LetterboxCase{"TallWindowBarsAboveAndBelow", 1080, 2400, 1.0f, 0.0f, 240.0f}),
+    [](const ::testing::TestParamInfo<LetterboxCase>& info) { return std::string(info.param.name); });
 
 TEST(RenderLetterbox, HeadlessRendererMapsWindowPixelsThroughTheBars) {
     engine::Log log;

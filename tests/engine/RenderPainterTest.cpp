@@ -6,7 +6,9 @@ namespace {
 
 using namespace engine::render;
 
-float AlphaAt(const Picture& p, int x, int y) { return UnpackRGBA(p.At(x, y)).a; }
+float AlphaAt(const Picture& p, int x, int y) {
+    return UnpackRGBA(p.At(x, y)).a;
+}
 
 TEST(RenderPainter, FillCoversExactlyTheShapeWithSoftEdges) {
     Picture pic("t", 20, 20);
@@ -26,9 +28,9 @@ TEST(RenderPainter, EvenOddContoursCutHoles) {
     Path ring;
     ring.AddEllipse({20.0f, 20.0f}, {14.5f, 14.5f}).AddEllipse({20.0f, 20.0f}, {7.0f, 7.0f});
     painter.Fill(ring, Color(1.0f));
-    EXPECT_EQ(AlphaAt(pic, 20, 20), 0.0f);  // the hole
-    EXPECT_EQ(AlphaAt(pic, 20, 31), 1.0f);  // the band
-    EXPECT_EQ(AlphaAt(pic, 2, 2), 0.0f);    // outside
+    EXPECT_EQ(AlphaAt(pic, 20, 20), 0.0f);    // the hole
+    EXPECT_EQ(AlphaAt(pic, 20, 31), 1.0f);    // the band
+    EXPECT_EQ(AlphaAt(pic, 2, 2), 0.0f);      // outside
     const float edge = AlphaAt(pic, 34, 20);  // the outer rim, near x = 34.5, halves this pixel
     EXPECT_GT(edge, 0.2f);
     EXPECT_LT(edge, 0.9f);
@@ -60,7 +62,8 @@ TEST(RenderPainter, GradientsRunFromTheirFirstToTheirSecondColour) {
 
 TEST(RenderPainter, BlendingIsSourceOverWithStraightAlpha) {
     EXPECT_EQ(Painter::BlendOver(0xFFFFFFFFu, {0.0f, 0.0f, 0.0f, 0.5f}), 0x808080FFu);  // half black on white
-    EXPECT_EQ(Painter::BlendOver(0x00000000u, {1.0f, 0.0f, 0.0f, 0.5f}), 0xFF000080u);  // colour kept on clear
+    EXPECT_EQ(Painter::BlendOver(0x00000000u, {1.0f, 0.0f, 0.0f, 0.5f}),
+              0xFF000080u);  // colour kept on clear
     EXPECT_EQ(Painter::BlendOver(0x12345678u, {1.0f, 1.0f, 1.0f, 0.0f}), 0x12345678u);
 
     Picture fish("fish", 4, 4);

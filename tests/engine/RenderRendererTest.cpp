@@ -103,13 +103,14 @@ TEST_F(RenderRendererTest, KnownSceneLandsOnKnownPixelsAndInThePng) {
 
     EXPECT_EQ(renderer_.ReadPixel(100, 885), kRed);
     EXPECT_EQ(renderer_.ReadPixel(51, 861), kRed);
-    EXPECT_EQ(renderer_.ReadPixel(48, 885), kBlue);   // just left of the image
+    EXPECT_EQ(renderer_.ReadPixel(48, 885), kBlue);  // just left of the image
     EXPECT_EQ(renderer_.ReadPixel(270, 480), kGreen);
     EXPECT_EQ(renderer_.ReadPixel(270 + 80, 480 - 80), kGreen);
     EXPECT_EQ(renderer_.ReadPixel(270 + 87, 480), kBlue);  // just past the sprite's edge
     EXPECT_EQ(renderer_.ReadPixel(5, 5), kBlue);
 
-    const std::filesystem::path png = std::filesystem::path(::testing::TempDir()) / "saltline_render_test.png";
+    const std::filesystem::path png =
+        std::filesystem::path(::testing::TempDir()) / "saltline_render_test.png";
     ASSERT_TRUE(renderer_.SavePNG(png.string()));
     SDL_Surface* loaded = IMG_Load(png.string().c_str());
     ASSERT_NE(loaded, nullptr);
@@ -118,7 +119,8 @@ TEST_F(RenderRendererTest, KnownSceneLandsOnKnownPixelsAndInThePng) {
     EXPECT_EQ(argb->w, 540);
     EXPECT_EQ(argb->h, 960);
     auto pixel = [&](int x, int y) {
-        const Uint32 v = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch)[x];
+        const Uint32 v =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch)[x];
         return (v << 8) | (v >> 24);
     };
     EXPECT_EQ(pixel(100, 885), kRed);
@@ -149,8 +151,8 @@ TEST_F(RenderRendererTest, WorldDrawsBySortingOrderThenFartherFirst) {
     const Picture red = Solid(kRed), green = Solid(kGreen), blue = Solid(kBlue);
     AddSprite(&red, {-1.0f, 0.0f, 0.0f}, {1.0f, 1.0f}, 2);  // made first, drawn last
     AddSprite(&green, {-1.0f, 0.0f, 0.0f}, {1.0f, 1.0f}, 1);
-    AddSprite(&blue, {1.0f, 0.0f, -1.0f}, {1.0f, 1.0f});   // nearer, made first
-    AddSprite(&green, {1.0f, 0.0f, 1.0f}, {3.0f, 3.0f});   // farther, made later
+    AddSprite(&blue, {1.0f, 0.0f, -1.0f}, {1.0f, 1.0f});  // nearer, made first
+    AddSprite(&green, {1.0f, 0.0f, 1.0f}, {3.0f, 3.0f});  // farther, made later
     renderer_.Render(scene_);
     const float k = 960.0f / (10.0f * std::tan(glm::radians(30.0f)));
     EXPECT_EQ(AtRef(540 - k, 960), kRed);

@@ -79,9 +79,9 @@ protected:
 TEST_F(UiEventSystemTest, RaycastFindsTheTopmostTarget) {
     GameObject* low = MakeCanvas("Low", 0);
     GameObject* back = MakeBox(low, "Back", 0, 0, 1080, 1920);
-    MakeBox(back, "Child", 100, 100, 200, 200);        // children draw over their parent
-    MakeBox(low, "Later", 150, 150, 100, 100);         // later siblings over earlier ones
-    GameObject* high = MakeCanvas("High", 5);          // made before its rival, still on top
+    MakeBox(back, "Child", 100, 100, 200, 200);  // children draw over their parent
+    MakeBox(low, "Later", 150, 150, 100, 100);   // later siblings over earlier ones
+    GameObject* high = MakeCanvas("High", 5);    // made before its rival, still on top
     MakeBox(high, "Popup", 600, 600, 200, 200);
     GameObject* rival = MakeCanvas("Rival", 1);
     MakeBox(rival, "RivalBox", 600, 600, 300, 300);
@@ -211,7 +211,8 @@ TEST_F(UiScrollWithButtonTest, DraggingScrollsAndCancelsTheButtonPress) {
     Pointer(PointerAction::Up, {100, 2000});
     engine_.RunFrame(1.0 / 60.0);
     EXPECT_EQ(clicks_, 0);
-    EXPECT_FLOAT_EQ(ContentTop(), 1000.0f);  // clamped: the bottom of the content meets the bottom of the view
+    EXPECT_FLOAT_EQ(ContentTop(),
+                    1000.0f);  // clamped: the bottom of the content meets the bottom of the view
     EXPECT_FLOAT_EQ(scroll_->verticalNormalizedPosition(), 0.0f);
     scroll_->SetVerticalNormalizedPosition(1.0f);
     EXPECT_FLOAT_EQ(ContentTop(), 500.0f);

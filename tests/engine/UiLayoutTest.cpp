@@ -48,7 +48,7 @@ TEST_F(UiLayoutTest, VerticalListGrowsItsContentWithItsRows) {
     AddRow({200, 50});
     AddRow({100, 70})->gameObject()->SetActive(false);  // inactive rows take no room
 
-    engine_.RunFrame(1.0 / 60.0);  // layout runs in LateUpdate
+    engine_.RunFrame(1.0 / 60.0);                                          // layout runs in LateUpdate
     EXPECT_EQ(contentRt_->ScreenRect(), (Rect{0, 1920 - 205, 600, 205}));  // 20 + 100 + 5 + 50 + 30
     EXPECT_EQ(rows_[0]->ScreenRect(), (Rect{10, 1920 - 120, 300, 100}));
     EXPECT_EQ(rows_[1]->ScreenRect(), (Rect{10, 1920 - 175, 200, 50}));

@@ -48,16 +48,19 @@ TEST_P(UiTextMarkupTest, SplitsIntoColouredRuns) {
 INSTANTIATE_TEST_SUITE_P(
     Table, UiTextMarkupTest,
     ::testing::Values(
-        MarkupCase{"Plain", "Catch 12 fish", {{"Catch 12 fish", kBase}}},
-        MarkupCase{"Empty", "", {}},
+        MarkupCase{"Plain", "Catch 12 fish", {{"Catch 12 fish", kBase}}}, MarkupCase{"Empty", "", {}},
         MarkupCase{"NamedSpan", "a<color=red>b</color>c", {{"a", kBase}, {"b", 0xFF0000FF}, {"c", kBase}}},
         MarkupCase{"HexSpan", "<color=#00FF80>+25%</color>", {{"+25%", 0x00FF80FF}}},
         MarkupCase{"HexWithAlpha", "<color=#11223344>x</color>", {{"x", 0x11223344}}},
         MarkupCase{"Nested",
                    "<color=red>a<color=#0000FF>b</color>c</color>d",
                    {{"a", 0xFF0000FF}, {"b", 0x0000FFFF}, {"c", 0xFF0000FF}, {"d", kBase}}},
-        MarkupCase{"AquaAndCyanAgree", "<color=aqua>a</color><color=cyan>b</color>", {{"a", 0x00FFFFFF}, {"b", 0x00FFFFFF}}},
-        MarkupCase{"WebGreenAndOrange", "<color=green>g</color><color=orange>o</color>", {{"g", 0x008000FF}, {"o", 0xFFA500FF}}},
+        MarkupCase{"AquaAndCyanAgree",
+                   "<color=aqua>a</color><color=cyan>b</color>",
+                   {{"a", 0x00FFFFFF}, {"b", 0x00FFFFFF}}},
+        MarkupCase{"WebGreenAndOrange",
+                   "<color=green>g</color><color=orange>o</color>",
+                   {{"g", 0x008000FF}, {"o", 0xFFA500FF}}},
         MarkupCase{"QuotedAndAnyCase", "<COLOR=\"Yellow\">y</Color>", {{"y", 0xFFFF00FF}}},
         MarkupCase{"UnknownTagIsText", "<b>big</b> catch", {{"<b>big</b> catch", kBase}}},
         MarkupCase{"StrayCloseIsText", "x</color>y", {{"x</color>y", kBase}}},
@@ -65,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         MarkupCase{"ShortHexIsText", "<color=#FFF>x</color>", {{"<color=#FFF>x</color>", kBase}}},
         MarkupCase{"UnterminatedTagIsText", "a <color=red", {{"a <color=red", kBase}}},
         MarkupCase{"UnclosedSpanRunsToTheEnd", "a<color=white>b", {{"a", kBase}, {"b", 0xFFFFFFFF}}},
-        MarkupCase{"LessThanInTextStays", "1 < 2 <color=black>ok</color>", {{"1 < 2 ", kBase}, {"ok", 0x000000FF}}},
+        MarkupCase{
+            "LessThanInTextStays", "1 < 2 <color=black>ok</color>", {{"1 < 2 ", kBase}, {"ok", 0x000000FF}}},
         MarkupCase{"Utf8Kept", "<color=blue>Kürbis ✓</color>", {{"Kürbis ✓", 0x0000FFFF}}}),
     [](const ::testing::TestParamInfo<MarkupCase>& info) { return std::string(info.param.name); });
 

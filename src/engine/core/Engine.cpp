@@ -16,6 +16,8 @@ Engine::Engine(bool headless, std::uint64_t seed) : random(seed), headless_(head
     audio.AttachTime(time);
     routines.Attach(*this);
     tweens.Attach(*this);
+    cameras.Attach(time);
+    AddSystem(&cameras);
 }
 
 Engine::~Engine() {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/audio/Audio.h"
+#include "engine/camera/CameraSystem.h"
 #include "engine/core/FrameSystem.h"
 #include "engine/core/Operations.h"
 #include "engine/core/Settings.h"
@@ -58,6 +59,7 @@ public:
     RoutineScheduler routines;
     TweenManager tweens;
     ui::EventSystem events;
+    camera::CameraSystem cameras;  ///< virtual cameras and brains; places the view after LateUpdate
 
     Clock& clock() { return *clock_; }
     /// The virtual clock of a headless engine (nullptr when windowed).

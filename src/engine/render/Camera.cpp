@@ -9,7 +9,9 @@
 
 namespace engine::render {
 
-float CameraView::Distance() const { return std::max(-position.z, kMinDepth); }
+float CameraView::Distance() const {
+    return std::max(-position.z, kMinDepth);
+}
 
 float CameraView::ReferencePerWorld(float z) const {
     const float depth = std::max(z - position.z, kMinDepth);

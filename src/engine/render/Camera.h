@@ -23,7 +23,7 @@ struct CameraView {
     static constexpr float kMinDepth = 1e-3f;  ///< nearer points are treated as this near
 
     glm::vec3 position{0.0f, 0.0f, -10.0f};  ///< world position of the camera
-    float tanHalfFov = 0.57735f;            ///< tan(fieldOfView / 2)
+    float tanHalfFov = 0.57735f;             ///< tan(fieldOfView / 2)
 
     /// Distance from the camera to the plane z = 0 (at least kMinDepth).
     float Distance() const;
@@ -45,7 +45,7 @@ class Camera : public Cloneable<Camera> {
 public:
     const char* TypeName() const override { return "Camera"; }
 
-    float fieldOfView = 60.0f;                     ///< vertical, degrees; clamped to 1..179 when used
+    float fieldOfView = 60.0f;                       ///< vertical, degrees; clamped to 1..179 when used
     Color backgroundColor{0.05f, 0.1f, 0.2f, 1.0f};  ///< fills the canvas behind the world
 
     /// This frame's view from the object's world position (legal only on an object of a scene).

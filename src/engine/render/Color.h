@@ -27,9 +27,13 @@ inline Color UnpackRGBA(std::uint32_t rgba) {
 }
 
 /// An opaque colour from 0xRRGGBB.
-inline Color Rgb(std::uint32_t rgb) { return UnpackRGBA((rgb << 8) | 0xFFu); }
+inline Color Rgb(std::uint32_t rgb) {
+    return UnpackRGBA((rgb << 8) | 0xFFu);
+}
 
 /// A colour from 0xRRGGBBAA.
-inline Color Rgba(std::uint32_t rgba) { return UnpackRGBA(rgba); }
+inline Color Rgba(std::uint32_t rgba) {
+    return UnpackRGBA(rgba);
+}
 
 }  // namespace engine::render

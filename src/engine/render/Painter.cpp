@@ -68,10 +68,9 @@ void Painter::Composite(const Paint& paint) {
     auto pixels = target_.mutablePixels();
     for (int j = 0; j < boxH_; ++j)
         for (int i = 0; i < boxW_; ++i) {
-            const float c =
-                std::min(coverage_[static_cast<std::size_t>(j) * static_cast<std::size_t>(boxW_) +
-                                   static_cast<std::size_t>(i)],
-                         1.0f);
+            const float c = std::min(coverage_[static_cast<std::size_t>(j) * static_cast<std::size_t>(boxW_) +
+                                               static_cast<std::size_t>(i)],
+                                     1.0f);
             if (c <= 1.0f / 512.0f) continue;
             const int x = boxX_ + i;
             const int y = boxY_ + j;
@@ -160,7 +159,9 @@ void Painter::Stroke(const Path& path, float width, const Paint& paint) {
     Composite(paint);
 }
 
-void Painter::FillRect(glm::vec2 min, glm::vec2 size, const Paint& paint) { Fill(Path().AddRect(min, size), paint); }
+void Painter::FillRect(glm::vec2 min, glm::vec2 size, const Paint& paint) {
+    Fill(Path().AddRect(min, size), paint);
+}
 
 void Painter::FillRoundedRect(glm::vec2 min, glm::vec2 size, float radius, const Paint& paint) {
     Fill(Path().AddRoundedRect(min, size, radius), paint);

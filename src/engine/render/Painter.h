@@ -30,7 +30,8 @@ public:
     void Clear(const Color& color);
     /// Fills the path's contours with the even-odd rule (a contour inside another makes a hole).
     void Fill(const Path& path, const Paint& paint);
-    /// Strokes every contour with a line `width` pixels wide (round joins and caps). A width <= 0 draws nothing.
+    /// Strokes every contour with a line `width` pixels wide (round joins and caps). A width <= 0 draws
+    /// nothing.
     void Stroke(const Path& path, float width, const Paint& paint);
 
     void FillRect(glm::vec2 min, glm::vec2 size, const Paint& paint);

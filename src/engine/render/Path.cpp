@@ -93,7 +93,8 @@ Path& Path::AddRoundedRect(glm::vec2 min, glm::vec2 size, float radius) {
 Path& Path::AddEllipse(glm::vec2 centre, glm::vec2 radii) {
     Contour c;
     c.closed = true;
-    const float perimeter = 2.0f * std::numbers::pi_v<float> * std::sqrt(0.5f * (radii.x * radii.x + radii.y * radii.y));
+    const float perimeter =
+        2.0f * std::numbers::pi_v<float> * std::sqrt(0.5f * (radii.x * radii.x + radii.y * radii.y));
     const int n = std::clamp(static_cast<int>(std::ceil(perimeter / kChord)), 8, 4 * kMaxCurveSegments);
     for (int i = 0; i < n; ++i) {
         const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(n);

@@ -10,7 +10,8 @@ std::uint64_t Picture::NextId() {
     return next.fetch_add(1, std::memory_order_relaxed);
 }
 
-Picture::Picture(std::string pictureName, int width, int height) : name(std::move(pictureName)), id_(NextId()) {
+Picture::Picture(std::string pictureName, int width, int height)
+    : name(std::move(pictureName)), id_(NextId()) {
     Resize(width, height);
 }
 
@@ -66,7 +67,9 @@ Picture& Picture::operator=(Picture&& other) noexcept {
     return *this;
 }
 
-std::uint32_t Picture::At(int x, int y) const { return Contains(x, y) ? pixels_[IndexOf(x, y)] : 0u; }
+std::uint32_t Picture::At(int x, int y) const {
+    return Contains(x, y) ? pixels_[IndexOf(x, y)] : 0u;
+}
 
 void Picture::Set(int x, int y, std::uint32_t rgba) {
     if (Contains(x, y)) pixels_[IndexOf(x, y)] = rgba;

@@ -36,24 +36,32 @@ constexpr float kRefH = Letterbox::kReferenceHeight;
 constexpr float kMinAlpha = 1.0f / 512.0f;  // fainter than one step of 8-bit alpha
 constexpr int kMaxLineStations = 4096;      // a tiny tile length must not flood the frame
 
-Uint8 Channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
-SDL_Color ToSdl(const Color& c) { return SDL_Color{Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
+Uint8 Channel(float v) {
+    return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+SDL_Color ToSdl(const Color& c) {
+    return SDL_Color{Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
+}
 
-bool SameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+bool SameRect(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
 
 /// A piece of an image: where it goes (reference units) and which part of the texture it shows
 /// (u left to right; v is 0 at the texture's top, so vBottom > vTop for an upright piece).
 struct Patch {
     ui::Rect dst;
-    float u0, u1;            ///< at dst's left and right
-    float vBottom, vTop;     ///< at dst's bottom and top
+    float u0, u1;         ///< at dst's left and right
+    float vBottom, vTop;  ///< at dst's bottom and top
 };
 
 /// Cuts `p` to `clip`, moving the texture coordinates with the edges.
 bool ClipPatch(Patch& p, const ui::Rect& clip) {
     const ui::Rect r = ui::Rect::Intersect(p.dst, clip);
     if (r.empty()) return false;
-    auto lerpU = [&](float x) { return p.dst.w > 0.0f ? p.u0 + (p.u1 - p.u0) * (x - p.dst.x) / p.dst.w : p.u0; };
+    auto lerpU = [&](float x) {
+        return p.dst.w > 0.0f ? p.u0 + (p.u1 - p.u0) * (x - p.dst.x) / p.dst.w : p.u0;
+    };
     auto lerpV = [&](float y) {
         return p.dst.h > 0.0f ? p.vBottom + (p.vTop - p.vBottom) * (y - p.dst.y) / p.dst.h : p.vBottom;
     };
@@ -64,13 +72,14 @@ bool ClipPatch(Patch& p, const ui::Rect& clip) {
 }  // namespace
 
 struct Renderer::Impl {
-    explicit Impl(Log* l) : ownLog(l ? nullptr : std::make_unique<Log>()), log(l ? *l : *ownLog), fonts(log), raster(fonts) {}
+    explicit Impl(Log* l)
+        : ownLog(l ? nullptr : std::make_unique<Log>()), log(l ? *l : *ownLog), fonts(log), raster(fonts) {}
 
     std::unique_ptr<Log> ownLog;  ///< when the caller gave none
     Log& log;
     SDL_Window* window = nullptr;
     SDL_Renderer* sdl = nullptr;
-    SDL_Surface* surface = nullptr;  ///< headless target
+    SDL_Surface* surface = nullptr;       ///< headless target
     SDL_Texture* frameTexture = nullptr;  ///< window target: drawn into, copied out by Present
     bool videoStarted = false;
     int outW = 0, outH = 0;
@@ -208,9 +217,10 @@ struct Renderer::Impl {
         // Moving one corner by a fiftieth of a pixel keeps such quads on the triangle path.
         auto same = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
         const bool firstEdgeFlat = same(px[0].y, px[1].y);
-        const bool aligned = firstEdgeFlat ? same(px[1].x, px[2].x) && same(px[2].y, px[3].y) && same(px[3].x, px[0].x)
-                                           : same(px[0].x, px[1].x) && same(px[1].y, px[2].y) && same(px[2].x, px[3].x) &&
-                                                 same(px[3].y, px[0].y);
+        const bool aligned = firstEdgeFlat
+                                 ? same(px[1].x, px[2].x) && same(px[2].y, px[3].y) && same(px[3].x, px[0].x)
+                                 : same(px[0].x, px[1].x) && same(px[1].y, px[2].y) &&
+                                       same(px[2].x, px[3].x) && same(px[3].y, px[0].y);
         if (aligned && firstEdgeFlat != same(uv[0].y, uv[1].y)) verts.back().position.x += 0.02f;
         const int idx[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
         indices.insert(indices.end(), idx, idx + 6);
@@ -256,8 +266,9 @@ struct Renderer::Impl {
         TextEntry& e = texts[key];
         e.lastUsed = frame;
         const std::uint32_t rgb = PackRGBA(Color(glm::vec3(req.baseColor), 1.0f));
-        if (e.valid && e.pixels == req.pixels && e.bold == req.bold && e.rgb == rgb && e.wrap == req.wrapWidth &&
-            e.alignX == req.alignX && e.lineSpacing == req.lineSpacing && e.text == req.text)
+        if (e.valid && e.pixels == req.pixels && e.bold == req.bold && e.rgb == rgb &&
+            e.wrap == req.wrapWidth && e.alignX == req.alignX && e.lineSpacing == req.lineSpacing &&
+            e.text == req.text)
             return e.w > 0 ? &e : nullptr;
         e.text.assign(req.text);
         e.pixels = req.pixels;
@@ -360,7 +371,8 @@ struct Renderer::Impl {
         linePoints.clear();
         for (int i = 0; i < l.pointCount(); ++i) {
             const glm::vec3 p = l.WorldPoint(i);
-            if (linePoints.empty() || glm::length(glm::vec2(p - linePoints.back())) > 1e-5f) linePoints.push_back(p);
+            if (linePoints.empty() || glm::length(glm::vec2(p - linePoints.back())) > 1e-5f)
+                linePoints.push_back(p);
         }
         const std::size_t n = linePoints.size();
         if (n < 2 || l.color.a <= kMinAlpha) return;
@@ -370,14 +382,19 @@ struct Renderer::Impl {
         if (!texture) return;
 
         float total = 0.0f;
-        for (std::size_t i = 1; i < n; ++i) total += glm::length(glm::vec2(linePoints[i] - linePoints[i - 1]));
+        for (std::size_t i = 1; i < n; ++i)
+            total += glm::length(glm::vec2(linePoints[i] - linePoints[i - 1]));
         const bool tiled = l.texture && l.tileLength > 0.0f;
         auto segNormal = [&](std::size_t i) {  // of the segment from point i to i + 1
             const glm::vec2 d = glm::normalize(glm::vec2(linePoints[i + 1] - linePoints[i]));
             return glm::vec2(-d.y, d.x);
         };
-        auto widthAt = [&](float s) { return glm::mix(l.startWidth, l.endWidth, total > 0.0f ? s / total : 0.0f); };
-        auto uAt = [&](float s) { return tiled ? s / l.tileLength : (l.texture && total > 0.0f ? s / total : 0.5f); };
+        auto widthAt = [&](float s) {
+            return glm::mix(l.startWidth, l.endWidth, total > 0.0f ? s / total : 0.0f);
+        };
+        auto uAt = [&](float s) {
+            return tiled ? s / l.tileLength : (l.texture && total > 0.0f ? s / total : 0.5f);
+        };
 
         stations.clear();
         float s = 0.0f;
@@ -399,8 +416,8 @@ struct Renderer::Impl {
                 if (tiled) {
                     // Extra stations where the texture starts over, so every quad spans one repeat.
                     const glm::vec2 segN = segNormal(i - 1);
-                    for (float k = std::floor(uAt(s)) + 1.0f; k < uAt(s + len) &&
-                                                            static_cast<int>(stations.size()) < kMaxLineStations;
+                    for (float k = std::floor(uAt(s)) + 1.0f;
+                         k < uAt(s + len) && static_cast<int>(stations.size()) < kMaxLineStations;
                          k += 1.0f) {
                         const float at = k * l.tileLength;
                         const float f = (at - s) / len;
@@ -423,8 +440,9 @@ struct Renderer::Impl {
                 ua -= k;
                 ub -= k;
             }
-            const glm::vec2 px[4] = {WorldToPx(a.p + glm::vec3(a.offset, 0.0f)), WorldToPx(b.p + glm::vec3(b.offset, 0.0f)),
-                                     WorldToPx(b.p - glm::vec3(b.offset, 0.0f)), WorldToPx(a.p - glm::vec3(a.offset, 0.0f))};
+            const glm::vec2 px[4] = {
+                WorldToPx(a.p + glm::vec3(a.offset, 0.0f)), WorldToPx(b.p + glm::vec3(b.offset, 0.0f)),
+                WorldToPx(b.p - glm::vec3(b.offset, 0.0f)), WorldToPx(a.p - glm::vec3(a.offset, 0.0f))};
             const glm::vec2 uv[4] = {{ua, 0.0f}, {ub, 0.0f}, {ub, 1.0f}, {ua, 1.0f}};
             QuadPx(px, uv, c);
         }
@@ -490,7 +508,8 @@ struct Renderer::Impl {
                     DrawText(*text, *rt, alpha);
             }
         }
-        for (const Transform* child : obj.transform()->children()) WalkUi(*child->gameObject(), alpha, ownClip);
+        for (const Transform* child : obj.transform()->children())
+            WalkUi(*child->gameObject(), alpha, ownClip);
     }
 
     void SetRotation(const ui::RectTransform& rt, const ui::Rect& r) {
@@ -537,7 +556,8 @@ struct Renderer::Impl {
             if (!texture) return;
             texSize = {static_cast<float>(img.sprite->width()), static_cast<float>(img.sprite->height())};
             const glm::vec4 b = img.sprite->border;
-            if (img.type != ui::Image::Type::Simple && !radial && (b.x > 0 || b.y > 0 || b.z > 0 || b.w > 0)) {
+            if (img.type != ui::Image::Type::Simple && !radial &&
+                (b.x > 0 || b.y > 0 || b.z > 0 || b.w > 0)) {
                 sliced = true;
                 texBorder = b;
                 dstBorder = b * glm::vec4(screenScale.x, screenScale.y, screenScale.x, screenScale.y);
@@ -671,7 +691,8 @@ struct Renderer::Impl {
         const ui::Rect r = rt.ScreenRect();
         const glm::vec2 s = rt.ScreenScale();
         const float k = static_cast<float>(req.pixels) / static_cast<float>(std::max(pixels, 1));
-        const glm::vec2 blockRef = glm::vec2(static_cast<float>(e->w), static_cast<float>(e->h)) / box.scale * s / k;
+        const glm::vec2 blockRef =
+            glm::vec2(static_cast<float>(e->w), static_cast<float>(e->h)) / box.scale * s / k;
         const glm::vec2 bottomLeft = r.min() + (r.size() - blockRef) * fraction;
         glm::vec2 topLeftPx = box.ReferenceToWindow({bottomLeft.x, bottomLeft.y + blockRef.y});
         const bool unscaled = std::fabs(s.x - 1.0f) < 1e-4f && std::fabs(s.y - 1.0f) < 1e-4f;
@@ -754,8 +775,9 @@ bool Renderer::InitWindow(int width, int height, const char* title) {
         return false;
     }
     m.videoStarted = true;
-    m.window = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(width, 1),
-                                std::max(height, 1), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    m.window = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                std::max(width, 1), std::max(height, 1),
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!m.window) {
         m.log.Error(std::string("render: cannot open a window: ") + SDL_GetError());
         return false;
@@ -767,7 +789,8 @@ bool Renderer::InitWindow(int width, int height, const char* title) {
         return false;
     }
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(m.sdl, &info) == 0) m.log.Info(std::string("render: window renderer ") + info.name);
+    if (SDL_GetRendererInfo(m.sdl, &info) == 0)
+        m.log.Info(std::string("render: window renderer ") + info.name);
     m.Setup();
     m.UpdateOutputSize();
     return true;
@@ -792,10 +815,16 @@ bool Renderer::InitHeadless(int width, int height) {
     return true;
 }
 
-bool Renderer::ready() const { return impl_->sdl != nullptr; }
-bool Renderer::headless() const { return impl_->surface != nullptr; }
+bool Renderer::ready() const {
+    return impl_->sdl != nullptr;
+}
+bool Renderer::headless() const {
+    return impl_->surface != nullptr;
+}
 
-void Renderer::Render(Scene& scene) { impl_->Render(scene); }
+void Renderer::Render(Scene& scene) {
+    impl_->Render(scene);
+}
 
 void Renderer::Present() {
     Impl& m = *impl_;
@@ -834,7 +863,8 @@ std::uint32_t Renderer::ReadPixel(int x, int y) {
     if (x < 0 || y < 0 || x >= m.outW || y >= m.outH || !m.sdl) return 0;
     Uint32 argb = 0;
     if (m.surface) {
-        const auto* row = static_cast<const Uint8*>(m.surface->pixels) + static_cast<std::ptrdiff_t>(y) * m.surface->pitch;
+        const auto* row =
+            static_cast<const Uint8*>(m.surface->pixels) + static_cast<std::ptrdiff_t>(y) * m.surface->pitch;
         argb = reinterpret_cast<const Uint32*>(row)[x];
     } else {
         if (m.frameTexture) SDL_SetRenderTarget(m.sdl, m.frameTexture);
@@ -858,12 +888,22 @@ glm::vec2 Renderer::WindowToReference(int px, int py) const {
     return m.box.WindowToReference(p);
 }
 
-void Renderer::OnWindowResized() { impl_->UpdateOutputSize(); }
+void Renderer::OnWindowResized() {
+    impl_->UpdateOutputSize();
+}
 
-int Renderer::width() const { return impl_->outW; }
-int Renderer::height() const { return impl_->outH; }
-const Letterbox& Renderer::letterbox() const { return impl_->box; }
-RenderStats Renderer::stats() const { return impl_->stats; }
+int Renderer::width() const {
+    return impl_->outW;
+}
+int Renderer::height() const {
+    return impl_->outH;
+}
+const Letterbox& Renderer::letterbox() const {
+    return impl_->box;
+}
+RenderStats Renderer::stats() const {
+    return impl_->stats;
+}
 
 void Renderer::SetFonts(std::string regularPath, std::string boldPath) {
     impl_->fonts.SetPaths(std::move(regularPath), std::move(boldPath));

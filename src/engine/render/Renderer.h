@@ -31,10 +31,10 @@ namespace engine::render {
 /// Counters for tests and benchmarks (since the renderer was made).
 struct RenderStats {
     std::int64_t frames = 0;
-    int drawCalls = 0;               ///< of the last frame
-    int textRasterizations = 0;      ///< texts laid out and rendered again
-    int textureUploads = 0;          ///< picture and text uploads
-    int cachedTextures = 0;          ///< picture textures alive now
+    int drawCalls = 0;           ///< of the last frame
+    int textRasterizations = 0;  ///< texts laid out and rendered again
+    int textureUploads = 0;      ///< picture and text uploads
+    int cachedTextures = 0;      ///< picture textures alive now
 };
 
 class Renderer {

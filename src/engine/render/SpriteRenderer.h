@@ -14,9 +14,10 @@ public:
     const char* TypeName() const override { return "SpriteRenderer"; }
 
     const Picture* sprite = nullptr;  ///< not owned; must outlive the scene. nullptr: a plain rectangle
-    glm::vec2 size{1.0f};             ///< world units before the object's scale; the picture's pivot sits on the position
-    Color color{1.0f};                ///< multiplies the picture
-    int sortingOrder = 0;             ///< higher draws later (on top); ties: farther z first, then creation order
+    glm::vec2 size{
+        1.0f};          ///< world units before the object's scale; the picture's pivot sits on the position
+    Color color{1.0f};  ///< multiplies the picture
+    int sortingOrder = 0;  ///< higher draws later (on top); ties: farther z first, then creation order
     bool flipX = false;
     bool flipY = false;
 };

@@ -76,7 +76,8 @@ bool TextRasterizer::Rasterize(const Request& request, Picture& out) {
         }
         std::size_t end = i;
         int wordWidth = 0;
-        while (end < pieces_.size() && pieces_[end].kind == Piece::Kind::Word) wordWidth += pieces_[end++].width;
+        while (end < pieces_.size() && pieces_[end].kind == Piece::Kind::Word)
+            wordWidth += pieces_[end++].width;
         if (request.wrapWidth > 0 && x > 0 && x + wordWidth > request.wrapWidth) {
             ++line;
             lineWidths_.push_back(0);
@@ -90,7 +91,8 @@ bool TextRasterizer::Rasterize(const Request& request, Picture& out) {
         lineWidths_[static_cast<std::size_t>(line)] = x;  // trailing spaces do not count
     }
 
-    const int lineSkip = std::max(1, static_cast<int>(std::lround(TTF_FontLineSkip(font) * request.lineSpacing)));
+    const int lineSkip =
+        std::max(1, static_cast<int>(std::lround(TTF_FontLineSkip(font) * request.lineSpacing)));
     const int width = std::max(1, *std::max_element(lineWidths_.begin(), lineWidths_.end()));
     const int height = (static_cast<int>(lineWidths_.size()) - 1) * lineSkip + TTF_FontHeight(font);
     out.Resize(width, std::max(1, height));
@@ -114,21 +116,23 @@ bool TextRasterizer::Rasterize(const Request& request, Picture& out) {
                                 : SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ARGB8888, 0);
         if (argb && SDL_LockSurface(argb) == 0) {
             const int lineWidth = lineWidths_[static_cast<std::size_t>(p.line)];
-            const int left = static_cast<int>(std::lround(static_cast<float>(width - lineWidth) * alignX)) + p.x;
+            const int left =
+                static_cast<int>(std::lround(static_cast<float>(width - lineWidth) * alignX)) + p.x;
             const int top = p.line * lineSkip;
             for (int sy = 0; sy < argb->h; ++sy) {
                 const int ty = top + sy;
                 if (ty < 0 || ty >= out.height()) continue;
-                const auto* row =
-                    reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + sy * argb->pitch);
+                const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) +
+                                                                  sy * argb->pitch);
                 for (int sx = 0; sx < argb->w; ++sx) {
                     const int tx = left + sx;
                     if (tx < 0 || tx >= out.width()) continue;
                     const Uint32 s = row[sx];
                     const std::uint32_t a = s >> 24;
                     if (a == 0) continue;
-                    std::uint32_t& d = pixels[static_cast<std::size_t>(ty) * static_cast<std::size_t>(out.width()) +
-                                              static_cast<std::size_t>(tx)];
+                    std::uint32_t& d =
+                        pixels[static_cast<std::size_t>(ty) * static_cast<std::size_t>(out.width()) +
+                               static_cast<std::size_t>(tx)];
                     const std::uint32_t rgba = (s << 8) | a;  // ARGB -> RGBA
                     d = (d & 0xFFu) == 0 ? rgba : Painter::BlendOver(d, UnpackRGBA(rgba));
                 }

@@ -40,8 +40,8 @@ bool TextureCache::Upload(SDL_Texture* texture, const Picture& picture, int capW
                         break;
                     }
             }
-            staging_[static_cast<std::size_t>(row) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] =
-                (rgba >> 8) | (rgba << 24);  // RGBA -> ARGB
+            staging_[static_cast<std::size_t>(row) * static_cast<std::size_t>(w) +
+                     static_cast<std::size_t>(x)] = (rgba >> 8) | (rgba << 24);  // RGBA -> ARGB
         }
     const SDL_Rect region{0, 0, w, h};
     ++uploads_;

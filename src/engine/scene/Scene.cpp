@@ -11,6 +11,10 @@ Scene::Scene(Engine& engine, std::string sceneName) : engine_(engine), name_(std
 
 Scene::~Scene() {
     for (Component* c : components_) engine_.routines.StopAll(c);
+    // Newest first: later objects point at earlier ones (a sound channel at the clip it plays, a
+    // picture at the asset holder made first), never the other way round.
+    components_.clear();
+    while (!objects_.empty()) objects_.pop_back();
 }
 
 GameObject* Scene::CreateObject(std::string objectName, GameObject* parent) {

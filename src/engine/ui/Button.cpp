@@ -8,9 +8,13 @@
 
 namespace engine::ui {
 
-bool Button::IsInteractable() const { return interactable && CanvasGroup::AllowsInteraction(*gameObject()); }
+bool Button::IsInteractable() const {
+    return interactable && CanvasGroup::AllowsInteraction(*gameObject());
+}
 
-Image* Button::Target() const { return targetGraphic ? targetGraphic : gameObject()->GetComponent<Image>(); }
+Image* Button::Target() const {
+    return targetGraphic ? targetGraphic : gameObject()->GetComponent<Image>();
+}
 
 void Button::ApplyTint() {
     Image* target = Target();
@@ -41,6 +45,8 @@ void Button::OnDisable() {
     ApplyTint();
 }
 
-void Button::RemapReferences(const CloneMap& map) { RemapComponentRef(targetGraphic, map); }
+void Button::RemapReferences(const CloneMap& map) {
+    RemapComponentRef(targetGraphic, map);
+}
 
 }  // namespace engine::ui

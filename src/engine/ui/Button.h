@@ -15,7 +15,10 @@ namespace engine::ui {
 
 class Image;
 
-class Button : public Cloneable<Button>, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler {
+class Button : public Cloneable<Button>,
+               public IPointerDownHandler,
+               public IPointerUpHandler,
+               public IPointerClickHandler {
 public:
     const char* TypeName() const override { return "Button"; }
 

@@ -16,7 +16,8 @@ float CanvasGroup::EffectiveAlpha(const GameObject& obj) {
 
 bool CanvasGroup::AllowsInteraction(const GameObject& obj) {
     for (const Transform* t = obj.transform(); t; t = t->parent())
-        if (const auto* g = t->gameObject()->GetComponent<CanvasGroup>(); g && g->enabled() && !g->interactable)
+        if (const auto* g = t->gameObject()->GetComponent<CanvasGroup>();
+            g && g->enabled() && !g->interactable)
             return false;
     return true;
 }

@@ -52,9 +52,13 @@ EventSystem::EventSystem() {
     canvases_.reserve(16);
 }
 
-void EventSystem::QueuePointer(PointerAction action, glm::vec2 refPos) { queue_.push_back({action, refPos}); }
+void EventSystem::QueuePointer(PointerAction action, glm::vec2 refPos) {
+    queue_.push_back({action, refPos});
+}
 
-void EventSystem::QueueKey(int sdlKeycode) { pendingKeys_.push_back(sdlKeycode); }
+void EventSystem::QueueKey(int sdlKeycode) {
+    pendingKeys_.push_back(sdlKeycode);
+}
 
 bool EventSystem::KeyPressedThisFrame(int sdlKeycode) const {
     return std::find(frameKeys_.begin(), frameKeys_.end(), sdlKeycode) != frameKeys_.end();
@@ -150,7 +154,8 @@ void EventSystem::Up(Scene& scene, glm::vec2 pos) {
     const PointerEventData data = data_;
     ClearPress();  // first, so a handler that presses again starts cleanly
     Send<IPointerUpHandler>(pressObject, &IPointerUpHandler::OnPointerUp, data);
-    if (eligible && clickObject && FindHandlerUp<IPointerClickHandler>(RaycastTopmost(scene, pos)) == clickObject)
+    if (eligible && clickObject &&
+        FindHandlerUp<IPointerClickHandler>(RaycastTopmost(scene, pos)) == clickObject)
         Send<IPointerClickHandler>(clickObject, &IPointerClickHandler::OnPointerClick, data);
 }
 
@@ -165,7 +170,8 @@ GameObject* EventSystem::RaycastTopmost(Scene& scene, glm::vec2 refPos) {
 void EventSystem::RaycastWalk(GameObject& obj, glm::vec2 p, bool clipped, const Rect& clip,
                               GameObject*& hit) const {
     if (!obj.activeInHierarchy()) return;
-    if (const auto* group = obj.GetComponent<CanvasGroup>(); group && group->enabled() && !group->blocksRaycasts)
+    if (const auto* group = obj.GetComponent<CanvasGroup>();
+        group && group->enabled() && !group->blocksRaycasts)
         return;
     const RectTransform* rt = obj.GetComponent<RectTransform>();
     Rect innerClip = clip;

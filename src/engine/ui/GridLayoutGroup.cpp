@@ -32,10 +32,10 @@ glm::vec2 GridLayoutGroup::PreferredSize() const {
     if (count == 0) return {constraint == Constraint::Flexible ? currentWidth : pad.x, pad.y};
     const int columns = ColumnCount(count, currentWidth - pad.x);
     const int rows = (count + columns - 1) / columns;
-    const float width = constraint == Constraint::Flexible
-                            ? currentWidth  // a flexible grid fills whatever width it is given
-                            : pad.x + static_cast<float>(columns) * cellSize.x +
-                                  static_cast<float>(columns - 1) * spacing.x;
+    const float width =
+        constraint == Constraint::Flexible
+            ? currentWidth  // a flexible grid fills whatever width it is given
+            : pad.x + static_cast<float>(columns) * cellSize.x + static_cast<float>(columns - 1) * spacing.x;
     return {width, pad.y + static_cast<float>(rows) * cellSize.y + static_cast<float>(rows - 1) * spacing.y};
 }
 
@@ -45,11 +45,13 @@ void GridLayoutGroup::Arrange(const std::vector<RectTransform*>& children, glm::
     const int columns = ColumnCount(count, inner.x);
     const int rows = (count + columns - 1) / columns;
     const int usedColumns = std::min(columns, count);
-    const glm::vec2 block{static_cast<float>(usedColumns) * cellSize.x + static_cast<float>(usedColumns - 1) * spacing.x,
-                          static_cast<float>(rows) * cellSize.y + static_cast<float>(rows - 1) * spacing.y};
+    const glm::vec2 block{
+        static_cast<float>(usedColumns) * cellSize.x + static_cast<float>(usedColumns - 1) * spacing.x,
+        static_cast<float>(rows) * cellSize.y + static_cast<float>(rows - 1) * spacing.y};
     const glm::vec2 fraction = AnchorFraction(childAlignment);
-    const glm::vec2 start = glm::max(inner - block, glm::vec2(0.0f)) * glm::vec2(fraction.x, 1.0f - fraction.y) +
-                            glm::vec2(padding.left, padding.top);
+    const glm::vec2 start =
+        glm::max(inner - block, glm::vec2(0.0f)) * glm::vec2(fraction.x, 1.0f - fraction.y) +
+        glm::vec2(padding.left, padding.top);
     for (int i = 0; i < count; ++i) {
         const glm::vec2 cell{static_cast<float>(i % columns), static_cast<float>(i / columns)};
         PlaceChild(*children[static_cast<std::size_t>(i)], start + cell * (cellSize + spacing), cellSize);

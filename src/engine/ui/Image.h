@@ -25,8 +25,8 @@ public:
     /// Sliced uses the picture's border (nine-slice) and rounded corners of plain images in every type.
     Type type = Type::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
-    float fillAmount = 1.0f;  ///< 0..1, used when type is Filled
-    int fillOrigin = 0;       ///< see kOrigin*; out-of-range values count as 0
+    float fillAmount = 1.0f;    ///< 0..1, used when type is Filled
+    int fillOrigin = 0;         ///< see kOrigin*; out-of-range values count as 0
     bool fillClockwise = true;  ///< Radial360 only
     /// Keeps the picture's aspect ratio, centred in the rect (Simple and Filled types).
     bool preserveAspect = false;

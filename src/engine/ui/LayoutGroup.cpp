@@ -11,9 +11,11 @@ namespace engine::ui {
 void LayoutGroup::SetLayout() {
     RectTransform* self = gameObject()->GetComponent<RectTransform>();
     if (!self) return;
-    if (auto* fitter = gameObject()->GetComponent<ContentSizeFitter>(); fitter && fitter->enabled()) fitter->SetLayout();
-    const glm::vec2 inner = glm::max(
-        self->Size() - glm::vec2(padding.left + padding.right, padding.top + padding.bottom), glm::vec2(0.0f));
+    if (auto* fitter = gameObject()->GetComponent<ContentSizeFitter>(); fitter && fitter->enabled())
+        fitter->SetLayout();
+    const glm::vec2 inner =
+        glm::max(self->Size() - glm::vec2(padding.left + padding.right, padding.top + padding.bottom),
+                 glm::vec2(0.0f));
     Arrange(LayoutChildren(), inner);
 }
 
@@ -41,7 +43,8 @@ glm::vec2 LayoutGroup::LayoutSizeOf(const RectTransform& child) {
 void LayoutGroup::PlaceChild(RectTransform& child, glm::vec2 topLeft, glm::vec2 size) {
     child.anchorMin = child.anchorMax = glm::vec2(0.0f, 1.0f);
     child.sizeDelta = size;
-    child.anchoredPosition = {topLeft.x + child.pivot.x * size.x, -(topLeft.y + (1.0f - child.pivot.y) * size.y)};
+    child.anchoredPosition = {topLeft.x + child.pivot.x * size.x,
+                              -(topLeft.y + (1.0f - child.pivot.y) * size.y)};
 }
 
 glm::vec2 HorizontalOrVerticalLayoutGroup::PreferredSize() const {

@@ -14,9 +14,9 @@ namespace engine::ui {
 enum class PointerAction { Down, Move, Up };
 
 struct PointerEventData {
-    glm::vec2 position{0.0f};       ///< reference units, now
-    glm::vec2 pressPosition{0.0f};  ///< reference units, where the press began
-    glm::vec2 delta{0.0f};          ///< reference units moved since the previous event of this press
+    glm::vec2 position{0.0f};            ///< reference units, now
+    glm::vec2 pressPosition{0.0f};       ///< reference units, where the press began
+    glm::vec2 delta{0.0f};               ///< reference units moved since the previous event of this press
     GameObject* pointerPress = nullptr;  ///< the object that took the press (nullptr: none)
 };
 

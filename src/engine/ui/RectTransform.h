@@ -29,11 +29,11 @@ public:
 
     const char* TypeName() const override { return "RectTransform"; }
 
-    glm::vec2 anchorMin{0.5f};          ///< 0..1 of the parent rect
-    glm::vec2 anchorMax{0.5f};          ///< 0..1 of the parent rect
-    glm::vec2 pivot{0.5f};              ///< 0..1 of this rect
-    glm::vec2 anchoredPosition{0.0f};   ///< reference units from the anchor reference point to the pivot
-    glm::vec2 sizeDelta{100.0f};        ///< reference units added to the anchor box size
+    glm::vec2 anchorMin{0.5f};         ///< 0..1 of the parent rect
+    glm::vec2 anchorMax{0.5f};         ///< 0..1 of the parent rect
+    glm::vec2 pivot{0.5f};             ///< 0..1 of this rect
+    glm::vec2 anchoredPosition{0.0f};  ///< reference units from the anchor reference point to the pivot
+    glm::vec2 sizeDelta{100.0f};       ///< reference units added to the anchor box size
 
     /// The rect on the reference canvas (bottom-left origin, reference units) after the scale of
     /// this object and of its ancestors. Legal only on an object of a scene.

@@ -36,7 +36,8 @@ void ScrollRect::Clamp() {
     }
     if (vertical) {
         if (c.h <= v.h || c.y + c.h < v.y + v.h)
-            shift.y = (v.y + v.h) - (c.y + c.h);  // shorter than the view, or dragged below its top: flush top
+            shift.y =
+                (v.y + v.h) - (c.y + c.h);  // shorter than the view, or dragged below its top: flush top
         else if (c.y > v.y)
             shift.y = v.y - c.y;
     }

@@ -1,9 +1,9 @@
 #pragma once
 // A scroll view: dragging anywhere on it moves its content inside its viewport, on the axes
 // enabled, and the content is kept covering the viewport (no overscroll, no inertia). Content
-// smaller than the viewport sits at its top-left. An axis that does not scroll is left alone. Put a RectMask2D on the viewport object so the
-// content is clipped to it, and a ContentSizeFitter plus a layout group on the content so it grows
-// with its rows.
+// smaller than the viewport sits at its top-left. An axis that does not scroll is left alone. Put a
+// RectMask2D on the viewport object so the content is clipped to it, and a ContentSizeFitter plus a layout
+// group on the content so it grows with its rows.
 
 #include "engine/scene/Component.h"
 #include "engine/ui/PointerEvents.h"

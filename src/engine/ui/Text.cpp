@@ -4,6 +4,8 @@
 
 namespace engine::ui {
 
-std::string Text::PlainText() const { return ui::PlainText(text); }
+std::string Text::PlainText() const {
+    return ui::PlainText(text);
+}
 
 }  // namespace engine::ui

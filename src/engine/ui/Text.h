@@ -19,8 +19,8 @@ public:
 
     const char* TypeName() const override { return "Text"; }
 
-    std::string text;         ///< UTF-8 with colour markup
-    float fontSize = 40.0f;   ///< reference units per line (the font's em size)
+    std::string text;        ///< UTF-8 with colour markup
+    float fontSize = 40.0f;  ///< reference units per line (the font's em size)
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool bold = false;
     bool wrap = true;          ///< false: each line runs past the rect's width instead of wrapping

@@ -49,12 +49,15 @@ std::size_t MatchOpen(std::string_view s, render::Color& color) {
     return end + 1;
 }
 
-bool MatchClose(std::string_view s) { return s.size() >= kClose.size() && EqualsNoCase(s.substr(0, kClose.size()), kClose); }
+bool MatchClose(std::string_view s) {
+    return s.size() >= kClose.size() && EqualsNoCase(s.substr(0, kClose.size()), kClose);
+}
 
 }  // namespace
 
 bool ParseColor(std::string_view value, render::Color& out) {
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        value = value.substr(1, value.size() - 2);
     if (!value.empty() && value[0] == '#') {
         const std::string_view hex = value.substr(1);
         if (hex.size() != 6 && hex.size() != 8) return false;
@@ -82,9 +85,9 @@ void ParseMarkup(std::string_view source, std::vector<TextRun>& runs) {
     std::size_t runStart = 0;
     auto flush = [&](std::size_t end) {
         if (end > runStart)
-            runs.push_back(TextRun{source.substr(runStart, end - runStart),
-                                   depth > 0 ? stack[static_cast<std::size_t>(depth - 1)] : render::Color(1.0f),
-                                   depth > 0});
+            runs.push_back(TextRun{
+                source.substr(runStart, end - runStart),
+                depth > 0 ? stack[static_cast<std::size_t>(depth - 1)] : render::Color(1.0f), depth > 0});
     };
     std::size_t i = 0;
     while (i < source.size()) {
