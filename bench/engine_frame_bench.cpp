@@ -69,21 +69,23 @@ void BM_EngineFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMicrosecond);
 
+/// What the app does before the first frame: settings, the device's services, the game scene.
+bool StartGame(engine::Engine& e, const std::filesystem::path& dir) {
+    e.log.SetEcho(false);
+    e.settings.LoadFile(app::AssetDir() + "/settings.json");
+    app::StartDeviceServices(e, dir.string(), true);
+    scenes::SceneOptions options;
+    options.assetDir = app::AssetDir();
+    return scenes::BuildGameScene(e, options);
+}
+
 void BM_StartToFirstFrameHeadless(benchmark::State& state) {
     const auto dir = std::filesystem::temp_directory_path() / "saltline-bench-start";
     for (auto _ : state) {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         engine::Engine e(true, 1);
-        e.settings.LoadFile(app::AssetDir() + "/settings.json");
-        e.log.SetEcho(false);
-        e.prefs.Open((dir / "prefs.db").string(), e.log);
-        e.platform.Init(dir.string(), true, e.log);
-        e.audio.Init(true, e.log);
-        e.web.Init(e.log);
-        scenes::SceneOptions options;
-        options.assetDir = app::AssetDir();
-        if (!scenes::BuildGameScene(e, options)) state.SkipWithError("scene did not build");
+        if (!StartGame(e, dir)) state.SkipWithError("scene did not build");
         e.RunFrame(1.0 / 60.0);
         benchmark::DoNotOptimize(e.time.frameCount);
     }
@@ -96,15 +98,7 @@ void BM_GameSceneFrameHeadless(benchmark::State& state) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     engine::Engine e(true, 1);
-    e.settings.LoadFile(app::AssetDir() + "/settings.json");
-    e.log.SetEcho(false);
-    e.prefs.Open((dir / "prefs.db").string(), e.log);
-    e.platform.Init(dir.string(), true, e.log);
-    e.audio.Init(true, e.log);
-    e.web.Init(e.log);
-    scenes::SceneOptions options;
-    options.assetDir = app::AssetDir();
-    scenes::BuildGameScene(e, options);
+    if (!StartGame(e, dir)) state.SkipWithError("scene did not build");
     for (int i = 0; i < 60; ++i) e.RunFrame(1.0 / 60.0);
     const long long before = bench::Allocations();
     std::int64_t frames = 0;

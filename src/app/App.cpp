@@ -51,6 +51,14 @@ std::string AssetDir() {
     return SALTLINE_ASSET_DIR;
 }
 
+void StartDeviceServices(engine::Engine& e, const std::string& dataDir, bool headless) {
+    e.prefs.Open(dataDir + "/prefs.db", e.log);
+    e.platform.Init(dataDir, headless, e.log);
+    e.platform.SetPackageId(e.settings.GetString("platform.packageId", e.platform.PackageId()));
+    e.audio.Init(headless, e.log);
+    e.web.Init(e.log);
+}
+
 App::App(Options options) : options_(std::move(options)) {}
 
 App::~App() {
@@ -95,7 +103,7 @@ bool App::SetUp() {
     }
     for (const auto& [key, value] : options_.sets) e.settings.Override(key, value);
 
-    e.prefs.Open(dataDir + "/prefs.db", e.log);
+    StartDeviceServices(e, dataDir, options_.headless);
     // A maintainer's edit of the device's store: integers stay integers, anything else is text.
     for (const auto& [key, value] : options_.prefs) {
         int asInt = 0;
@@ -104,10 +112,6 @@ bool App::SetUp() {
         else
             e.prefs.SetString(key, value);
     }
-    e.platform.Init(dataDir, options_.headless, e.log);
-    e.platform.SetPackageId(e.settings.GetString("platform.packageId", e.platform.PackageId()));
-    e.audio.Init(options_.headless, e.log);
-    e.web.Init(e.log);
 
     if (!options_.headless) {
         renderer_ = std::make_unique<engine::render::Renderer>();

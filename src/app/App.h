@@ -21,6 +21,10 @@ namespace app {
 /// Where assets/ is: $SALTLINE_ASSETS, else the source tree's (the build knows it).
 std::string AssetDir();
 
+/// Opens the device's services on `dataDir`: the store, the platform, audio and web. Settings must be
+/// loaded first (the package id comes from them).
+void StartDeviceServices(engine::Engine& engine, const std::string& dataDir, bool headless);
+
 class App {
 public:
     explicit App(Options options);

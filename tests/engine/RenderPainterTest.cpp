@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <vector>
+
 #include "engine/render/Painter.h"
 
 namespace {
@@ -94,6 +97,25 @@ TEST(RenderPicture, AccessOutsideIsHarmlessAndCopiesAreNewPictures) {
     Picture huge("huge", 100000, -5);
     EXPECT_EQ(huge.width(), Picture::kMaxSide);
     EXPECT_EQ(huge.height(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RenderPainter, DegenerateShapesAndOffsetsDrawNothingAndDoNotFault) {
+    Picture pic("p", 8, 8);
+    Painter painter(pic);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float huge = 3e38f;
+    painter.FillPolygon(std::vector<glm::vec2>{{nan, 0}, {4, nan}, {2, 2}}, Color(1.0f));
+    painter.FillRect({-huge, -huge}, {huge, huge}, Color(1.0f));  // ends short of the picture
+    painter.Stroke(Path().MoveTo({huge, 1}).LineTo({-huge, 1}), 2.0f, Color(0.0f, 0.0f, 1.0f, 1.0f));
+    painter.Fill(Path().QuadTo({huge, huge}, {nan, nan}), Color(1.0f));
+    painter.DrawPicture(pic, {std::numeric_limits<int>::max(), std::numeric_limits<int>::min()});
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(pic.At(x, y) & 0xFFFF0000u, 0u) << x << "," << y;  // no red or green
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ContentSizeFitter.h"
@@ -102,6 +104,10 @@ TEST_F(UiLayoutTest, GridFillsRowsAndNestedFittedGroupsSizeTheirParent) {
     grid->constraint = GridLayoutGroup::Constraint::Flexible;
     EXPECT_EQ(grid->ColumnCount(7, 600.0f), 5);  // 5 * 100 + 4 * 10 = 540 <= 600 < 650
     EXPECT_EQ(grid->ColumnCount(7, 50.0f), 1);
+    grid->constraint = GridLayoutGroup::Constraint::FixedRowCount;
+    grid->constraintCount = std::numeric_limits<int>::max();  // a ceiling division must not overflow
+    EXPECT_EQ(grid->ColumnCount(7, 600.0f), 1);
+    grid->constraintCount = 3;
 
     // The grid is the content of an outer list: the outer list takes the grid's fitted height.
     GameObject* outer = scene_.CreateObject("Outer", scene_.Find("Canvas"));

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/ClampToInt.h"
+
 namespace engine::render {
 
 namespace {
@@ -34,10 +36,10 @@ void Painter::Clear(const Color& color) {
 }
 
 bool Painter::BeginCoverage(glm::vec2 min, glm::vec2 max) {
-    const int x0 = std::max(0, static_cast<int>(std::floor(min.x)));
-    const int y0 = std::max(0, static_cast<int>(std::floor(min.y)));
-    const int x1 = std::min(target_.width(), static_cast<int>(std::ceil(max.x)));
-    const int y1 = std::min(target_.height(), static_cast<int>(std::ceil(max.y)));
+    const int x0 = ClampToInt(std::floor(min.x), 0, target_.width());
+    const int y0 = ClampToInt(std::floor(min.y), 0, target_.height());
+    const int x1 = ClampToInt(std::ceil(max.x), 0, target_.width());
+    const int y1 = ClampToInt(std::ceil(max.y), 0, target_.height());
     if (x0 >= x1 || y0 >= y1) return false;
     boxX_ = x0;
     boxY_ = y0;
@@ -135,10 +137,10 @@ void Painter::Stroke(const Path& path, float width, const Paint& paint) {
     auto stamp = [&](glm::vec2 a, glm::vec2 b) {
         const glm::vec2 lo = glm::min(a, b) - glm::vec2(hw + 1.0f);
         const glm::vec2 hi = glm::max(a, b) + glm::vec2(hw + 1.0f);
-        const int x0 = std::max(boxX_, static_cast<int>(std::floor(lo.x)));
-        const int y0 = std::max(boxY_, static_cast<int>(std::floor(lo.y)));
-        const int x1 = std::min(boxX_ + boxW_, static_cast<int>(std::ceil(hi.x)));
-        const int y1 = std::min(boxY_ + boxH_, static_cast<int>(std::ceil(hi.y)));
+        const int x0 = ClampToInt(std::floor(lo.x), boxX_, boxX_ + boxW_);
+        const int y0 = ClampToInt(std::floor(lo.y), boxY_, boxY_ + boxH_);
+        const int x1 = ClampToInt(std::ceil(hi.x), boxX_, boxX_ + boxW_);
+        const int y1 = ClampToInt(std::ceil(hi.y), boxY_, boxY_ + boxH_);
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) {
                 const float d =
@@ -183,9 +185,12 @@ void Painter::DrawPicture(const Picture& source, glm::ivec2 at, const Color& tin
     auto pixels = target_.mutablePixels();
     for (int y = 0; y < source.height(); ++y)
         for (int x = 0; x < source.width(); ++x) {
-            const int tx = at.x + x;
-            const int ty = at.y + y;
-            if (!target_.Contains(tx, ty)) continue;
+            // 64-bit sums: an offset near the int limits must not overflow.
+            const long long lx = static_cast<long long>(at.x) + x;
+            const long long ly = static_cast<long long>(at.y) + y;
+            if (lx < 0 || ly < 0 || lx >= target_.width() || ly >= target_.height()) continue;
+            const int tx = static_cast<int>(lx);
+            const int ty = static_cast<int>(ly);
             std::uint32_t& px = pixels[target_.IndexOf(tx, ty)];
             px = BlendOver(px, UnpackRGBA(source.At(x, y)) * tint);
         }

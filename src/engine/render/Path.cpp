@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/render/ClampToInt.h"
+
 namespace engine::render {
 
 namespace {
@@ -11,7 +13,7 @@ constexpr float kChord = 1.5f;  // pixels per flattened chord: smooth at 1:1, ch
 constexpr int kMaxCurveSegments = 128;
 
 int SegmentsFor(float approxLength) {
-    return std::clamp(static_cast<int>(std::ceil(approxLength / kChord)), 2, kMaxCurveSegments);
+    return ClampToInt(std::ceil(approxLength / kChord), 2, kMaxCurveSegments);
 }
 }  // namespace
 
@@ -95,7 +97,7 @@ Path& Path::AddEllipse(glm::vec2 centre, glm::vec2 radii) {
     c.closed = true;
     const float perimeter =
         2.0f * std::numbers::pi_v<float> * std::sqrt(0.5f * (radii.x * radii.x + radii.y * radii.y));
-    const int n = std::clamp(static_cast<int>(std::ceil(perimeter / kChord)), 8, 4 * kMaxCurveSegments);
+    const int n = ClampToInt(std::ceil(perimeter / kChord), 8, 4 * kMaxCurveSegments);
     for (int i = 0; i < n; ++i) {
         const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(n);
         c.points.push_back(centre + radii * glm::vec2(std::cos(a), std::sin(a)));

@@ -11,6 +11,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ClampToInt.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Painter.h"
@@ -226,12 +227,25 @@ struct Renderer::Impl {
         indices.insert(indices.end(), idx, idx + 6);
     }
 
+    /// Upright UI pieces snap their edges to whole pixels: neighbouring slices then share exact
+    /// edges (no seam, no doubled line under a translucent panel) on every renderer.
+    glm::vec2 SnappedPx(glm::vec2 ref) const { return rotating ? RefToPx(ref) : glm::round(RefToPx(ref)); }
+
     void PatchQuad(const Patch& p, SDL_Color c) {
-        const glm::vec2 px[4] = {RefToPx({p.dst.x, p.dst.y}), RefToPx({p.dst.x + p.dst.w, p.dst.y}),
-                                 RefToPx({p.dst.x + p.dst.w, p.dst.y + p.dst.h}),
-                                 RefToPx({p.dst.x, p.dst.y + p.dst.h})};
+        const glm::vec2 px[4] = {SnappedPx({p.dst.x, p.dst.y}), SnappedPx({p.dst.x + p.dst.w, p.dst.y}),
+                                 SnappedPx({p.dst.x + p.dst.w, p.dst.y + p.dst.h}),
+                                 SnappedPx({p.dst.x, p.dst.y + p.dst.h})};
         const glm::vec2 uv[4] = {{p.u0, p.vBottom}, {p.u1, p.vBottom}, {p.u1, p.vTop}, {p.u0, p.vTop}};
         QuadPx(px, uv, c);
+    }
+
+    /// Flushes with blending off for a fully opaque picture drawn at full alpha: the same pixels,
+    /// and SDL's software renderer then stretches it straight into the frame (a whole-screen sea
+    /// gradient costs a fraction of the blended path).
+    void FlushMaybeOpaque(SDL_Texture* texture, bool opaque) {
+        if (texture && opaque) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        Flush(texture);
+        if (texture && opaque) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     }
 
     void Flush(SDL_Texture* texture) {
@@ -244,12 +258,14 @@ struct Renderer::Impl {
     }
 
     SDL_Rect RefRectToPx(const ui::Rect& r) const {
-        const long x0 = std::lround(box.offsetX + r.x * box.scale);
-        const long x1 = std::lround(box.offsetX + (r.x + r.w) * box.scale);
-        const long y0 = std::lround(box.offsetY + (kRefH - (r.y + r.h)) * box.scale);
-        const long y1 = std::lround(box.offsetY + (kRefH - r.y) * box.scale);
-        return SDL_Rect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(std::max(0L, x1 - x0)),
-                        static_cast<int>(std::max(0L, y1 - y0))};
+        // Far beyond any output, but small enough that the differences below cannot overflow.
+        constexpr int kFar = 1 << 24;
+        auto px = [](float v) { return ClampToInt(std::round(v), -kFar, kFar); };
+        const int x0 = px(box.offsetX + r.x * box.scale);
+        const int x1 = px(box.offsetX + (r.x + r.w) * box.scale);
+        const int y0 = px(box.offsetY + (kRefH - (r.y + r.h)) * box.scale);
+        const int y1 = px(box.offsetY + (kRefH - r.y) * box.scale);
+        return SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     }
 
     void SetClip(const SDL_Rect& r) {
@@ -344,8 +360,9 @@ struct Renderer::Impl {
         const glm::vec3 pos = t->position();
         if (!view.InFront(pos.z) || s.color.a <= kMinAlpha) return;
         SDL_Texture* texture = nullptr;
+        bool opaque = false;
         if (s.sprite) {
-            texture = pictures.Get(*s.sprite, frame);
+            texture = pictures.Get(*s.sprite, frame, &opaque);
             if (!texture) return;
         }
         const glm::vec3 scale = t->lossyScale();
@@ -363,8 +380,9 @@ struct Renderer::Impl {
         };
         const glm::vec2 px[4] = {corner(lo), corner({hi.x, lo.y}), corner(hi), corner({lo.x, hi.y})};
         const glm::vec2 uv[4] = {{0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}, {0.0f, 0.0f}};
-        QuadPx(px, uv, ToSdl(s.color));
-        Flush(texture);
+        const SDL_Color c = ToSdl(s.color);
+        QuadPx(px, uv, c);
+        FlushMaybeOpaque(texture, opaque && c.a == 255);
     }
 
     void DrawLine(const LineRenderer& l) {
@@ -457,8 +475,8 @@ struct Renderer::Impl {
         if (emPx < 2.0f) return;
         // Fonts come in steps of 4 pixels; the texture is scaled to the exact size, so a zoom
         // does not rasterise the text again every frame.
-        const int pixels = std::clamp(static_cast<int>(std::ceil(emPx / 4.0f)) * 4, FontCache::kMinPixels,
-                                      FontCache::kMaxPixels);
+        const int pixels = std::clamp(ClampToInt(std::ceil(emPx / 4.0f), 0, FontCache::kMaxPixels) * 4,
+                                      FontCache::kMinPixels, FontCache::kMaxPixels);
         const glm::vec2 fraction = ui::AnchorFraction(w.alignment);
         TextRasterizer::Request req;
         req.text = w.text;
@@ -551,8 +569,9 @@ struct Renderer::Impl {
         glm::vec4 texBorder(0.0f);  // left, bottom, right, top in texture pixels
         glm::vec4 dstBorder(0.0f);  // the same in reference units
         bool sliced = false;
+        bool opaque = false;
         if (img.sprite) {
-            texture = pictures.Get(*img.sprite, frame);
+            texture = pictures.Get(*img.sprite, frame, &opaque);
             if (!texture) return;
             texSize = {static_cast<float>(img.sprite->width()), static_cast<float>(img.sprite->height())};
             const glm::vec4 b = img.sprite->border;
@@ -575,7 +594,7 @@ struct Renderer::Impl {
             }
         } else if (img.cornerRadius > 0.0f && !radial) {
             const float radiusPx = img.cornerRadius * std::min(screenScale.x, screenScale.y) * box.scale;
-            const int radius = std::clamp(static_cast<int>(std::lround(radiusPx)), 1, 256);
+            const int radius = ClampToInt(std::round(radiusPx), 1, 256);
             int side = 0;
             texture = RoundedCorner(radius, side);
             if (!texture) return;
@@ -633,8 +652,28 @@ struct Renderer::Impl {
                 if (ClipPatch(p, keep)) patches[kept++] = p;
             patches.resize(kept);
         }
+        if (!rotating) {
+            // Plain upright pieces are filled rects: SDL's software renderer fills rects in place
+            // but stretches a blended texture through scratch surfaces. The centre of a rounded
+            // panel is such a piece (its texture there is solid white).
+            SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, c.a);
+            std::size_t kept = 0;
+            for (const Patch& p : patches) {
+                const bool solid = !texture || (!img.sprite && p.u0 == p.u1 && p.vBottom == p.vTop);
+                if (!solid) {
+                    patches[kept++] = p;
+                    continue;
+                }
+                const glm::vec2 tl = SnappedPx({p.dst.x, p.dst.y + p.dst.h});
+                const glm::vec2 br = SnappedPx({p.dst.x + p.dst.w, p.dst.y});
+                const SDL_FRect rect{tl.x, tl.y, br.x - tl.x, br.y - tl.y};
+                SDL_RenderFillRectF(sdl, &rect);
+                ++stats.drawCalls;
+            }
+            patches.resize(kept);
+        }
         for (const Patch& p : patches) PatchQuad(p, c);
-        Flush(texture);
+        FlushMaybeOpaque(texture, opaque && c.a == 255);
     }
 
     /// A pie of `fill` of a full turn from the origin side, cut from the rect: the rect's edge
@@ -673,7 +712,7 @@ struct Renderer::Impl {
         if (text.text.empty()) return;
         const float a = text.color.a * text.tint.a * alpha;
         if (a <= kMinAlpha) return;
-        const int pixels = static_cast<int>(std::lround(text.fontSize * box.scale));
+        const int pixels = ClampToInt(std::round(text.fontSize * box.scale), 0, 4 * FontCache::kMaxPixels);
         if (pixels < FontCache::kMinPixels) return;
         const glm::vec2 fraction = ui::AnchorFraction(text.alignment);
         TextRasterizer::Request req;
@@ -681,7 +720,7 @@ struct Renderer::Impl {
         req.pixels = std::min(pixels, FontCache::kMaxPixels);
         req.bold = text.bold;
         req.baseColor = text.color;
-        req.wrapWidth = text.wrap ? std::max(1, static_cast<int>(std::floor(rt.Size().x * box.scale))) : 0;
+        req.wrapWidth = text.wrap ? ClampToInt(std::floor(rt.Size().x * box.scale), 1, 1 << 20) : 0;
         req.alignX = fraction.x;
         req.lineSpacing = text.lineSpacing;
         const TextEntry* e = TextFor(&text, req);
@@ -724,6 +763,7 @@ struct Renderer::Impl {
         UpdateOutputSize();
         if (frameTexture) SDL_SetRenderTarget(sdl, frameTexture);
         SDL_RenderSetClipRect(sdl, nullptr);
+        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);  // opaque fills need no blending
         SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
         SDL_RenderClear(sdl);
 
@@ -734,6 +774,7 @@ struct Renderer::Impl {
         const SDL_Color bg = camera ? ToSdl(camera->backgroundColor) : SDL_Color{0, 0, 0, 255};
         SDL_SetRenderDrawColor(sdl, bg.r, bg.g, bg.b, 255);
         SDL_RenderFillRect(sdl, &viewport);
+        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
         if (camera) {
             view = camera->View();
             DrawWorld(scene);

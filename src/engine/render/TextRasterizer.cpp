@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/ClampToInt.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/Painter.h"
 
@@ -92,7 +93,7 @@ bool TextRasterizer::Rasterize(const Request& request, Picture& out) {
     }
 
     const int lineSkip =
-        std::max(1, static_cast<int>(std::lround(TTF_FontLineSkip(font) * request.lineSpacing)));
+        ClampToInt(std::round(static_cast<float>(TTF_FontLineSkip(font)) * request.lineSpacing), 1, 4096);
     const int width = std::max(1, *std::max_element(lineWidths_.begin(), lineWidths_.end()));
     const int height = (static_cast<int>(lineWidths_.size()) - 1) * lineSkip + TTF_FontHeight(font);
     out.Resize(width, std::max(1, height));

@@ -48,37 +48,33 @@ bool TextureCache::Upload(SDL_Texture* texture, const Picture& picture, int capW
     return SDL_UpdateTexture(texture, &region, staging_.data(), w * 4) == 0;
 }
 
-SDL_Texture* TextureCache::Get(const Picture& picture, std::int64_t frame) {
+bool TextureCache::IsOpaque(const Picture& picture) {
+    for (std::uint32_t p : picture.pixels())
+        if ((p & 0xFFu) != 0xFFu) return false;
+    return true;
+}
+
+SDL_Texture* TextureCache::Get(const Picture& picture, std::int64_t frame, bool* opaque) {
     if (!renderer_ || picture.width() <= 0 || picture.height() <= 0) return nullptr;
-    auto it = entries_.find(picture.id());
-    if (it != entries_.end()) {
-        Entry& e = it->second;
-        e.lastUsed = frame;
-        if (e.revision == picture.revision() && e.texture) return e.texture;
-        if (e.width != picture.width() || e.height != picture.height()) {
-            if (e.texture) SDL_DestroyTexture(e.texture);
-            e.texture = Create(picture.width(), picture.height());
-            e.width = picture.width();
-            e.height = picture.height();
+    auto [it, fresh] = entries_.try_emplace(picture.id());
+    Entry& e = it->second;
+    e.lastUsed = frame;
+    if (fresh || e.revision != picture.revision() || !e.texture) {
+        if (e.texture && (e.width != picture.width() || e.height != picture.height())) {
+            SDL_DestroyTexture(e.texture);
+            e.texture = nullptr;
         }
+        if (!e.texture) e.texture = Create(picture.width(), picture.height());
+        e.width = picture.width();
+        e.height = picture.height();
+        e.revision = picture.revision();
+        e.opaque = IsOpaque(picture);
         if (e.texture && !Upload(e.texture, picture, e.width, e.height)) {
             SDL_DestroyTexture(e.texture);
             e.texture = nullptr;
         }
-        e.revision = picture.revision();
-        return e.texture;
     }
-    Entry e;
-    e.texture = Create(picture.width(), picture.height());
-    e.width = picture.width();
-    e.height = picture.height();
-    e.revision = picture.revision();
-    e.lastUsed = frame;
-    if (e.texture && !Upload(e.texture, picture, e.width, e.height)) {
-        SDL_DestroyTexture(e.texture);
-        e.texture = nullptr;
-    }
-    entries_.emplace(picture.id(), e);
+    if (opaque) *opaque = e.opaque;
     return e.texture;
 }
 

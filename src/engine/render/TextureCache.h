@@ -27,8 +27,9 @@ public:
 
     void Attach(SDL_Renderer* renderer) { renderer_ = renderer; }
     /// The texture of `picture` for frame `frame`, uploading it when new or changed; nullptr for
-    /// an empty picture or when the upload fails.
-    SDL_Texture* Get(const Picture& picture, std::int64_t frame);
+    /// an empty picture or when the upload fails. `opaque` (when given) tells whether every
+    /// pixel is fully opaque, so the caller may draw it without blending.
+    SDL_Texture* Get(const Picture& picture, std::int64_t frame, bool* opaque = nullptr);
     /// Writes `picture` into `texture`, growing it when too small (capacity in `capW`, `capH`).
     /// Used for texts, whose texture is kept and rewritten as they change. False on failure.
     bool Write(const Picture& picture, SDL_Texture*& texture, int& capW, int& capH);
@@ -46,9 +47,11 @@ private:
         int height = 0;
         std::uint32_t revision = 0;
         std::int64_t lastUsed = 0;
+        bool opaque = false;
     };
     SDL_Texture* Create(int width, int height);
     bool Upload(SDL_Texture* texture, const Picture& picture, int capW, int capH);
+    static bool IsOpaque(const Picture& picture);
 
     SDL_Renderer* renderer_ = nullptr;
     std::unordered_map<std::uint64_t, Entry> entries_;  ///< key: Picture::id()

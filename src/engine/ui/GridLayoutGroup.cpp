@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/ClampToInt.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RectTransform.h"
 
@@ -14,14 +15,14 @@ int GridLayoutGroup::ColumnCount(int count, float innerWidth) const {
         case Constraint::FixedColumnCount:
             return fixed;
         case Constraint::FixedRowCount:
-            return std::max(1, (count + fixed - 1) / fixed);
+            return count > 0 ? (count - 1) / fixed + 1 : 1;  // a ceiling that cannot overflow
         case Constraint::Flexible:
             break;
     }
     const float step = cellSize.x + spacing.x;
     if (!(step > 0.0f)) return std::max(1, count);
     const float fit = std::floor((innerWidth + spacing.x) / step);
-    return std::clamp(static_cast<int>(std::min(fit, 100000.0f)), 1, std::max(1, count));
+    return render::ClampToInt(fit, 1, std::max(1, count));
 }
 
 glm::vec2 GridLayoutGroup::PreferredSize() const {
@@ -31,7 +32,7 @@ glm::vec2 GridLayoutGroup::PreferredSize() const {
     const float currentWidth = self ? self->Size().x : 0.0f;
     if (count == 0) return {constraint == Constraint::Flexible ? currentWidth : pad.x, pad.y};
     const int columns = ColumnCount(count, currentWidth - pad.x);
-    const int rows = (count + columns - 1) / columns;
+    const int rows = (count - 1) / columns + 1;
     const float width =
         constraint == Constraint::Flexible
             ? currentWidth  // a flexible grid fills whatever width it is given
@@ -43,7 +44,7 @@ void GridLayoutGroup::Arrange(const std::vector<RectTransform*>& children, glm::
     if (children.empty()) return;
     const int count = static_cast<int>(children.size());
     const int columns = ColumnCount(count, inner.x);
-    const int rows = (count + columns - 1) / columns;
+    const int rows = (count - 1) / columns + 1;
     const int usedColumns = std::min(columns, count);
     const glm::vec2 block{
         static_cast<float>(usedColumns) * cellSize.x + static_cast<float>(usedColumns - 1) * spacing.x,
