@@ -9,6 +9,7 @@
 #include "game/core/FishData.h"
 #include "game/core/GameManager.h"
 #include "game/core/GoogleSheetManager.h"
+#include "game/hunting/CameraManager.h"
 
 namespace app {
 
@@ -92,6 +93,8 @@ nlohmann::json BuildState(engine::Engine& engine) {
         s["objects"] = DumpObjects(*scene);
     }
     s["FishData"] = DumpCatalogue();
+    if (GameManager::instance && GameManager::instance->cameraManager)
+        s["cameras"] = DumpCameras(*GameManager::instance->cameraManager);
     nlohmann::json log = nlohmann::json::array();
     for (const auto& line : engine.log.Lines())
         log.push_back({{"level", engine::Log::LevelName(line.level)}, {"text", line.text}});

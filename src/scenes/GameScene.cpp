@@ -13,10 +13,12 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameManager.h"
+#include "game/hunting/CameraManager.h"
 #include "game/core/GoogleSheetManager.h"
 #include "game/core/SettingManager.h"
 #include "game/core/SoundManager.h"
 #include "game/progress/UiManager.h"
+#include "scenes/CameraRig.h"
 #include "scenes/PanelToggle.h"
 #include "scenes/SceneAssets.h"
 #include "scenes/SceneValues.h"
@@ -289,6 +291,9 @@ bool BuildGameScene(engine::Engine& e, const SceneOptions& options) {
 
     // The boat-and-player object: the screens and the meter read its position.
     GameObject* player = scene.CreateObject("Player");
+    // The rope simulation's object; hidden until the opening ends.
+    GameObject* solver = scene.CreateObject("Solver");
+    CameraManager* cameras = BuildCameraRig(scene, player, solver);
 
     GameObject* managers = scene.CreateObject("Managers");
     Screens screens = BuildScreens(scene, pics, managers);
@@ -314,6 +319,7 @@ bool BuildGameScene(engine::Engine& e, const SceneOptions& options) {
     GameObject* hub = scene.CreateObject("GameManager");
     auto* gm = hub->AddComponent<GameManager>();
     gm->Player = player;
+    gm->cameraManager = cameras;
     gm->uiManager = screens.uiManager;
     gm->settingManager = screens.settingManager;
     gm->soundManager = sound;

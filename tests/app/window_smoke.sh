@@ -5,9 +5,9 @@ game=$1
 work=$2
 rm -rf "$work" && mkdir -p "$work"
 cat > "$work/open-settings.txt" <<'SCRIPT'
-wait 1
+wait 4
 tap SettingButton
-wait 1
+wait 4
 expect objects.SettingPanel.active == true
 SCRIPT
 SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x1024x24" \

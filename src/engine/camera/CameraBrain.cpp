@@ -38,8 +38,9 @@ void CameraBrain::Place(const std::vector<VirtualCamera*>& cameras, float realSe
     }
     const CameraState target = best->State();
     if (blending_ && blendElapsed_ >= blendDuration_) blending_ = false;
-    Write(blending_ ? CameraState::Lerp(from_, target, EvaluateEase(blendEase, blendElapsed_ / blendDuration_))
-                    : target);
+    Write(blending_
+              ? CameraState::Lerp(from_, target, EvaluateEase(blendEase, blendElapsed_ / blendDuration_))
+              : target);
 }
 
 void CameraBrain::Write(const CameraState& state) {

@@ -35,6 +35,7 @@ public:
 
     /// The camera shown now (the one blended towards while blending), or nullptr before the first frame.
     const VirtualCamera* ActiveVirtualCamera() const { return live_; }
+    /// True while a blend from one view to the next is under way.
     bool IsBlending() const { return blending_; }
     /// The view written last (what the render camera shows).
     const CameraState& CurrentState() const { return last_; }
@@ -57,8 +58,8 @@ private:
     void Write(const CameraState& state);
 
     const VirtualCamera* live_ = nullptr;
-    CameraState from_;  ///< the view when the running blend began
-    CameraState last_;  ///< the view written last
+    CameraState from_;      ///< the view when the running blend began
+    CameraState last_;      ///< the view written last
     bool hasView_ = false;  ///< something has been written since enabled: changes blend rather than cut
     bool blending_ = false;
     float blendElapsed_ = 0.0f;   ///< real seconds into the running blend

@@ -14,8 +14,8 @@ struct CameraState {
     /// The state `t` of the way from `a` to `b` (t = 0 gives a, t = 1 gives b exactly).
     static CameraState Lerp(const CameraState& a, const CameraState& b, float t) {
         if (t >= 1.0f) return b;
-        return {a.position + (b.position - a.position) * t, a.fieldOfView + (b.fieldOfView - a.fieldOfView) * t,
-                a.roll + (b.roll - a.roll) * t};
+        return {a.position + (b.position - a.position) * t,
+                a.fieldOfView + (b.fieldOfView - a.fieldOfView) * t, a.roll + (b.roll - a.roll) * t};
     }
 };
 

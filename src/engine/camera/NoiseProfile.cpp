@@ -26,7 +26,9 @@ float Gradient(std::int64_t i, std::uint32_t channel) {
     return static_cast<float>(h) * (2.0f / 4294967295.0f) - 1.0f;
 }
 
-float Fade(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }
+float Fade(float t) {
+    return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f);
+}
 
 }  // namespace
 

@@ -14,7 +14,9 @@ glm::vec3 VirtualCamera::BasePosition() const {
     return follow ? follow->position() + followOffset : transform()->position();
 }
 
-glm::vec3 VirtualCamera::NoiseOffset() const { return noise.profile.Sample(noiseTime_) * noise.amplitudeGain; }
+glm::vec3 VirtualCamera::NoiseOffset() const {
+    return noise.profile.Sample(noiseTime_) * noise.amplitudeGain;
+}
 
 CameraState VirtualCamera::State() const {
     const glm::vec3 shake = NoiseOffset();

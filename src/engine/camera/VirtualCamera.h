@@ -34,11 +34,12 @@ public:
 
     const char* TypeName() const override { return "VirtualCamera"; }
 
-    int priority = 0;                             ///< the highest enabled one is shown
-    Transform* follow = nullptr;                  ///< stands relative to this when set (not owned)
-    glm::vec3 followOffset{0.0f, 0.0f, -20.0f};  ///< world units from the followed position; z < 0 looks at it
-    float fieldOfView = 60.0f;                    ///< vertical, degrees
-    Noise noise;
+    int priority = 0;             ///< the highest enabled one is shown
+    Transform* follow = nullptr;  ///< stands relative to this when set (not owned)
+    /// World units from the followed position; z < 0 stands in front of the plane, looking at it.
+    glm::vec3 followOffset{0.0f, 0.0f, -20.0f};
+    float fieldOfView = 60.0f;  ///< vertical, degrees
+    Noise noise;                ///< no shake until the gains are raised
 
     /// Where the camera stands before noise: the followed position + offset, or its own world position.
     glm::vec3 BasePosition() const;

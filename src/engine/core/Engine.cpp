@@ -18,6 +18,7 @@ Engine::Engine(bool headless, std::uint64_t seed) : random(seed), headless_(head
     tweens.Attach(*this);
     cameras.Attach(time);
     AddSystem(&cameras);
+    AddSystem(&physics);
 }
 
 Engine::~Engine() {
@@ -30,6 +31,7 @@ Engine::~Engine() {
 Scene& Engine::NewScene(const std::string& name) {
     routines.Clear();
     tweens.Clear();
+    events.Reset();  // a press or queued event of the old scene points at objects about to go
     scene_ = std::make_unique<Scene>(*this, name);
     return *scene_;
 }

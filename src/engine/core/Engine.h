@@ -24,6 +24,7 @@
 #include "engine/core/Operations.h"
 #include "engine/core/Settings.h"
 #include "engine/log/Log.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/random/Random.h"
@@ -59,7 +60,8 @@ public:
     RoutineScheduler routines;
     TweenManager tweens;
     ui::EventSystem events;
-    camera::CameraSystem cameras;  ///< virtual cameras and brains; places the view after LateUpdate
+    camera::CameraSystem cameras;   ///< virtual cameras and brains; places the view after LateUpdate
+    physics::PhysicsWorld physics;  ///< rigid bodies and trigger contacts; steps at the fixed step
 
     Clock& clock() { return *clock_; }
     /// The virtual clock of a headless engine (nullptr when windowed).

@@ -7,6 +7,7 @@
 #include "game/core/SavedProgress.h"
 #include "game/core/SettingManager.h"
 #include "game/core/SoundManager.h"
+#include "game/hunting/CameraManager.h"
 #include "game/progress/UiManager.h"
 
 GameManager* GameManager::instance = nullptr;
@@ -26,7 +27,8 @@ void GameManager::Awake() {
 void GameManager::RunStartUp() {
     // The order matters: the pool's fish reach the hub as they are made, the sound reads the
     // setting that the settings panel loaded, and the sea is filled once everything is in place.
-    // Camera opening, pool, controller, player, store and fish book slot in here as they join the game.
+    // Pool, controller, player, store and fish book slot in here as they join the game.
+    if (cameraManager) cameraManager->Initialized();
     if (uiManager) uiManager->Initialized();
     if (settingManager) settingManager->Initialized();
     if (soundManager) soundManager->Initialized();

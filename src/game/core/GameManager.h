@@ -91,6 +91,18 @@ public:
     /// Adds `count` to the live counter of level `lv` (1..6); any other level is ignored.
     void CurrentFishCount(int lv, int count);
 
+    // Bait on the harpoon (GameManagerBait.cpp).
+    /// Hangs a bait of level `baitLv` on the equipped harpoon's equip point and marks a bait as out:
+    /// levels 3, 4 and 5 take their own look, every other level the level-2 one, and the bait keeps
+    /// the level passed. Does not test IsBait. Without a pool, a harpoon or an idle bait nothing
+    /// changes (error line).
+    void EquipBait(int baitLv);
+    /// Moves the bait that is out onto `parents` (a newly equipped harpoon's equip point), at its
+    /// world position. No bait listed or a null parent: nothing happens.
+    void EquipChange(engine::Transform* parents);
+    /// Forgets the bait that was let go; it belongs to itself until it goes back to the pool.
+    void BaitClear();
+
     const std::vector<engine::GameObject*>& baitList() const { return BaitList; }
 
 protected:

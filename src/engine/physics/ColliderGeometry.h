@@ -1,0 +1,79 @@
+#pragma once
+// Private to the physics module: world placement of transforms as 2D affine maps, and a collider's
+// shape under such a map (the world, for the trigger pass; its body's frame, for a solid fixture),
+// ready to be written into a Box2D shape in place.
+
+#include <glm/glm.hpp>
+
+class b2Shape;
+
+namespace engine {
+class Transform;
+class Collider;
+}  // namespace engine
+
+namespace engine::physics::detail {
+
+/// Smallest half extent or radius a shape is given (metres): a collider scaled to nothing keeps a
+/// tiny shape instead of a degenerate one that Box2D would refuse.
+inline constexpr float kMinExtent = 1e-3f;
+
+/// x' = a x + c y + tx, y' = b x + d y + ty (columns (a, b) and (c, d)).
+struct Affine2 {
+    float a = 1.0f, b = 0.0f, c = 0.0f, d = 1.0f, tx = 0.0f, ty = 0.0f;
+    glm::vec2 Point(glm::vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    glm::vec2 Vector(glm::vec2 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
+};
+/// outer after inner.
+Affine2 Compose(const Affine2& outer, const Affine2& inner);
+
+/// A body's placement in Box2D terms: world position and angle in radians.
+struct Pose {
+    float x = 0.0f, y = 0.0f, angle = 0.0f;
+    bool operator==(const Pose&) const = default;
+};
+
+/// The world placement of `t` in the plane (x, y) and its pose: position and summed z rotation,
+/// the same composition the scene uses (translate, rotate about z, scale at every level).
+Affine2 WorldAffine(const Transform& t, Pose& pose);
+/// Maps world points into the frame of a body at `pose`.
+Affine2 WorldToBody(const Pose& pose);
+
+/// A collider's shape in its body's frame: a circle, or a convex quad with rounded corners. A
+/// capsule is such a quad and also keeps its core segment, for the quick overlap tests.
+struct BodyShape {
+    bool circle = true;
+    glm::vec2 centre{0.0f};      ///< circle centre, or the quad's centroid
+    glm::vec2 vertices[4] = {};  ///< the quad, counter-clockwise
+    float radius = 0.0f;         ///< circle radius, or the rounding added around the quad
+    bool capsule = false;
+    glm::vec2 segment[2] = {};   ///< a capsule's core segment
+    float capsuleRadius = 0.0f;  ///< a capsule's full radius around its segment
+};
+/// Equal within float noise (a shape recomputed from a moved transform).
+bool NearlyEqual(const BodyShape& x, const BodyShape& y);
+/// Moves a shape by `delta` without rebuilding it.
+void Translate(BodyShape& shape, glm::vec2 delta);
+
+/// Everything but the translation that a collider's shape is made from: when it is unchanged
+/// between steps, the shape only needs moving.
+struct ShapeKey {
+    float a = 0.0f, b = 0.0f, c = 0.0f, d = 0.0f;  ///< the placement's linear part
+    int kind = -1;
+    glm::vec2 offset{0.0f}, size{0.0f};
+    float radiusOrAngle = 0.0f;
+    bool horizontal = false;
+    bool operator==(const ShapeKey&) const = default;
+};
+ShapeKey MakeShapeKey(const Collider& collider, const Affine2& placement);
+
+/// Whether two shapes overlap when both are circles or capsules; otherwise -1 (ask Box2D).
+int QuickOverlap(const BodyShape& x, const BodyShape& y);
+
+/// The shape of `collider`, whose local frame maps into its body's frame by `toBody`. A sensor quad
+/// has no rounding; a solid one keeps Box2D's skin so that resting contacts stay stable.
+void MakeBodyShape(const Collider& collider, const Affine2& toBody, bool sensor, BodyShape& out);
+/// Writes `shape` into a Box2D shape of the matching type (circle or polygon) in place.
+void WriteShape(const BodyShape& shape, b2Shape& target);
+
+}  // namespace engine::physics::detail

@@ -1,0 +1,632 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/ColliderGeometry.h"
+#include "engine/physics/ContactTable.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine::physics {
+
+namespace {
+
+using detail::Affine2;
+using detail::BodyShape;
+using detail::Pose;
+using detail::TriggerContact;
+
+/// Ancestors remembered per collider to tell, without looking at components, that the Rigidbody
+/// it belongs to has not changed. Deeper hierarchies are looked up every step.
+constexpr int kChainDepth = 8;
+
+/// Sized for the sea (about 2,000 fish, some with a shield) so that filling it never reallocates.
+constexpr std::size_t kReservedColliders = 4096;
+constexpr std::size_t kReservedBodies = 4096;
+constexpr std::size_t kReservedContacts = 8192;
+constexpr std::size_t kReservedPairs = 1024;
+
+/// A jump longer than this in one step (metres) is a teleport, not motion the broad phase should
+/// stretch its bounds ahead for.
+constexpr float kMaxPredictedMove = 2.0f;
+
+struct ColliderSlot {
+    Collider* collider = nullptr;
+    Rigidbody* owner = nullptr;  ///< this step's nearest Rigidbody (nullptr: static)
+
+    // Trigger side: a broad-phase proxy and the shape in world space.
+    std::int32_t proxy = b2BroadPhase::e_nullProxy;
+    BodyShape worldShape;
+    detail::ShapeKey worldKey;  ///< what worldShape was made from, but for the translation
+    glm::vec2 placedAt{0.0f};   ///< ... and the translation
+    b2AABB bounds{b2Vec2(0.0f, 0.0f), b2Vec2(0.0f, 0.0f)};
+    b2CircleShape circle;  // the world shape in Box2D form, written only when Box2D must test it
+    b2PolygonShape polygon;
+    bool box2dShapeStale = true;
+    // What the proxy's pairs were last looked for with: a change asks the broad phase to look again.
+    Rigidbody* pairedOwner = nullptr;
+    std::uint16_t pairedCategory = 0, pairedMask = 0;
+    bool pairedTrigger = false;
+
+    // Solid side: a fixture in the Box2D world, for solids on simulated bodies and static objects.
+    b2Fixture* fixture = nullptr;
+    b2Body* staticBody = nullptr;       ///< its own body when no Rigidbody is above it
+    Rigidbody* fixtureOwner = nullptr;  ///< the Rigidbody whose body holds the fixture
+    Pose staticPose;
+    BodyShape bodyShape;  ///< what the fixture's shape holds, in its body's frame
+
+    // Owner lookup cache, valid while the rigidbody set (version) and the ancestors are unchanged.
+    Rigidbody* resolvedOwner = nullptr;
+    bool resolvedOnSelf = false;  ///< resolvedOwner is on the collider's own object
+    std::uint64_t resolvedVersion = 0;
+    int chainLength = -1;  ///< -1: nothing cached
+    const Transform* chain[kChainDepth] = {};
+};
+
+struct BodySlot {
+    Rigidbody* rigidbody = nullptr;
+    b2Body* body = nullptr;  ///< made for simulated bodies, and for kinematic ones on request
+    Affine2 world;           ///< this step's reading of the transform
+    Pose pose;               ///< this step's reading of the transform
+    Pose agreed;             ///< the transform's pose when Box2D last agreed with it
+    bool hasAgreed = false;
+    bool resync = false;        ///< a fixture changed: its broad-phase bounds need refreshing
+    bool simulated = false;     ///< this step's mode
+    float appliedMass = -1.0f;  ///< -1: Box2D's mass data needs setting
+    float angleBeforeStep = 0.0f;
+};
+
+struct Pair {
+    Collider* a;
+    Collider* b;
+};
+
+b2Vec2 ToB2(glm::vec2 v) {
+    return {v.x, v.y};
+}
+
+b2AABB BoundsOf(const BodyShape& s) {
+    b2AABB box;
+    if (s.circle) {
+        box.lowerBound.Set(s.centre.x - s.radius, s.centre.y - s.radius);
+        box.upperBound.Set(s.centre.x + s.radius, s.centre.y + s.radius);
+        return box;
+    }
+    glm::vec2 lo = s.vertices[0], hi = s.vertices[0];
+    for (const glm::vec2& v : s.vertices) {
+        lo = glm::min(lo, v);
+        hi = glm::max(hi, v);
+    }
+    box.lowerBound.Set(lo.x - s.radius, lo.y - s.radius);
+    box.upperBound.Set(hi.x + s.radius, hi.y + s.radius);
+    return box;
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    b2World world{b2Vec2(0.0f, -9.81f)};
+    b2BroadPhase triggers;
+    detail::ContactTable contacts{kReservedContacts};
+    std::vector<std::uint32_t> proxyGeneration;  ///< by proxy id; bumped when a proxy is destroyed
+    std::vector<ColliderSlot> colliders;
+    std::vector<BodySlot> bodies;
+    std::vector<Pair> pairs;
+    std::uint64_t version = 1;  ///< bumped whenever a Rigidbody joins or leaves
+    int lastStepTriggers = 0;
+    b2Transform identity;
+
+    Impl() {
+        colliders.reserve(kReservedColliders);
+        bodies.reserve(kReservedBodies);
+        pairs.reserve(kReservedPairs);
+        proxyGeneration.reserve(kReservedColliders * 2);
+        world.SetAllowSleeping(false);
+        identity.SetIdentity();
+    }
+
+    ColliderSlot& SlotOf(const Collider& c) { return colliders[static_cast<std::size_t>(c.link_.slot)]; }
+    BodySlot& SlotOf(const Rigidbody& r) { return bodies[static_cast<std::size_t>(r.link_.slot)]; }
+
+    // --- who belongs to which body ---
+
+    Rigidbody* RegisteredRigidbodyOn(const GameObject& obj) const {
+        Rigidbody* rb = obj.GetComponent<Rigidbody>();
+        return rb && rb->link_.world ? rb : nullptr;
+    }
+
+    bool ChainUnchanged(const ColliderSlot& cs) const {
+        const Transform* t = cs.collider->transform();
+        for (int i = 0; i < cs.chainLength; ++i) {
+            t = t->parent();
+            if (t != cs.chain[i]) return false;
+        }
+        // A static collider's chain ends at the root; it must still be one.
+        return cs.resolvedOwner || t->parent() == nullptr;
+    }
+
+    /// The nearest registered Rigidbody on the collider's object or above it, or nullptr.
+    Rigidbody* ResolveOwner(ColliderSlot& cs) {
+        // A Rigidbody on the collider's own object is the nearest for as long as it is registered,
+        // and it cannot go before the collider does (they go with their object).
+        if (cs.resolvedOnSelf && cs.resolvedOwner->link_.world) return cs.resolvedOwner;
+        if (cs.chainLength >= 0 && cs.resolvedVersion == version && ChainUnchanged(cs))
+            return cs.resolvedOwner;
+        Rigidbody* found = nullptr;
+        int depth = 0;
+        bool cacheable = true;
+        for (const Transform* t = cs.collider->transform(); t; t = t->parent()) {
+            if (t != cs.collider->transform()) {
+                if (depth < kChainDepth)
+                    cs.chain[depth] = t;
+                else
+                    cacheable = false;
+                ++depth;
+            }
+            if ((found = RegisteredRigidbodyOn(*t->gameObject()))) break;
+        }
+        cs.resolvedOwner = found;
+        cs.resolvedOnSelf = found && found->gameObject() == cs.collider->gameObject();
+        cs.resolvedVersion = version;
+        cs.chainLength = cacheable ? depth : -1;
+        return found;
+    }
+
+    // --- Box2D bodies and solid fixtures ---
+
+    void MakeBody(BodySlot& bs, bool simulated) {
+        b2BodyDef def;
+        def.type = simulated ? b2_dynamicBody : b2_kinematicBody;
+        def.position.Set(bs.pose.x, bs.pose.y);
+        def.angle = bs.pose.angle;
+        def.gravityScale = 0.0f;
+        def.allowSleep = false;
+        bs.body = world.CreateBody(&def);
+        bs.hasAgreed = false;
+        bs.appliedMass = -1.0f;
+    }
+
+    void DetachFixture(ColliderSlot& cs) {
+        if (!cs.fixture) return;
+        if (cs.staticBody) {
+            world.DestroyBody(cs.staticBody);
+        } else if (cs.fixtureOwner) {
+            // Box2D resets the body's mass when a fixture goes; have it set again.
+            BodySlot& bs = SlotOf(*cs.fixtureOwner);
+            bs.body->DestroyFixture(cs.fixture);
+            bs.appliedMass = -1.0f;
+        }
+        cs.fixture = nullptr;
+        cs.staticBody = nullptr;
+        cs.fixtureOwner = nullptr;
+    }
+
+    void AttachFixture(ColliderSlot& cs, const Pose& pose, const BodyShape& shape) {
+        const Collider& c = *cs.collider;
+        b2Body* body = nullptr;
+        if (cs.owner) {
+            body = SlotOf(*cs.owner).body;
+        } else {
+            b2BodyDef def;
+            def.type = b2_staticBody;
+            def.position.Set(pose.x, pose.y);
+            def.angle = pose.angle;
+            body = world.CreateBody(&def);
+            cs.staticBody = body;
+            cs.staticPose = pose;
+        }
+        b2CircleShape circle;
+        b2PolygonShape polygon;
+        b2Shape* s = shape.circle ? static_cast<b2Shape*>(&circle) : static_cast<b2Shape*>(&polygon);
+        detail::WriteShape(shape, *s);
+        b2FixtureDef def;
+        def.shape = s;
+        def.density = 0.0f;  // mass comes from Rigidbody::mass, not from areas
+        def.filter.categoryBits = c.categoryBits;
+        def.filter.maskBits = c.maskBits;
+        def.userData.pointer = reinterpret_cast<std::uintptr_t>(cs.collider);
+        cs.fixture = body->CreateFixture(&def);
+        cs.fixtureOwner = cs.owner;
+        cs.bodyShape = shape;
+    }
+
+    // --- the step, in its passes ---
+
+    void ReadBodies() {
+        for (BodySlot& bs : bodies) {
+            const Rigidbody& rb = *bs.rigidbody;
+            bs.world = detail::WorldAffine(*rb.transform(), bs.pose);
+            bs.simulated = !rb.isKinematic;
+            bs.resync = false;
+            if (bs.simulated && !bs.body) MakeBody(bs, true);
+            if (!bs.body) continue;
+            const b2BodyType type = bs.simulated ? b2_dynamicBody : b2_kinematicBody;
+            if (bs.body->GetType() != type) {
+                bs.body->SetType(type);
+                bs.appliedMass = -1.0f;
+                if (!bs.simulated) {
+                    bs.body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+                    bs.body->SetAngularVelocity(0.0f);
+                }
+            }
+        }
+    }
+
+    /// Solid colliders on simulated bodies and static objects get a fixture in the Box2D world,
+    /// shaped in their body's frame and rewritten in place when the transform's scale changes.
+    void FollowSolids() {
+        for (ColliderSlot& cs : colliders) {
+            const Collider& c = *cs.collider;
+            cs.owner = ResolveOwner(cs);
+            BodySlot* bs = cs.owner ? &SlotOf(*cs.owner) : nullptr;
+            const bool wanted = !c.isTrigger && (!bs || (bs->simulated && bs->body));
+            if (cs.fixture && (!wanted || cs.owner != cs.fixtureOwner)) DetachFixture(cs);
+            if (!wanted) continue;
+
+            Pose bodyPose;
+            Affine2 placement;
+            if (bs) {
+                bodyPose = bs->pose;
+                Pose ignored;
+                placement = c.gameObject() == cs.owner->gameObject()
+                                ? bs->world
+                                : detail::WorldAffine(*c.transform(), ignored);
+            } else {
+                placement = detail::WorldAffine(*c.transform(), bodyPose);
+            }
+            BodyShape shape;
+            detail::MakeBodyShape(c, detail::Compose(detail::WorldToBody(bodyPose), placement), false, shape);
+            if (!cs.fixture) {
+                AttachFixture(cs, bodyPose, shape);
+                if (bs) bs->resync = true;
+                continue;
+            }
+            bool changed = false;
+            if (!detail::NearlyEqual(shape, cs.bodyShape)) {
+                detail::WriteShape(shape, *cs.fixture->GetShape());
+                cs.bodyShape = shape;
+                changed = true;
+            }
+            const b2Filter& filter = cs.fixture->GetFilterData();
+            if (filter.categoryBits != c.categoryBits || filter.maskBits != c.maskBits) {
+                b2Filter f = filter;
+                f.categoryBits = c.categoryBits;
+                f.maskBits = c.maskBits;
+                cs.fixture->SetFilterData(f);
+            }
+            if (bs) {
+                bs->resync = bs->resync || changed;
+            } else if (changed || !(bodyPose == cs.staticPose)) {
+                cs.staticBody->SetTransform(b2Vec2(bodyPose.x, bodyPose.y), bodyPose.angle);
+                cs.staticPose = bodyPose;
+            }
+        }
+    }
+
+    void PlaceBodies() {
+        for (BodySlot& bs : bodies) {
+            if (!bs.body) continue;
+            const Rigidbody& rb = *bs.rigidbody;
+            // A simulated body only jumps when someone moved its transform since the last write-back.
+            const bool moved = !bs.hasAgreed || !(bs.pose == bs.agreed);
+            if (moved || bs.resync) {
+                bs.body->SetTransform(b2Vec2(bs.pose.x, bs.pose.y), bs.pose.angle);
+                bs.agreed = bs.pose;
+                bs.hasAgreed = true;
+            }
+            if (!bs.simulated) continue;
+            const float mass = std::max(rb.mass, kMinMass);
+            if (mass != bs.appliedMass) {
+                b2MassData data;
+                data.mass = mass;
+                data.center.SetZero();
+                data.I = 0.0f;  // turning comes from angularVelocity alone
+                bs.body->SetMassData(&data);
+                bs.appliedMass = mass;
+            }
+            bs.body->SetGravityScale(rb.gravityScale);
+            bs.body->SetLinearDamping(std::max(rb.linearDamping, 0.0f));
+            bs.body->SetLinearVelocity(ToB2(rb.velocity));
+            bs.body->SetAngularVelocity(glm::radians(rb.angularVelocity));
+            bs.angleBeforeStep = bs.body->GetAngle();
+        }
+    }
+
+    void WriteBack() {
+        for (BodySlot& bs : bodies) {
+            if (!bs.simulated || !bs.body) continue;
+            Rigidbody& rb = *bs.rigidbody;
+            Transform& t = *rb.transform();
+            const b2Vec2 p = bs.body->GetPosition();
+            t.SetPosition({p.x, p.y, t.position().z});
+            const float angle = bs.body->GetAngle();
+            if (angle != bs.angleBeforeStep) {
+                const float parentDegrees = t.parent() ? t.parent()->worldRotationZ() : 0.0f;
+                t.localEulerAngles.z = glm::degrees(angle) - parentDegrees;
+            }
+            const b2Vec2 v = bs.body->GetLinearVelocity();
+            rb.velocity = {v.x, v.y};
+            rb.angularVelocity = glm::degrees(bs.body->GetAngularVelocity());
+            // What the transform holds now, so that float noise in it does not count as a move.
+            bs.world = detail::WorldAffine(t, bs.agreed);
+        }
+    }
+
+    /// Every collider's shape in world space, and its proxy moved to match.
+    void FollowTriggers() {
+        for (ColliderSlot& cs : colliders) {
+            const Collider& c = *cs.collider;
+            Affine2 placement;
+            if (cs.owner && c.gameObject() == cs.owner->gameObject()) {
+                placement = SlotOf(*cs.owner).world;
+            } else {
+                Pose ignored;
+                placement = detail::WorldAffine(*c.transform(), ignored);
+            }
+            const glm::vec2 at{placement.tx, placement.ty};
+            const detail::ShapeKey key = detail::MakeShapeKey(c, placement);
+            const bool placed = cs.proxy != b2BroadPhase::e_nullProxy;
+            if (placed && (cs.owner != cs.pairedOwner || c.categoryBits != cs.pairedCategory ||
+                           c.maskBits != cs.pairedMask || c.isTrigger != cs.pairedTrigger)) {
+                // Neighbours it could not pair with before (parts of one body, filtered out) may
+                // be pairs now, though neither has moved.
+                triggers.TouchProxy(cs.proxy);
+            }
+            cs.pairedOwner = cs.owner;
+            cs.pairedCategory = c.categoryBits;
+            cs.pairedMask = c.maskBits;
+            cs.pairedTrigger = c.isTrigger;
+            if (placed && key == cs.worldKey) {
+                // Most steps a collider only moves (a fish swimming): shift the shape it has.
+                if (at == cs.placedAt) continue;
+                detail::Translate(cs.worldShape, at - cs.placedAt);
+            } else {
+                detail::MakeBodyShape(c, placement, true, cs.worldShape);
+                cs.worldKey = key;
+            }
+            cs.placedAt = at;
+            cs.box2dShapeStale = true;
+            const b2AABB bounds = BoundsOf(cs.worldShape);
+            if (!placed) {
+                cs.proxy = triggers.CreateProxy(bounds, cs.collider);
+                const auto id = static_cast<std::size_t>(cs.proxy);
+                if (id >= proxyGeneration.size()) proxyGeneration.resize(id + 1, 0);
+            } else {
+                b2Vec2 move = bounds.GetCenter() - cs.bounds.GetCenter();
+                if (move.LengthSquared() > kMaxPredictedMove * kMaxPredictedMove) move.SetZero();
+                triggers.MoveProxy(cs.proxy, bounds, move);
+            }
+            cs.bounds = bounds;
+        }
+    }
+
+    static bool ShouldPair(const ColliderSlot& a, const ColliderSlot& b) {
+        if (!a.owner && !b.owner) return false;  // two static things cannot begin to overlap
+        if (a.owner == b.owner) return false;    // parts of one body
+        const Collider& ca = *a.collider;
+        const Collider& cb = *b.collider;
+        if (!ca.isTrigger && !cb.isTrigger) return false;
+        return (ca.maskBits & cb.categoryBits) != 0 && (cb.maskBits & ca.categoryBits) != 0;
+    }
+
+    static const b2Shape& Box2dShape(ColliderSlot& cs) {
+        if (cs.box2dShapeStale) {
+            detail::WriteShape(cs.worldShape,
+                               cs.worldShape.circle ? static_cast<b2Shape&>(cs.circle) : cs.polygon);
+            cs.box2dShapeStale = false;
+        }
+        return cs.worldShape.circle ? static_cast<const b2Shape&>(cs.circle) : cs.polygon;
+    }
+
+    bool ShapesOverlap(ColliderSlot& a, ColliderSlot& b) const {
+        if (!b2TestOverlap(a.bounds, b.bounds)) return false;
+        const int quick = detail::QuickOverlap(a.worldShape, b.worldShape);
+        if (quick >= 0) return quick == 1;
+        return b2TestOverlap(&Box2dShape(a), 0, &Box2dShape(b), 0, identity, identity);
+    }
+
+    /// Called by the broad phase for proxies whose enlarged bounds began to overlap.
+    void AddPair(void* userA, void* userB) {
+        Collider* a = static_cast<Collider*>(userA);
+        Collider* b = static_cast<Collider*>(userB);
+        const ColliderSlot& sa = SlotOf(*a);
+        const ColliderSlot& sb = SlotOf(*b);
+        if (!ShouldPair(sa, sb)) return;
+        TriggerContact fresh;
+        fresh.proxyA = sa.proxy;
+        fresh.proxyB = sb.proxy;
+        fresh.generationA = proxyGeneration[static_cast<std::size_t>(sa.proxy)];
+        fresh.generationB = proxyGeneration[static_cast<std::size_t>(sb.proxy)];
+        fresh.a = a;
+        fresh.b = b;
+        const int existing = contacts.Find(sa.proxy, sb.proxy);
+        if (existing < 0) {
+            contacts.Add(fresh);
+            return;
+        }
+        TriggerContact& old = contacts[existing];
+        const bool sameColliders = old.proxyA == fresh.proxyA && old.generationA == fresh.generationA &&
+                                   old.generationB == fresh.generationB;
+        const bool sameSwapped = old.proxyA == fresh.proxyB && old.generationA == fresh.generationB &&
+                                 old.generationB == fresh.generationA;
+        if (!sameColliders && !sameSwapped) old = fresh;  // left over from a proxy id now reused
+    }
+
+    bool Stale(const TriggerContact& t) const {
+        return proxyGeneration[static_cast<std::size_t>(t.proxyA)] != t.generationA ||
+               proxyGeneration[static_cast<std::size_t>(t.proxyB)] != t.generationB;
+    }
+
+    /// Drops pairs that parted or left, and records the ones whose shapes began to overlap.
+    void UpdateContacts() {
+        for (int i = 0; i < contacts.size();) {
+            TriggerContact& t = contacts[i];
+            if (Stale(t)) {
+                contacts.RemoveAt(i);
+                continue;
+            }
+            ColliderSlot& sa = SlotOf(*t.a);
+            ColliderSlot& sb = SlotOf(*t.b);
+            if (!ShouldPair(sa, sb) || !triggers.TestOverlap(t.proxyA, t.proxyB)) {
+                contacts.RemoveAt(i);
+                continue;
+            }
+            const bool touching = ShapesOverlap(sa, sb);
+            if (touching && !t.touching) pairs.push_back({t.a, t.b});
+            t.touching = touching;
+            ++i;
+        }
+    }
+
+    /// Delivers pair `i` to the components of one side's object, re-checking before every call
+    /// because a handler may take either collider out.
+    void DeliverSide(std::size_t i, bool toA) {
+        std::size_t count = 0;
+        for (std::size_t k = 0;; ++k) {
+            const Pair& p = pairs[i];
+            if (!p.a || !p.b) return;
+            Collider* self = toA ? p.a : p.b;
+            Collider* other = toA ? p.b : p.a;
+            const auto& components = self->gameObject()->components();
+            if (k == 0) count = components.size();  // components added by a handler wait for the next contact
+            if (k >= count || k >= components.size()) return;
+            Component* receiver = components[k].get();
+            if (receiver->isActiveAndEnabled()) receiver->OnTriggerEnter(*other);
+        }
+    }
+
+    void Deliver() {
+        lastStepTriggers = static_cast<int>(pairs.size());
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            DeliverSide(i, true);
+            DeliverSide(i, false);
+        }
+        pairs.clear();
+    }
+};
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Components that outlive the world (they should not) must not reach back into it.
+    for (ColliderSlot& cs : impl_->colliders) cs.collider->link_.Clear();
+    for (BodySlot& bs : impl_->bodies) bs.rigidbody->link_.Clear();
+}
+
+void PhysicsWorld::FixedStep(float dt) {
+    if (!(dt > 0.0f)) return;
+    Impl& w = *impl_;
+    w.world.SetGravity(ToB2(gravity));
+    w.ReadBodies();
+    w.FollowSolids();
+    w.PlaceBodies();
+    w.world.Step(dt, std::max(velocityIterations, 1), std::max(positionIterations, 1));
+    w.WriteBack();
+    w.FollowTriggers();
+    w.triggers.UpdatePairs(&w);
+    w.UpdateContacts();
+    w.Deliver();
+}
+
+int PhysicsWorld::ColliderCount() const {
+    return static_cast<int>(impl_->colliders.size());
+}
+int PhysicsWorld::RigidbodyCount() const {
+    return static_cast<int>(impl_->bodies.size());
+}
+int PhysicsWorld::ContactCount() const {
+    return impl_->contacts.size();
+}
+int PhysicsWorld::LastStepTriggerCount() const {
+    return impl_->lastStepTriggers;
+}
+b2World& PhysicsWorld::box2d() {
+    return impl_->world;
+}
+
+void PhysicsWorld::Register(Collider& collider) {
+    if (collider.link_.world) return;
+    Impl& w = *impl_;
+    ColliderSlot cs;
+    cs.collider = &collider;
+    w.colliders.push_back(cs);
+    collider.link_.world = this;
+    collider.link_.slot = static_cast<int>(w.colliders.size() - 1);
+}
+
+void PhysicsWorld::Unregister(Collider& collider) {
+    if (collider.link_.world != this) return;
+    Impl& w = *impl_;
+    const auto slot = static_cast<std::size_t>(collider.link_.slot);
+    ColliderSlot& cs = w.colliders[slot];
+    w.DetachFixture(cs);
+    if (cs.proxy != b2BroadPhase::e_nullProxy) {
+        // Its contacts go stale with the generation and are dropped at the next step.
+        w.triggers.DestroyProxy(cs.proxy);
+        ++w.proxyGeneration[static_cast<std::size_t>(cs.proxy)];
+    }
+    // A pair still waiting for delivery must not reach a collider that has left.
+    for (Pair& p : w.pairs) {
+        if (p.a == &collider) p.a = nullptr;
+        if (p.b == &collider) p.b = nullptr;
+    }
+    if (slot + 1 != w.colliders.size()) {
+        w.colliders[slot] = w.colliders.back();
+        w.colliders[slot].collider->link_.slot = static_cast<int>(slot);
+    }
+    w.colliders.pop_back();
+    collider.link_.Clear();
+}
+
+void PhysicsWorld::Register(Rigidbody& rigidbody) {
+    if (rigidbody.link_.world) return;
+    Impl& w = *impl_;
+    BodySlot bs;
+    bs.rigidbody = &rigidbody;
+    bs.world = detail::WorldAffine(*rigidbody.transform(), bs.pose);
+    w.bodies.push_back(bs);
+    rigidbody.link_.world = this;
+    rigidbody.link_.slot = static_cast<int>(w.bodies.size() - 1);
+    ++w.version;
+}
+
+void PhysicsWorld::Unregister(Rigidbody& rigidbody) {
+    if (rigidbody.link_.world != this) return;
+    Impl& w = *impl_;
+    const auto slot = static_cast<std::size_t>(rigidbody.link_.slot);
+    if (b2Body* body = w.bodies[slot].body) {
+        // Its solid colliders stay registered and find their new body at the next step.
+        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+            auto* c = reinterpret_cast<Collider*>(f->GetUserData().pointer);
+            if (!c) continue;
+            ColliderSlot& cs = w.SlotOf(*c);
+            cs.fixture = nullptr;
+            cs.fixtureOwner = nullptr;
+        }
+        w.world.DestroyBody(body);
+    }
+    if (slot + 1 != w.bodies.size()) {
+        w.bodies[slot] = w.bodies.back();
+        w.bodies[slot].rigidbody->link_.slot = static_cast<int>(slot);
+    }
+    w.bodies.pop_back();
+    rigidbody.link_.Clear();
+    ++w.version;
+}
+
+b2Body* PhysicsWorld::BodyOf(const Rigidbody& rigidbody) const {
+    if (rigidbody.link_.world != this) return nullptr;
+    BodySlot& bs = impl_->SlotOf(rigidbody);
+    if (!bs.body) {
+        bs.simulated = !rigidbody.isKinematic;
+        impl_->MakeBody(bs, bs.simulated);
+    }
+    return bs.body;
+}
+
+}  // namespace engine::physics
