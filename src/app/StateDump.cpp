@@ -9,7 +9,9 @@
 #include "game/core/FishData.h"
 #include "game/core/GameManager.h"
 #include "game/core/GoogleSheetManager.h"
+#include "game/core/OP.h"
 #include "game/hunting/CameraManager.h"
+#include "game/hunting/Fish.h"
 
 namespace app {
 
@@ -93,8 +95,11 @@ nlohmann::json BuildState(engine::Engine& engine) {
         s["objects"] = DumpObjects(*scene);
     }
     s["FishData"] = DumpCatalogue();
-    if (GameManager::instance && GameManager::instance->cameraManager)
-        s["cameras"] = DumpCameras(*GameManager::instance->cameraManager);
+    if (const GameManager* gm = GameManager::instance) {
+        if (gm->cameraManager) s["cameras"] = DumpCameras(*gm->cameraManager);
+        if (gm->Op) s["pool"] = DumpPool(*gm->Op);
+    }
+    if (const engine::Scene* scene = engine.scene()) s["fish"] = DumpFish(*scene);
     nlohmann::json log = nlohmann::json::array();
     for (const auto& line : engine.log.Lines())
         log.push_back({{"level", engine::Log::LevelName(line.level)}, {"text", line.text}});

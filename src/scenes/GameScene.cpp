@@ -21,6 +21,7 @@
 #include "scenes/CameraRig.h"
 #include "scenes/PanelToggle.h"
 #include "scenes/SceneAssets.h"
+#include "scenes/SeaScene.h"
 #include "scenes/SceneValues.h"
 
 namespace scenes {
@@ -288,6 +289,7 @@ bool BuildGameScene(engine::Engine& e, const SceneOptions& options) {
     camera->backgroundColor = Color(v::kSeaAbyss.r, v::kSeaAbyss.g, v::kSeaAbyss.b, 1.0f);
 
     BuildWorld(scene, pics);
+    const Sea sea = BuildSea(scene, *catalogue);
 
     // The boat-and-player object: the screens and the meter read its position.
     GameObject* player = scene.CreateObject("Player");
@@ -320,6 +322,7 @@ bool BuildGameScene(engine::Engine& e, const SceneOptions& options) {
     auto* gm = hub->AddComponent<GameManager>();
     gm->Player = player;
     gm->cameraManager = cameras;
+    gm->Op = sea.pool;
     gm->uiManager = screens.uiManager;
     gm->settingManager = screens.settingManager;
     gm->soundManager = sound;

@@ -44,14 +44,15 @@ void Engine::RunFrame(double realSeconds) {
     if (virtualClock_) virtualClock_->Advance(realSeconds);
     const double now = clock_->Now();
     const int fixedSteps = time.BeginFrame(realSeconds, now);
+    // By index: a system may join during a frame (it runs from the next step on).
     for (int i = 0; i < fixedSteps; ++i)
-        for (FrameSystem* s : systems_) s->FixedStep(time.fixedDeltaTime);
+        for (size_t k = 0; k < systems_.size(); ++k) systems_[k]->FixedStep(time.fixedDeltaTime);
     if (scene_) events.Deliver(*scene_);
     if (scene_) scene_->RunStartsAndUpdate();
     routines.Resume();
     tweens.Advance();
     if (scene_) scene_->RunLateUpdate();
-    for (FrameSystem* s : systems_) s->AfterLateUpdate();
+    for (size_t k = 0; k < systems_.size(); ++k) systems_[k]->AfterLateUpdate();
     web.Poll();
     platform.Poll();
 }

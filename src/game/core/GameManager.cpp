@@ -7,6 +7,7 @@
 #include "game/core/SavedProgress.h"
 #include "game/core/SettingManager.h"
 #include "game/core/SoundManager.h"
+#include "game/core/OP.h"
 #include "game/hunting/CameraManager.h"
 #include "game/progress/UiManager.h"
 
@@ -27,8 +28,9 @@ void GameManager::Awake() {
 void GameManager::RunStartUp() {
     // The order matters: the pool's fish reach the hub as they are made, the sound reads the
     // setting that the settings panel loaded, and the sea is filled once everything is in place.
-    // Pool, controller, player, store and fish book slot in here as they join the game.
+    // Controller, player, store and fish book slot in here as they join the game.
     if (cameraManager) cameraManager->Initialized();
+    if (Op) Op->Initialized();
     if (uiManager) uiManager->Initialized();
     if (settingManager) settingManager->Initialized();
     if (soundManager) soundManager->Initialized();
@@ -39,7 +41,10 @@ void GameManager::RunStartUp() {
     IsBait = false;
     isTimeAttack = false;
     nextTACount = kFirstTimeAttackDelay;
-    // The first population of the sea and the respawn cycle follow here.
+    if (Op) {
+        CreateFish();
+        StartRoutine(Respawn());
+    }
 }
 
 void GameManager::FirstRunReport() {

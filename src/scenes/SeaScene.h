@@ -1,0 +1,63 @@
+#pragma once
+// Builds the sea into the game scene: the pool with its two parents, the 45 species templates (each a
+// picture, a Fish, a kinematic body, a "FISH" trigger that fits the picture and, for some species, a
+// "SHIELD" plate), the bait, particle and picture templates the pool copies, and the "SURFACE"
+// trigger along y = 0. The pool itself is filled later, by the hub's start-up (OP.Initialized).
+//
+// Every value the sea is set up with and that the game's rules leave open is in SeaScene.cpp, each
+// with its reason.
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "game/core/FishData.h"
+#include "scenes/art/fish/ParticleArt.h"
+#include "scenes/art/fish/SpeciesArt.h"
+
+namespace engine {
+class GameObject;
+class Scene;
+}  // namespace engine
+
+class OP;
+
+namespace scenes {
+
+/// The pictures of the sea: every species and the catch particles.
+struct SeaArt {
+    std::vector<art::SpeciesArt> species;  ///< by species number
+    art::ParticleArt particles;
+};
+/// Draws the sea's pictures (tens of milliseconds in a release build).
+std::shared_ptr<const SeaArt> MakeSeaArt();
+
+/// Options for BuildSea. The defaults build the game's sea.
+struct SeaOptions {
+    /// Multiplies the fish copies of every species (OP::fishCopyMultiplier). 1 in the game; load
+    /// tests raise it to fill the sea with more fish than the game ever shows.
+    int fishCopyMultiplier = 1;
+    /// Pictures to build with; null (the default) draws them. Tests and benchmarks that build many
+    /// seas draw them once and share them; the scene keeps its own reference.
+    std::shared_ptr<const SeaArt> art;
+};
+
+/// What BuildSea made. Every pointer lives as long as the scene.
+struct Sea {
+    OP* pool = nullptr;                         ///< on the object "OP"; set GameManager::Op to it
+    engine::GameObject* opParents = nullptr;    ///< parent of idle pooled objects
+    engine::GameObject* fishParents = nullptr;  ///< parent of handed-out ones
+    engine::GameObject* surface = nullptr;      ///< the "SURFACE" trigger
+    /// The species templates by species number (inactive; Fish_lv1_001 ... Fish_lv6_001).
+    std::array<engine::GameObject*, FishData::kSpeciesCount> fishTemplates{};
+    /// The species pictures and shapes by species number (the catch panel's and the fish book's
+    /// pictures come from here too); owned by the scene.
+    const std::vector<art::SpeciesArt>* species = nullptr;
+};
+
+/// Builds the sea into `scene`, which must be building (Scene::BeginBuilding) so that no hook runs
+/// before the hub wires the pool. `catalogue` must hold the 45 rows; with any other count the
+/// fish templates are still made (an error line says the catalogue is short).
+Sea BuildSea(engine::Scene& scene, const FishData& catalogue, const SeaOptions& options = {});
+
+}  // namespace scenes
