@@ -9,6 +9,9 @@
 //                         ("Class.field" where two classes share a field name): active, rect, text
 //   log                   the run's lines {level, text}
 //   audio, haptics, links what the recording backends saw
+//   cameras               each virtual camera: index, priority, fieldOfView, position, noise gains
+//   pool                  idle objects per pool key
+//   fish                  active fish per species, and per level their count and lowest/highest y
 
 #include <nlohmann/json.hpp>
 

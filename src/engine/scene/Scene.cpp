@@ -10,7 +10,9 @@ Scene::Scene(Engine& engine, std::string sceneName) : engine_(engine), name_(std
 }
 
 Scene::~Scene() {
-    for (Component* c : components_) engine_.routines.StopAll(c);
+    // Every routine belongs to a component of this scene (or to none): drop them all at once rather
+    // than searching the routine slots once per component.
+    engine_.routines.Clear();
     // Newest first: later objects point at earlier ones (a sound channel at the clip it plays, a
     // picture at the asset holder made first), never the other way round.
     components_.clear();
