@@ -21,7 +21,9 @@
 #include "scenes/CameraRig.h"
 #include "scenes/PanelToggle.h"
 #include "scenes/SceneAssets.h"
+#include "scenes/ScreensScene.h"
 #include "scenes/SeaScene.h"
+#include "scenes/ShotScene.h"
 #include "scenes/SceneValues.h"
 
 namespace scenes {
@@ -133,6 +135,8 @@ void BuildWorld(engine::Scene& scene, const art::ScenePictures& pics) {
 struct Screens {
     UiManager* uiManager = nullptr;
     SettingManager* settingManager = nullptr;
+    GameObject* canvas = nullptr;     ///< the root canvas
+    GameObject* uiParents = nullptr;  ///< the main interface group
 };
 
 /// The main interface group: money, settings button, meter; the store's money line; the settings panel.
@@ -224,6 +228,8 @@ Screens BuildScreens(engine::Scene& scene, const art::ScenePictures& pics, GameO
     settingPanel->SetActive(false);
 
     Screens s;
+    s.canvas = canvasObj;
+    s.uiParents = uiParents;
     s.uiManager = managers->AddComponent<UiManager>();
     s.uiManager->uiParents = uiParents;
     s.uiManager->movePanel = movePanel;
@@ -299,6 +305,24 @@ bool BuildGameScene(engine::Engine& e, const SceneOptions& options) {
 
     GameObject* managers = scene.CreateObject("Managers");
     Screens screens = BuildScreens(scene, pics, managers);
+    // The catch panel, target display and boats: after the sea (its bait templates get their
+    // behaviour before the pool copies them) and before the shot (the fisher stands on the boat).
+    ScreensSceneInputs screensIn;
+    screensIn.canvas = screens.canvas;
+    screensIn.uiParents = screens.uiParents;
+    screensIn.managers = managers;
+    screensIn.player = player;
+    screensIn.pictures = &pics;
+    screensIn.sea = &sea;
+    const ScreensSceneParts screensParts = BuildScreensScene(scene, *screens.uiManager, screensIn);
+    ShotSceneInputs shotIn;
+    shotIn.boat = player;
+    shotIn.canvas = screens.canvas;
+    shotIn.uiParents = screens.uiParents;
+    shotIn.dev = options.dev;
+    shotIn.boatModels = screensParts.boats;
+    shotIn.solver = solver;
+    const Shot shot = BuildShot(scene, shotIn);
 
     // One object per channel, so the audio record names each channel after its field.
     GameObject* soundObj = scene.CreateObject("SoundManager");
@@ -323,6 +347,10 @@ bool BuildGameScene(engine::Engine& e, const SceneOptions& options) {
     gm->Player = player;
     gm->cameraManager = cameras;
     gm->Op = sea.pool;
+    gm->controller = shot.controller;
+    gm->playerClass = shot.player;
+    gm->harpoon = shot.harpoon;
+    gm->storeManager = screensParts.storeManager;
     gm->uiManager = screens.uiManager;
     gm->settingManager = screens.settingManager;
     gm->soundManager = sound;

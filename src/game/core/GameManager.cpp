@@ -9,6 +9,9 @@
 #include "game/core/SoundManager.h"
 #include "game/core/OP.h"
 #include "game/hunting/CameraManager.h"
+#include "game/hunting/Controller.h"
+#include "game/progress/Player.h"
+#include "game/progress/StoreManager.h"
 #include "game/progress/UiManager.h"
 
 GameManager* GameManager::instance = nullptr;
@@ -28,10 +31,13 @@ void GameManager::Awake() {
 void GameManager::RunStartUp() {
     // The order matters: the pool's fish reach the hub as they are made, the sound reads the
     // setting that the settings panel loaded, and the sea is filled once everything is in place.
-    // Controller, player, store and fish book slot in here as they join the game.
+    // The fish book slots in after the store as it joins the game.
     if (cameraManager) cameraManager->Initialized();
     if (Op) Op->Initialized();
+    if (controller) controller->Initialized();
+    if (playerClass) playerClass->Initialized();
     if (uiManager) uiManager->Initialized();
+    if (storeManager) storeManager->Initialized();
     if (settingManager) settingManager->Initialized();
     if (soundManager) soundManager->Initialized();
 

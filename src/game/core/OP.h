@@ -35,8 +35,6 @@ public:
     static constexpr int kSmallKindCopies = 10;
     /// Copies of the time-attack fish image.
     static constexpr int kTimeAttackImageCopies = 200;
-    /// Objects the pool makes with fishCopyMultiplier 1.
-    static constexpr int kObjectCount = 1615;
 
     /// First-in-first-out queue of the idle objects of one kind. Storage is sized once by Reserve;
     /// after that Enqueue and Dequeue never allocate.

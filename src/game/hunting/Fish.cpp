@@ -12,7 +12,11 @@
 #include "game/core/OP.h"
 #include "game/core/SavedProgress.h"
 #include "game/core/SoundManager.h"
+#include "game/hunting/Bait.h"
 #include "game/hunting/CameraManager.h"
+#include "game/hunting/Controller.h"
+#include "game/progress/Player.h"
+#include "game/progress/UiManager.h"
 
 namespace {
 
@@ -41,6 +45,7 @@ const FishInformation* CatalogueRow(int num) {
 }  // namespace
 
 int Fish::CurrentTargetFishNum(const GameManager& hub) {
+    if (hub.playerClass) return hub.playerClass->CurrentTargetFishNum;
     return hub.engine().prefs.GetInt(game::save::kTarget, game::save::kTargetDefault);
 }
 
@@ -181,9 +186,9 @@ void Fish::OnTriggerEnter(engine::Collider& other) {
 void Fish::Catch(engine::GameObject& harpoon) {
     GameManager* gm = GameManager::instance;
     if (!gm) return;
-    // Wiring point (controller): only while controller->isHarpoonActive. No controller yet: no gate.
+    if (gm->controller && !gm->controller->isHarpoonActive) return;
     if (gm->IsBait) return;
-    // Wiring point (player): only while playerClass->IsLimitFish() (the bag has room). No player yet: room.
+    if (gm->playerClass && !gm->playerClass->IsLimitFish()) return;  // the bag is full
 
     if (gm->soundManager) gm->soundManager->PlayHitSound();
     // Off first, so that the same fish cannot be caught twice.
@@ -196,10 +201,10 @@ void Fish::Catch(engine::GameObject& harpoon) {
     fishAxisCountdown_ = 0.0f;
     transform()->SetParent(harpoon.transform(), true);
 
+    if (gm->playerClass) gm->playerClass->GetFish(gameObject(), FishNum);  // lays the catch out
+    if (gm->uiManager) gm->uiManager->AddGetFishImg(FishNum);
+    if (gm->playerClass) gm->playerClass->AddGetFishMoney(Price);
     // Wiring points, in this order, each skipped while its part is not in the game:
-    //   playerClass->GetFish(gameObject(), FishNum);   lays the catch out on the harpoon
-    //   uiManager->AddGetFishImg(FishNum);              the catch panel's picture
-    //   playerClass->AddGetFishMoney(Price);
     //   bookManager->FishSave(FishLv, FishNum);
     //   gm->AddTAFishImg(FishNum, Price);               a running time attack collects it
     //   EventsManager::instance->CatchFishCount(FishNum);
@@ -210,7 +215,7 @@ void Fish::Catch(engine::GameObject& harpoon) {
     if (CurrentTargetFishNum(*gm) == FishNum) {
         if (gm->cameraManager) gm->cameraManager->ShotCameraShake(kTargetShakePower, kTargetShakeSeconds);
         gm->ActiveTargetEffetcTimeScale();
-        // Wiring point (player): playerClass->CurrentTargetFishLv = FishLv;
+        if (gm->playerClass) gm->playerClass->CurrentTargetFishLv = FishLv;
         gm->Haptic(2);
         if (gm->Op) gm->Op->DequeueParticle("TARGET", equipPoint, particleScale);
     } else {
@@ -220,11 +225,9 @@ void Fish::Catch(engine::GameObject& harpoon) {
 }
 
 void Fish::TakeBait(engine::GameObject& bait) {
-    // Wiring point (bait): a bait whose IsHide is false is taken at once:
-    //   if (const Bait* b = bait.GetComponent<Bait>(); b && !b->IsHide)
-    //   GameManager::instance->Op->EnqueueObject(&bait);
-    // Until baits have their behaviour every bait counts as hidden, so nothing is taken.
-    (void)bait;
+    // A bait is taken only once it is out of hiding (its last second).
+    GameManager* gm = GameManager::instance;
+    if (const Bait* b = bait.GetComponent<Bait>(); b && !b->IsHide && gm && gm->Op) gm->Op->EnqueueObject(&bait);
 }
 
 // ---- Dump ----

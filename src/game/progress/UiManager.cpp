@@ -1,15 +1,47 @@
 #include "game/progress/UiManager.h"
 
 #include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/core/FishData.h"
 #include "game/core/GameManager.h"
+#include "game/core/GoogleSheetManager.h"
 #include "game/core/NumberFormat.h"
+#include "game/core/OP.h"
 #include "game/core/SavedProgress.h"
+#include "game/progress/Player.h"
+#include "game/progress/StoreManager.h"
 
-void UiManager::Initialized() { MeterText(); }
+namespace {
+
+constexpr float kPanelOpenSeconds = 0.5f;
+constexpr float kPanelCloseSeconds = 0.2f;
+
+/// A sum that may pass the 32-bit range stops at its limits.
+int ClampToInt(std::int64_t value) {
+    constexpr std::int64_t kMax = std::numeric_limits<int>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<int>::min();
+    return static_cast<int>(value > kMax ? kMax : value < kMin ? kMin : value);
+}
+
+::Player* PlayerOf(const GameManager* gm) {
+    return gm ? gm->playerClass : nullptr;
+}
+
+}  // namespace
+
+void UiManager::Initialized() {
+    MeterText();
+    TargetImageSetting();
+    // Sized once here, so adding pictures during a flight never reallocates.
+    getFishImgList.reserve(kMaxCatchPictures);
+}
 
 void UiManager::SetMoneyText() {
     const int money = GameManager::instance ? GameManager::instance->Money : 0;
@@ -32,7 +64,16 @@ void UiManager::MovePanelON() {
     if (movePanel) movePanel->SetActive(true);
 }
 
-bool UiManager::IsLoadReady() const { return uiParents && uiParents->activeSelf(); }
+bool UiManager::IsLoadReady() const {
+    return uiParents && uiParents->activeSelf();
+}
+
+void UiManager::IngameTargetImgOn() {
+    if (ingameTarget) ingameTarget->SetActive(true);
+}
+void UiManager::IngameTargetImgOff() {
+    if (ingameTarget) ingameTarget->SetActive(false);
+}
 
 void UiManager::MeterText() {
     const engine::GameObject* boat = GameManager::instance ? GameManager::instance->Player : nullptr;
@@ -41,15 +82,287 @@ void UiManager::MeterText() {
     currentMeterText->SetText(std::to_string(static_cast<long long>(x)) + "m");
 }
 
-void UiManager::Dump(nlohmann::json& out) const { out["IsLoadReady"] = IsLoadReady(); }
+void UiManager::TargetImageSetting() {
+    const ::Player* player = PlayerOf(GameManager::instance);
+    if (!player) return;
+    const int num = player->CurrentTargetFishNum;
+    if (num < 0 || static_cast<std::size_t>(num) >= FishImgList.size()) {
+        log().Warning("UiManager.TargetImageSetting: no picture for target " + std::to_string(num));
+        return;
+    }
+    const engine::render::Picture* picture = FishImgList[static_cast<std::size_t>(num)];
+    for (engine::ui::Image* image : {targetFishMainImg, targetFishClearImg, inGameTargetImg})
+        if (image) image->sprite = picture;
+}
+
+// ---- The catch panel ----
+
+void UiManager::AddGetFishImg(int fishNum) {
+    GameManager* gm = GameManager::instance;
+    if (!gm || !gm->Op) return;
+    engine::GameObject* img = gm->Op->DequeueObject(gm->Op->FishImg_Queue, glm::vec3(0.0f));
+    if (!img) return;  // the pool has said so; the catch still counts, only its picture is missing
+    const engine::render::Picture* picture = nullptr;
+    if (fishNum >= 0 && static_cast<std::size_t>(fishNum) < FishImgList.size())
+        picture = FishImgList[static_cast<std::size_t>(fishNum)];
+    else
+        log().Warning("UiManager.AddGetFishImg: no picture for species " + std::to_string(fishNum));
+    if (engine::Transform* child = img->transform()->GetChild(0))
+        if (auto* image = child->gameObject()->GetComponent<engine::ui::Image>()) image->sprite = picture;
+    if (getFishScrollView) {
+        img->transform()->SetParent(getFishScrollView->transform(), false);
+        img->transform()->localPosition = glm::vec3(0.0f);
+        img->transform()->localEulerAngles = glm::vec3(0.0f);
+    }
+    img->transform()->localScale = glm::vec3(1.0f);
+    getFishImgList.push_back(img);
+    GetFishScrollViewSetting();
+}
+
+void UiManager::GetFishScrollViewSetting() {
+    if (!getFishScrollView) return;
+    auto* fitter = getFishScrollView->GetComponent<engine::ui::ContentSizeFitter>();
+    if (getFishScrollView->transform()->childCount() >= kScrollFromPictures) {
+        if (fitter) fitter->SetEnabled(true);
+        return;
+    }
+    if (fitter) fitter->SetEnabled(false);
+    if (auto* rt = getFishScrollView->GetComponent<engine::ui::RectTransform>()) {
+        rt->SetSizeWithCurrentAnchors(0, kFixedContentWidth);
+        rt->SetSizeWithCurrentAnchors(1, kFixedContentHeight);
+        rt->anchoredPosition = glm::vec2(0.0f);
+    }
+}
+
+void UiManager::ResetGetFishImg() {
+    OP* pool = GameManager::instance ? GameManager::instance->Op : nullptr;
+    for (engine::GameObject* img : getFishImgList) {
+        if (pool)
+            pool->EnqueueObject(img);
+        else
+            img->SetActive(false);
+    }
+    getFishImgList.clear();
+}
+
+int UiManager::SaleBonus(int sum, int boatNum) {
+    const float bonus = static_cast<float>(sum) * StoreManager::SaleBonusRate(boatNum);
+    // The rates are at most a fifth, so the bonus of any int sum fits; the clamp keeps a future
+    // rate above 1 from turning into undefined behaviour.
+    constexpr float kLimit = 2147483520.0f;  // the largest float below 2^31
+    return static_cast<int>(std::trunc(std::fmax(-kLimit, std::fmin(kLimit, bonus))));
+}
+
+void UiManager::ActiveGetFishPanel() {
+    const ::Player* player = PlayerOf(GameManager::instance);
+    const int sum = player ? player->GetFishMoney : 0;
+    const int boat = CurrentBoatNum();
+    if (getFishMoneySumText) {
+        std::string text = std::to_string(sum);
+        if (StoreManager::SaleBonusRate(boat) > 0.0f)
+            text += " + <color=aqua>" + std::to_string(SaleBonus(sum, boat)) + "</color>";
+        getFishMoneySumText->SetText(text);
+    }
+    if (getFishPanel_Back) getFishPanel_Back->SetActive(true);
+    if (getFishPanel) {
+        engine::Transform* box = getFishPanel->transform();
+        // A close still under way finishes first, so its sale or bait is never lost.
+        engine().tweens.Kill(box, true);
+        box->localScale = glm::vec3(0.0f);
+        engine().tweens.Scale(box, glm::vec3(1.0f), kPanelOpenSeconds).SetEase(engine::Ease::OutBack);
+    }
+    panelOpen_ = true;
+}
+
+void UiManager::SellBtn() {
+    if (!panelOpen_) return;
+    CloseGetFishPanel(&UiManager::SaleComplete);
+}
+
+void UiManager::BaitBtn() {
+    if (!panelOpen_) return;
+    CloseGetFishPanel(&UiManager::BaitComplete);
+}
+
+void UiManager::CloseGetFishPanel(void (UiManager::*then)()) {
+    // Closed from the first press on: a second press, or the other button, during the scale-out
+    // would otherwise pay the catch twice.
+    panelOpen_ = false;
+    if (!getFishPanel) {
+        (this->*then)();
+        return;
+    }
+    engine::Transform* box = getFishPanel->transform();
+    engine().tweens.Kill(box);
+    engine()
+        .tweens.Scale(box, glm::vec3(0.0f), kPanelCloseSeconds)
+        .SetEase(engine::Ease::OutQuart)
+        .OnComplete([this, then] { (this->*then)(); });
+}
+
+void UiManager::SaleComplete() {
+    GameManager* gm = GameManager::instance;
+    ::Player* player = PlayerOf(gm);
+    if (getFishPanel_Back) getFishPanel_Back->SetActive(false);
+    ActiveTargetClearPanel();
+    ResetGetFishImg();
+    const int sum = player ? player->GetFishMoney : 0;
+    const int pay = ClampToInt(static_cast<std::int64_t>(sum) + SaleBonus(sum, CurrentBoatNum()));
+    if (gm) gm->GetMoney(pay);
+    if (player) player->GetFishMoney = 0;
+    UIALLON();
+    if (player) CheckInterstitial(player->CurrentTargetFishNum);
+}
+
+void UiManager::BaitComplete() {
+    GameManager* gm = GameManager::instance;
+    ::Player* player = PlayerOf(gm);
+    if (getFishPanel_Back) getFishPanel_Back->SetActive(false);
+    ActiveTargetClearPanel();
+    ResetGetFishImg();
+    UIALLON();
+    if (gm && player) gm->EquipBait(player->LastFishMaxLevel);
+    // The fish went into the bait; selling them later as well would pay for them twice.
+    if (player) player->GetFishMoney = 0;
+    if (player) CheckInterstitial(player->CurrentTargetFishNum);
+}
+
+void UiManager::CheckInterstitial(int targetNum) {
+    const GameManager* gm = GameManager::instance;
+    if (!gm || gm->isTimeAttack || targetNum < kInterstitialFromTarget) return;
+    // Wiring point (publisher): TimeInterstitialShower::instance->CheckTimeAndShowInterstitial("IS");
+}
+
+// ---- The target reward ----
+
+void UiManager::ActiveTargetClearPanel() {
+    ::Player* player = PlayerOf(GameManager::instance);
+    if (!player || !player->IsGetTargetFish()) return;
+    const std::int64_t reward =
+        static_cast<std::int64_t>(kTargetRewardFactor) * PriceOf(player->CurrentTargetFishNum);
+    const int paid = ClampToInt(reward);
+    if (targetMoneyText) targetMoneyText->SetText("+ " + std::to_string(paid));
+    if (GameManager::instance) GameManager::instance->GetMoney(paid);
+    if (TargetClearPanel_Back) TargetClearPanel_Back->SetActive(true);
+    for (std::size_t i = 0; i < targetStarList.size() && i < static_cast<std::size_t>(kTargetStars); ++i) {
+        engine::GameObject* star = targetStarList[i];
+        if (!star) continue;
+        star->SetActive(false);
+        // A level-6 target shows all five.
+        star->SetActive(static_cast<int>(i) < player->CurrentTargetFishLv);
+    }
+}
+
+void UiManager::TargetFishClearOkBtn() {
+    // Only the panel's own button may advance the target, and only once per clear.
+    if (!TargetClearPanel_Back || !TargetClearPanel_Back->activeSelf()) return;
+    TargetClearPanel_Back->SetActive(false);
+    ::Player* player = PlayerOf(GameManager::instance);
+    if (!player) return;
+    const int last = static_cast<int>(FishImgList.size()) - 1;
+    const int current = player->CurrentTargetFishNum;
+    // A damaged saved target (below 0) restarts the round as the last one does.
+    const int next = current >= last || current < 0 ? 0 : current + 1;
+    player->CurrentTargetFishNum = next;
+    // Wiring point (analytics): EventsManager::instance->TargetClear(next);
+    engine().prefs.SetInt(game::save::kTarget, next);
+    TargetImageSetting();
+    CheckInterstitial(next);
+}
+
+// ---- Money received ----
+
+void UiManager::ShowGetMoney(int price) {
+    if (getMoneyText) getMoneyText->SetText(std::to_string(price));
+    if (getMoneyPanel) getMoneyPanel->SetActive(true);
+}
+
+void UiManager::ExitGetMoeny() {
+    if (getMoneyPanel) getMoneyPanel->SetActive(false);
+}
+
+// ---- Helpers ----
+
+int UiManager::CurrentBoatNum() const {
+    const GameManager* gm = GameManager::instance;
+    return gm && gm->storeManager ? gm->storeManager->currentBoatNum : 0;
+}
+
+int UiManager::PriceOf(int num) const {
+    const GameManager* gm = GameManager::instance;
+    const FishData* catalogue = gm && gm->googleSheetManager ? gm->googleSheetManager->FishInfo : nullptr;
+    if (!catalogue || num < 0 || static_cast<std::size_t>(num) >= catalogue->FishDataList.size()) {
+        log().Error("UiManager: no catalogue row for species " + std::to_string(num) + "; it pays nothing");
+        return 0;
+    }
+    return catalogue->FishDataList[static_cast<std::size_t>(num)].Price;
+}
+
+int UiManager::SpeciesOfPicture(const engine::render::Picture* picture) const {
+    if (!picture) return -1;
+    for (std::size_t i = 0; i < FishImgList.size(); ++i)
+        if (FishImgList[i] == picture) return static_cast<int>(i);
+    return -1;
+}
+
+// ---- Dump ----
+
+void UiManager::Dump(nlohmann::json& out) const {
+    out["IsLoadReady"] = IsLoadReady();
+    out["getFishPanelOpen"] = panelOpen_;
+    out["getFishImgList"] = getFishImgList.size();
+    out["FishImgList"] = FishImgList.size();
+    // Species numbers of the pictures shown (-1: none or not a species picture).
+    nlohmann::json panel = nlohmann::json::array();
+    for (const engine::GameObject* img : getFishImgList) {
+        const engine::Transform* child = img->transform()->GetChild(0);
+        const auto* image = child ? child->gameObject()->GetComponent<engine::ui::Image>() : nullptr;
+        panel.push_back(SpeciesOfPicture(image ? image->sprite : nullptr));
+    }
+    out["getFishImgSpecies"] = std::move(panel);
+    out["targetFishMainImg"] = SpeciesOfPicture(targetFishMainImg ? targetFishMainImg->sprite : nullptr);
+    out["targetFishClearImg"] = SpeciesOfPicture(targetFishClearImg ? targetFishClearImg->sprite : nullptr);
+    out["inGameTargetImg"] = SpeciesOfPicture(inGameTargetImg ? inGameTargetImg->sprite : nullptr);
+    int stars = 0;
+    for (const engine::GameObject* star : targetStarList)
+        if (star && star->activeSelf()) ++stars;
+    out["targetStars"] = stars;
+    if (getFishScrollView) {
+        const auto* fitter = getFishScrollView->GetComponent<engine::ui::ContentSizeFitter>();
+        out["contentFitted"] = fitter && fitter->enabled();
+        if (const auto* rt = getFishScrollView->GetComponent<engine::ui::RectTransform>()) {
+            const glm::vec2 size = rt->Size();
+            out["contentSize"] = {size.x, size.y};
+            out["contentPosition"] = {rt->anchoredPosition.x, rt->anchoredPosition.y};
+        }
+    }
+    if (getFishPanel) out["getFishPanelScale"] = getFishPanel->transform()->localScale.x;
+}
 
 void UiManager::DumpReferences(engine::ObjectRefs& refs) const {
     auto add = [&](const char* field, const engine::GameObject* obj) {
         if (obj) refs.push_back({"UiManager", field, obj});
     };
+    auto owner = [](const engine::Component* c) { return c ? c->gameObject() : nullptr; };
     add("uiParents", uiParents);
+    add("getFishPanel_Back", getFishPanel_Back);
+    add("getFishPanel", getFishPanel);
+    add("getFishMoneySumText", owner(getFishMoneySumText));
     add("movePanel", movePanel);
-    add("currentMeterText", currentMeterText ? currentMeterText->gameObject() : nullptr);
-    add("MoneyText", MoneyText ? MoneyText->gameObject() : nullptr);
-    add("StoreMoneyText", StoreMoneyText ? StoreMoneyText->gameObject() : nullptr);
+    add("TargetClearPanel_Back", TargetClearPanel_Back);
+    add("targetMoneyText", owner(targetMoneyText));
+    add("targetFishClearImg", owner(targetFishClearImg));
+    add("targetFishMainImg", owner(targetFishMainImg));
+    add("inGameTargetImg", owner(inGameTargetImg));
+    add("ingameTarget", ingameTarget);
+    add("getFishScrollView", getFishScrollView);
+    add("currentMeterText", owner(currentMeterText));
+    add("MoneyText", owner(MoneyText));
+    add("StoreMoneyText", owner(StoreMoneyText));
+    static const char* const kStarFields[kTargetStars] = {"targetStar0", "targetStar1", "targetStar2",
+                                                          "targetStar3", "targetStar4"};
+    for (std::size_t i = 0; i < targetStarList.size() && i < static_cast<std::size_t>(kTargetStars); ++i)
+        add(kStarFields[i], targetStarList[i]);
+    add("getMoneyPanel", getMoneyPanel);
+    add("getMoneyText", owner(getMoneyText));
 }

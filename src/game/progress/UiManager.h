@@ -1,40 +1,143 @@
 #pragma once
 // The in-game screens outside the store and the fish book: the money display, the main interface
-// group, the boat-movement touch area and the distance meter. (The catch panel, target display and
-// money pop-up join as the shot comes into the game.)
+// group and the boat-movement touch area that go away while the player aims, the catch panel that
+// lists the fish brought back and sells them or turns them into bait, the target pictures and the
+// target-clear reward, the money-received pop-up and the distance meter. It also holds the species
+// pictures every other screen shows.
+//
+// The catch panel and the target-clear panel close through tweens; their completion steps pay,
+// hang the bait and advance the target, each at most once per opening of its panel.
+
+#include <cstdint>
+#include <vector>
 
 #include "engine/scene/Component.h"
 
 namespace engine {
 class GameObject;
-namespace ui {
-class Text;
+namespace render {
+class Picture;
 }
+namespace ui {
+class Image;
+class Text;
+}  // namespace ui
 }  // namespace engine
 
 class UiManager : public engine::Cloneable<UiManager> {
 public:
-    engine::GameObject* uiParents = nullptr;  ///< main interface group; active = ready for input
-    engine::GameObject* movePanel = nullptr;  ///< touch area for boat movement
-    engine::ui::Text* currentMeterText = nullptr;
-    engine::ui::Text* MoneyText = nullptr;
-    engine::ui::Text* StoreMoneyText = nullptr;
+    /// Pictures a catch panel can hold at once: the largest catch bag.
+    static constexpr int kMaxCatchPictures = 10;
+    /// From this many pictures on, the catch panel's content grows and scrolls.
+    static constexpr int kScrollFromPictures = 4;
+    /// The catch panel's content size while it holds fewer pictures, reference units.
+    static constexpr float kFixedContentWidth = 1000.0f;
+    static constexpr float kFixedContentHeight = 300.0f;
+    /// The target reward: this many times the target species' price.
+    static constexpr int kTargetRewardFactor = 9;
+    /// Stars on the target-clear panel.
+    static constexpr int kTargetStars = 5;
+    /// From this target number on (outside a time attack) a sale may show an interstitial.
+    static constexpr int kInterstitialFromTarget = 3;
 
-    /// Start-up: the distance meter (the target pictures follow once the player exists).
+    // Scene-set, in the order the screens list them.
+    engine::GameObject* uiParents = nullptr;              ///< main interface group; active = ready for input
+    engine::GameObject* getFishPanel_Back = nullptr;      ///< backdrop of the catch panel
+    engine::GameObject* getFishPanel = nullptr;           ///< the catch panel box, scaled in and out
+    engine::ui::Text* getFishMoneySumText = nullptr;      ///< sale value line of the catch panel
+    engine::GameObject* movePanel = nullptr;              ///< touch area for boat movement
+    engine::GameObject* TargetClearPanel_Back = nullptr;  ///< the target-clear panel
+    engine::ui::Text* targetMoneyText = nullptr;          ///< its reward line
+    engine::ui::Image* targetFishClearImg = nullptr;      ///< target picture on the target-clear panel
+    engine::ui::Image* targetFishMainImg = nullptr;       ///< target picture on the main screen
+    engine::ui::Image* inGameTargetImg = nullptr;         ///< target picture shown while aiming
+    engine::GameObject* ingameTarget = nullptr;           ///< holder of the aiming-time target picture
+    /// Content of the catch panel's scroll view: caught-fish pictures are parented to it. Carries a
+    /// RectTransform, a layout group and a ContentSizeFitter.
+    engine::GameObject* getFishScrollView = nullptr;
+    /// Caught-fish pictures on the catch panel now, taken from the pool (filled at run time).
+    std::vector<engine::GameObject*> getFishImgList;
+    /// One picture per species, by species number (FishNum); its length is the number of species.
+    std::vector<const engine::render::Picture*> FishImgList;
+    engine::ui::Text* currentMeterText = nullptr;  ///< the distance meter ("12m")
+    engine::ui::Text* MoneyText = nullptr;         ///< money on the main screen
+    engine::ui::Text* StoreMoneyText = nullptr;    ///< money in the store
+    /// The five level stars of the target-clear panel, index 0 first.
+    std::vector<engine::GameObject*> targetStarList;
+    engine::GameObject* getMoneyPanel = nullptr;  ///< money-received pop-up
+    engine::ui::Text* getMoneyText = nullptr;     ///< its amount line
+
+    /// Start-up (after the player): the distance meter and the target pictures.
     void Initialized();
     /// Writes the money with thousands grouped into both money texts and saves "MONEY".
     void SetMoneyText();
+    /// Switches the main interface group off / on (off while aiming, moving the boat, opening).
     void UIALLOFF();
     void UIALLON();
+    /// Switches the boat-movement touch area off / on.
     void MovePanelOFF();
     void MovePanelON();
     /// Whether the main interface group is up; no aim starts while it is not.
     bool IsLoadReady() const;
+    /// Shows / hides the target picture of the aiming view.
+    void IngameTargetImgOn();
+    void IngameTargetImgOff();
     /// The boat's x position truncated toward zero, then "m".
     void MeterText();
+    /// Shows the player's current target species on all three target pictures. A target number
+    /// outside FishImgList leaves the pictures as they are (warning).
+    void TargetImageSetting();
+
+    /// Adds the picture of species `fishNum` to the catch panel. With no idle picture in the pool
+    /// nothing is added; an unknown species shows an empty frame (warning).
+    void AddGetFishImg(int fishNum);
+    /// Below kScrollFromPictures pictures the content is the fixed 1000 x 300 at (0, 0); from
+    /// there on it grows with its pictures and scrolls.
+    void GetFishScrollViewSetting();
+    /// Gives every caught-fish picture back to the pool, in order, and empties the list.
+    void ResetGetFishImg();
+    /// Opens the catch panel with the sale value, and the boat bonus when the boat gives one.
+    void ActiveGetFishPanel();
+    /// The catch panel's sell button: closes the panel, then pays the target reward (if any), the
+    /// sale value and the boat bonus. Ignored while the panel is not open.
+    void SellBtn();
+    /// The catch panel's bait button: closes the panel, then pays the target reward (if any) and
+    /// hangs a bait of the catch's highest level on the harpoon. The catch is not sold: its sale
+    /// value is dropped. Ignored while the panel is not open.
+    void BaitBtn();
+    /// Pays 9 x the target's price and opens the target-clear panel, when the catch held the target.
+    void ActiveTargetClearPanel();
+    /// Closes the target-clear panel and advances the target (after the last species back to 0).
+    /// Ignored while the panel is not open.
+    void TargetFishClearOkBtn();
+    /// Opens the money-received pop-up with `price` as a plain integer.
+    void ShowGetMoney(int price);
+    /// Closes the money-received pop-up.
+    void ExitGetMoeny();
+
+    /// The boat bonus on a sale value `sum`: sum x the equipped boat's rate, in single precision,
+    /// truncated toward zero (0 for boat 0, or without a store).
+    static int SaleBonus(int sum, int boatNum);
+    /// True between ActiveGetFishPanel and the sell or bait press that closes it.
+    bool getFishPanelOpen() const { return panelOpen_; }
 
     const char* TypeName() const override { return "UiManager"; }
     bool Dumps() const override { return true; }
     void Dump(nlohmann::json& out) const override;
     void DumpReferences(engine::ObjectRefs& refs) const override;
+
+private:
+    /// Scales the catch panel out; `then` runs when it is gone.
+    void CloseGetFishPanel(void (UiManager::*then)());
+    void SaleComplete();
+    void BaitComplete();
+    /// The interstitial rule shared by the sale, the bait and the target-clear OK.
+    void CheckInterstitial(int targetNum);
+    int CurrentBoatNum() const;
+    /// The catalogue price of species `num` (0 and an error line when there is no such row).
+    int PriceOf(int num) const;
+    /// Whether `picture` is one of the species pictures: its species number, or -1.
+    int SpeciesOfPicture(const engine::render::Picture* picture) const;
+
+    bool panelOpen_ = false;
 };

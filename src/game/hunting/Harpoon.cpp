@@ -1,0 +1,74 @@
+#include "game/hunting/Harpoon.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/physics/Collider.h"
+#include "game/core/GameManager.h"
+#include "game/core/SoundManager.h"
+#include "game/hunting/CameraManager.h"
+#include "game/hunting/Controller.h"
+#include "game/progress/Player.h"
+
+void Harpoon::OnEnable() {
+    DefaultPos = transform()->localPosition;
+}
+
+void Harpoon::FishPosSetting() {
+    const GameManager* gm = GameManager::instance;
+    if (!gm || !gm->playerClass || FishPosList.empty()) return;
+    const std::vector<engine::GameObject*>& fish = gm->playerClass->FishList;
+    const std::size_t n = fish.size();
+    const std::size_t lastSlot = FishPosList.size() - 1;
+    for (std::size_t i = 0; i < n; ++i) {
+        engine::GameObject* f = fish[i];
+        const std::size_t wanted = n - 1 - i;
+        const engine::Transform* slot = FishPosList[wanted < lastSlot ? wanted : lastSlot];
+        if (!f || !slot) continue;
+        glm::vec3& p = f->transform()->localPosition;
+        p = glm::vec3(p.x, slot->localPosition.y, 0.0f);
+    }
+}
+
+void Harpoon::OnTriggerEnter(engine::Collider& other) {
+    const engine::GameObject* obj = other.gameObject();
+    GameManager* gm = GameManager::instance;
+    if (!obj || !gm || !gm->controller) return;
+    Controller& controller = *gm->controller;
+    if (obj->tag == "FISH") {
+        // Counted only, for the state dump: the fish itself decides whether it is caught.
+        if (controller.phase() == Controller::Phase::Flying && gm->playerClass &&
+            !gm->playerClass->IsLimitFish())
+            ++fishPassedThrough_;
+        return;
+    }
+    if (obj->tag != "SHIELD") return;
+    if (!controller.isHarpoonActive || gm->IsBait) return;
+    // Killed without completing, so the flight's own end (the bait note, EndHarpoon) never runs.
+    engine().tweens.Kill(transform());
+    ++shieldHits_;
+    if (gm->soundManager) gm->soundManager->PlayShieldSound();
+    controller.EndHarpoon();
+    controller.StopHarpoon();
+    if (gm->cameraManager) gm->cameraManager->ShotCameraShake(kShieldShakePower, kShieldShakeSeconds);
+}
+
+void Harpoon::Dump(nlohmann::json& out) const {
+    const glm::vec3 p = transform()->position();
+    out["name"] = gameObject()->name;
+    out["FishPosList"] = FishPosList.size();
+    out["DefaultPos"] = {DefaultPos.x, DefaultPos.y, DefaultPos.z};
+    out["position"] = {p.x, p.y, p.z};
+    out["rotationZ"] = transform()->eulerAngles().z;
+    out["shieldHits"] = shieldHits_;
+    out["fishPassedThrough"] = fishPassedThrough_;
+}
+
+void Harpoon::RemapReferences(const engine::CloneMap& map) {
+    engine::RemapRef(EquipArea, map);
+    for (engine::Transform*& slot : FishPosList) {
+        if (!slot) continue;
+        auto it = map.find(slot->gameObject());
+        if (it != map.end()) slot = it->second->transform();
+    }
+}
