@@ -22,6 +22,8 @@ struct HapticRecord {
 class RecordingHapticBackend final : public HapticBackend {
 public:
     static constexpr std::size_t kMaxRecords = 1000;
+    /// The whole log is reserved up front, so recording never allocates during play.
+    RecordingHapticBackend() { records_.reserve(kMaxRecords); }
 
     /// Where frame times come from; without it every record has time 0 and frame 0.
     void AttachTime(const Time* time) { time_ = time; }
