@@ -344,7 +344,11 @@ int App::RefreshCatalogue() {
     // shipped catalogue file back. The shipped file is left untouched on any failure.
     FishData data;
     const int rc = ::RefreshCatalogue(*engine_, data, options_.refreshUrl, AssetDir() + "/FishData.tsv");
-    if (rc != 0) std::fprintf(stderr, "saltline: the catalogue was not refreshed (see the log above)\n");
+    if (rc != 0)
+        std::fprintf(stderr, "saltline: the catalogue was not refreshed (see the log above)\n");
+    else
+        std::fprintf(stdout, "all %zu catalogue rows refreshed; wrote %s/FishData.tsv\n", data.FishDataList.size(),
+                     AssetDir().c_str());
     return rc;
 }
 
