@@ -86,7 +86,8 @@ void BM_HarpoonFlightThroughDenseBand(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["flight_frames"] = static_cast<double>(flightFrames);
-    state.counters["us_per_flight_frame"] = flightFrames ? flightSeconds * 1e6 / static_cast<double>(flightFrames) : 0.0;
+    state.counters["us_per_flight_frame"] =
+        flightFrames ? flightSeconds * 1e6 / static_cast<double>(flightFrames) : 0.0;
     state.counters["allocs_per_flight_frame"] =
         flightFrames ? static_cast<double>(allocations) / static_cast<double>(flightFrames) : 0.0;
     state.counters["catches_brought_in"] = static_cast<double>(caught);

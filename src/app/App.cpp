@@ -24,7 +24,9 @@ namespace app {
 namespace {
 
 std::atomic<bool> gInterrupted{false};
-void OnInterrupt(int) { gInterrupted = true; }
+void OnInterrupt(int) {
+    gInterrupted = true;
+}
 
 constexpr double kHeadlessFrame = 1.0 / 60.0;
 
@@ -68,7 +70,8 @@ App::~App() {
 }
 
 bool App::SetUp() {
-    const Uint32 flags = options_.headless ? SDL_INIT_EVENTS : (SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS);
+    const Uint32 flags =
+        options_.headless ? SDL_INIT_EVENTS : (SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS);
     if (SDL_Init(flags) != 0) {
         std::fprintf(stderr, "saltline: cannot start SDL: %s\n", SDL_GetError());
         return false;
@@ -88,10 +91,11 @@ bool App::SetUp() {
         return false;
     }
 
-    const std::uint64_t seed = options_.seedGiven ? options_.seed
-                               : options_.headless
-                                   ? 1
-                                   : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    const std::uint64_t seed =
+        options_.seedGiven ? options_.seed
+        : options_.headless
+            ? 1
+            : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     engine_ = std::make_unique<engine::Engine>(options_.headless, seed);
     engine::Engine& e = *engine_;
     e.log.AttachFile(dataDir + "/saltline.log");
@@ -188,7 +192,8 @@ bool App::RunScriptCommand(const ScriptCommand& c) {
         case Kind::Move:
         case Kind::Up: {
             float x = static_cast<float>(c.x), y = static_cast<float>(c.y);
-            if (c.atObject && !PointerAtObject(c, false, x, y)) return fail("no UI object named '" + c.name + "'");
+            if (c.atObject && !PointerAtObject(c, false, x, y))
+                return fail("no UI object named '" + c.name + "'");
             const auto action = c.kind == Kind::Down   ? engine::ui::PointerAction::Down
                                 : c.kind == Kind::Move ? engine::ui::PointerAction::Move
                                                        : engine::ui::PointerAction::Up;
@@ -198,7 +203,8 @@ bool App::RunScriptCommand(const ScriptCommand& c) {
         }
         case Kind::Tap: {
             float x = 0, y = 0;
-            if (!PointerAtObject(c, true, x, y)) return fail("no active UI object named '" + c.name + "' to tap");
+            if (!PointerAtObject(c, true, x, y))
+                return fail("no active UI object named '" + c.name + "' to tap");
             e.events.QueuePointer(engine::ui::PointerAction::Down, {x, y});
             e.events.QueuePointer(engine::ui::PointerAction::Up, {x, y});
             DeliverScriptPointers();
@@ -221,10 +227,11 @@ bool App::RunScriptCommand(const ScriptCommand& c) {
             const nlohmann::json state = BuildState(e);
             const nlohmann::json* actual = LookupPath(state, c.name);
             if (!actual || !CompareValue(*actual, c.op, c.value, c.valueQuoted)) {
-                std::fprintf(stderr, "saltline: expect failed (script line %d): %s %s %s, actual %s\n", c.line,
-                             c.name.c_str(), c.op.c_str(), c.value.c_str(),
-                             actual ? actual->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str()
-                                    : "(no such value)");
+                std::fprintf(
+                    stderr, "saltline: expect failed (script line %d): %s %s %s, actual %s\n", c.line,
+                    c.name.c_str(), c.op.c_str(), c.value.c_str(),
+                    actual ? actual->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str()
+                           : "(no such value)");
                 expectFailed_ = true;
             }
             return true;
@@ -247,16 +254,20 @@ bool App::PumpWindowEvents() {
     bool open = true;
     while (SDL_PollEvent(&ev)) {
         switch (ev.type) {
-            case SDL_QUIT: open = false; break;
+            case SDL_QUIT:
+                open = false;
+                break;
             case SDL_WINDOWEVENT:
-                if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && renderer_) renderer_->OnWindowResized();
+                if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && renderer_)
+                    renderer_->OnWindowResized();
                 break;
             // The mouse acts as a finger.
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (ev.button.button == SDL_BUTTON_LEFT && renderer_)
-                    engine_->events.QueuePointer(ev.type == SDL_MOUSEBUTTONDOWN ? engine::ui::PointerAction::Down
-                                                                                : engine::ui::PointerAction::Up,
+                    engine_->events.QueuePointer(ev.type == SDL_MOUSEBUTTONDOWN
+                                                     ? engine::ui::PointerAction::Down
+                                                     : engine::ui::PointerAction::Up,
                                                  renderer_->WindowToReference(ev.button.x, ev.button.y));
                 break;
             case SDL_MOUSEMOTION:
@@ -267,7 +278,8 @@ bool App::PumpWindowEvents() {
             case SDL_KEYDOWN:
                 if (!ev.key.repeat) engine_->events.QueueKey(ev.key.keysym.sym);
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     return open;
@@ -347,8 +359,8 @@ int App::RefreshCatalogue() {
     if (rc != 0)
         std::fprintf(stderr, "saltline: the catalogue was not refreshed (see the log above)\n");
     else
-        std::fprintf(stdout, "all %zu catalogue rows refreshed; wrote %s/FishData.tsv\n", data.FishDataList.size(),
-                     AssetDir().c_str());
+        std::fprintf(stdout, "all %zu catalogue rows refreshed; wrote %s/FishData.tsv\n",
+                     data.FishDataList.size(), AssetDir().c_str());
     return rc;
 }
 

@@ -32,7 +32,8 @@ bool SplitKeyValue(const std::string& text, std::pair<std::string, std::string>&
 }  // namespace
 
 const char* UsageText() {
-    return "usage: saltline [--headless] [--seed N] [--data-dir DIR] [--script FILE] [--frames N | --seconds S]\n"
+    return "usage: saltline [--headless] [--seed N] [--data-dir DIR] [--script FILE] [--frames N | --seconds "
+           "S]\n"
            "                [--dump FILE] [--shot FILE] [--set KEY=VALUE]... [--pref KEY=VALUE]... [--dev]\n"
            "                [--size WxH] [--refresh-catalogue [URL]]\n";
 }
@@ -103,7 +104,8 @@ bool ParseCommandLine(int argc, const char* const* argv, Options& out, std::stri
         } else if (arg == "--size") {
             if (!need(i, "--size", value)) return false;
             int w = 0, h = 0;
-            if (std::sscanf(value.c_str(), "%dx%d", &w, &h) != 2 || w < 90 || h < 160 || w > 8192 || h > 8192) {
+            if (std::sscanf(value.c_str(), "%dx%d", &w, &h) != 2 || w < 90 || h < 160 || w > 8192 ||
+                h > 8192) {
                 error = "--size needs WIDTHxHEIGHT (at least 90x160), got '" + value + "'";
                 return false;
             }

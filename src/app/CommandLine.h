@@ -22,9 +22,9 @@ struct Options {
     std::string shot;
     std::vector<std::pair<std::string, std::string>> sets;   ///< --set KEY=VALUE, in order
     std::vector<std::pair<std::string, std::string>> prefs;  ///< --pref KEY=VALUE, in order
-    bool dev = false;            ///< developer shortcuts (free harpoons and money) exist only with --dev
+    bool dev = false;  ///< developer shortcuts (free harpoons and money) exist only with --dev
     bool refreshCatalogue = false;
-    std::string refreshUrl;      ///< empty: the catalogue URL of the settings
+    std::string refreshUrl;  ///< empty: the catalogue URL of the settings
     int width = 540;
     int height = 960;
     bool help = false;

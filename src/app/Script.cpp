@@ -87,8 +87,9 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
             c.kind = ScriptCommand::Kind::Frames;
             if (n != 1 || !ToInt64(w[1], c.frames) || c.frames < 0) return fail("frames needs a count");
         } else if (verb == "down" || verb == "move" || verb == "up") {
-            c.kind = verb == "down" ? ScriptCommand::Kind::Down
-                                    : verb == "move" ? ScriptCommand::Kind::Move : ScriptCommand::Kind::Up;
+            c.kind = verb == "down"   ? ScriptCommand::Kind::Down
+                     : verb == "move" ? ScriptCommand::Kind::Move
+                                      : ScriptCommand::Kind::Up;
             double a = 0, b = 0;
             if (n == 2 && ToDouble(w[1], a) && ToDouble(w[2], b)) {
                 c.x = a;
@@ -96,7 +97,8 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
             } else if (n == 1 || n == 3) {
                 c.atObject = true;
                 c.name = w[1];
-                if (n == 3 && !(ToDouble(w[2], c.x) && ToDouble(w[3], c.y))) return fail("offsets must be numbers");
+                if (n == 3 && !(ToDouble(w[2], c.x) && ToDouble(w[3], c.y)))
+                    return fail("offsets must be numbers");
             } else {
                 return fail(verb + " needs X Y or NAME [DX DY]");
             }
@@ -106,7 +108,8 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
             c.name = w[1];
         } else if (verb == "call") {
             c.kind = ScriptCommand::Kind::Call;
-            if (n < 1 || n > 2 || w[1].find('.') == std::string::npos) return fail("call needs Type.Operation [INT]");
+            if (n < 1 || n > 2 || w[1].find('.') == std::string::npos)
+                return fail("call needs Type.Operation [INT]");
             c.name = w[1];
             if (n == 2) {
                 int v = 0;

@@ -16,17 +16,17 @@ namespace app {
 struct ScriptCommand {
     enum class Kind { Wait, Frames, Down, Move, Up, Tap, Call, Key, Dump, Shot, Expect };
     Kind kind;
-    int line = 0;           ///< 1-based line in the file
-    double seconds = 0;     ///< wait
+    int line = 0;        ///< 1-based line in the file
+    double seconds = 0;  ///< wait
     std::int64_t frames = 0;
     bool atObject = false;  ///< pointer at the centre of a UI object plus (x, y) as offset
     std::string name;       ///< object name, operation, file, key or expect path
     double x = 0, y = 0;
     std::optional<int> intArg;
-    std::string op;         ///< expect operator
-    std::string value;      ///< expect value as written (quotes removed)
+    std::string op;     ///< expect operator
+    std::string value;  ///< expect value as written (quotes removed)
     bool valueQuoted = false;
-    std::string text;       ///< the line as written, for messages
+    std::string text;  ///< the line as written, for messages
 };
 
 /// Parses script text. On an error returns false with "LINE: message" in `error`.

@@ -65,7 +65,8 @@ const nlohmann::json* LookupPath(const nlohmann::json& root, const std::string& 
     return Walk(root, SplitDots(path), 0);
 }
 
-bool CompareValue(const nlohmann::json& actual, const std::string& op, const std::string& expected, bool quoted) {
+bool CompareValue(const nlohmann::json& actual, const std::string& op, const std::string& expected,
+                  bool quoted) {
     if (actual.is_number() && !quoted) {
         double want = 0;
         auto [p, ec] = std::from_chars(expected.data(), expected.data() + expected.size(), want);
@@ -82,9 +83,12 @@ bool CompareValue(const nlohmann::json& actual, const std::string& op, const std
     }
     if (actual.is_boolean() && !quoted) {
         bool want;
-        if (expected == "true" || expected == "1") want = true;
-        else if (expected == "false" || expected == "0") want = false;
-        else return op == "!=";
+        if (expected == "true" || expected == "1")
+            want = true;
+        else if (expected == "false" || expected == "0")
+            want = false;
+        else
+            return op == "!=";
         return Apply(actual.get<bool>() ? 1 : 0, op, want ? 1 : 0);
     }
     const std::string have = actual.is_string() ? actual.get<std::string>() : actual.dump();

@@ -12,6 +12,7 @@ const nlohmann::json* LookupPath(const nlohmann::json& root, const std::string& 
 
 /// Compares `actual` with the written VALUE under OP. Numbers compare as numbers (== within 1e-4),
 /// booleans accept true/false/1/0, everything else compares as text.
-bool CompareValue(const nlohmann::json& actual, const std::string& op, const std::string& expected, bool quoted);
+bool CompareValue(const nlohmann::json& actual, const std::string& op, const std::string& expected,
+                  bool quoted);
 
 }  // namespace app

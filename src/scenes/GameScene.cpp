@@ -13,18 +13,18 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameManager.h"
-#include "game/hunting/CameraManager.h"
 #include "game/core/GoogleSheetManager.h"
 #include "game/core/SettingManager.h"
 #include "game/core/SoundManager.h"
+#include "game/hunting/CameraManager.h"
 #include "game/progress/UiManager.h"
 #include "scenes/CameraRig.h"
 #include "scenes/PanelToggle.h"
 #include "scenes/SceneAssets.h"
+#include "scenes/SceneValues.h"
 #include "scenes/ScreensScene.h"
 #include "scenes/SeaScene.h"
 #include "scenes/ShotScene.h"
-#include "scenes/SceneValues.h"
 
 namespace scenes {
 
@@ -59,7 +59,8 @@ public:
         rt->sizeDelta = {0, 0};
         return obj;
     }
-    ui::Image* Image(GameObject* obj, const Picture* picture, Color color = Color(1.0f), bool raycast = false) {
+    ui::Image* Image(GameObject* obj, const Picture* picture, Color color = Color(1.0f),
+                     bool raycast = false) {
         auto* img = obj->AddComponent<ui::Image>();
         img->sprite = picture;
         img->color = color;
@@ -95,8 +96,8 @@ const Color kPanelBlue{0.93f, 0.97f, 1.0f, 1.0f};
 const Color kSwitchOn{0.22f, 0.74f, 0.52f, 1.0f};
 const Color kSwitchOff{0.70f, 0.74f, 0.80f, 1.0f};
 
-GameObject* Sprite(engine::Scene& scene, const char* name, GameObject* parent, const Picture* pic, glm::vec3 pos,
-                   glm::vec2 size, int order, Color color = Color(1.0f)) {
+GameObject* Sprite(engine::Scene& scene, const char* name, GameObject* parent, const Picture* pic,
+                   glm::vec3 pos, glm::vec2 size, int order, Color color = Color(1.0f)) {
     GameObject* obj = scene.CreateObject(name, parent);
     obj->transform()->localPosition = pos;
     auto* sr = obj->AddComponent<engine::render::SpriteRenderer>();
@@ -117,7 +118,8 @@ void BuildWorld(engine::Scene& scene, const art::ScenePictures& pics) {
         const float x = -20.0f + i * 62.0f + 9.0f * std::sin(i * 2.1f);
         Sprite(scene, "Island", world, &pics.island, {x, 0.9f, 0.0f}, {16.0f, 3.0f}, -95);
     }
-    Sprite(scene, "Sea", world, &pics.sea, {centreX, 0.5f * v::kSeaBottom, 0.0f}, {width, -v::kSeaBottom}, -90);
+    Sprite(scene, "Sea", world, &pics.sea, {centreX, 0.5f * v::kSeaBottom, 0.0f}, {width, -v::kSeaBottom},
+           -90);
     for (int i = 0; i < 24; ++i) {
         GameObject* shaft = Sprite(scene, "LightShaft", world, &pics.lightShaft,
                                    {-10.0f + i * 11.5f, -6.0f, 0.0f}, {4.0f, 12.0f}, -85);
@@ -145,14 +147,15 @@ Screens BuildScreens(engine::Scene& scene, const art::ScenePictures& pics, GameO
     GameObject* canvasObj = scene.CreateObject("Canvas");
     canvasObj->AddComponent<ui::Canvas>();
     canvasObj->AddComponent<ui::RectTransform>()->sizeDelta = {ui::RectTransform::kReferenceWidth,
-                                                                ui::RectTransform::kReferenceHeight};
+                                                               ui::RectTransform::kReferenceHeight};
 
     // Touch area for boat movement, under everything else (the drive itself joins with the boat).
     GameObject* movePanel = b.Rect("MovePanel", canvasObj, {0.5f, 0.0f}, {0, 0}, {1080, 520});
     b.Image(movePanel, nullptr, Color(1, 1, 1, 0), true);
 
     GameObject* uiParents = b.Stretch("UIParents", canvasObj);
-    GameObject* moneyPanel = b.Rect("MoneyPanel", uiParents, {0, 1}, {v::kMargin, -v::kMargin}, v::kMoneyPanelSize);
+    GameObject* moneyPanel =
+        b.Rect("MoneyPanel", uiParents, {0, 1}, {v::kMargin, -v::kMargin}, v::kMoneyPanelSize);
     b.Image(moneyPanel, &pics.panel, Color(0.07f, 0.20f, 0.33f, 0.72f));
     GameObject* coin = b.Rect("CoinIcon", moneyPanel, {0, 0.5f}, {14, 0}, {88, 88});
     b.Image(coin, &pics.coin);
@@ -171,7 +174,8 @@ Screens BuildScreens(engine::Scene& scene, const art::ScenePictures& pics, GameO
     // The store's own money line lives on the store screen, which opens from the menu.
     GameObject* storePanel = b.Stretch("StorePanel", canvasObj);
     GameObject* storeMoney = b.Rect("StoreMoneyText", storePanel, {0.5f, 1}, {0, -160}, {600, 90});
-    ui::Text* storeMoneyText = b.Text(storeMoney, "0", v::kMoneyFontSize, kWhite, ui::TextAnchor::MiddleCenter, true);
+    ui::Text* storeMoneyText =
+        b.Text(storeMoney, "0", v::kMoneyFontSize, kWhite, ui::TextAnchor::MiddleCenter, true);
     storePanel->SetActive(false);
 
     // The settings panel: a dimmed backdrop and a box with the two switches and three link buttons.
@@ -198,18 +202,19 @@ Screens BuildScreens(engine::Scene& scene, const art::ScenePictures& pics, GameO
         GameObject* mark = b.Stretch(markName, sw);
         b.Image(mark, &pics.switchTrack, kSwitchOn);
         b.Image(b.Rect("KnobOn", mark, {1, 0.5f}, {-8, 0}, {96, 96}), &pics.switchKnob);
-        b.Text(b.Rect("OnLabel", mark, {0, 0.5f}, {26, 0}, {100, 80}), "ON", 40, kWhite, ui::TextAnchor::MiddleLeft,
-               true);
+        b.Text(b.Rect("OnLabel", mark, {0, 0.5f}, {26, 0}, {100, 80}), "ON", 40, kWhite,
+               ui::TextAnchor::MiddleLeft, true);
         b.Image(b.Rect("KnobOff", sw, {0, 0.5f}, {8, 0}, {96, 96}), &pics.switchKnob);
-        b.Text(b.Rect("OffLabel", sw, {1, 0.5f}, {-22, 0}, {100, 80}), "OFF", 40, kInk, ui::TextAnchor::MiddleRight,
-               true);
+        b.Text(b.Rect("OffLabel", sw, {1, 0.5f}, {-22, 0}, {100, 80}), "OFF", 40, kInk,
+               ui::TextAnchor::MiddleRight, true);
         mark->transform()->SetAsLastSibling();
         return mark;
     };
-    GameObject* soundMark =
-        makeSwitchRow("SoundRow", "Sound", &pics.speaker, -250, "SoundSwitch", "SettingManager.SoundOnOffBtn", "SoundOnImg");
-    GameObject* vibrationMark = makeSwitchRow("VibrationRow", "Vibration", &pics.vibration, -430, "VibrationSwitch",
-                                              "SettingManager.VibrationOnOffbtn", "VibrationOnImg");
+    GameObject* soundMark = makeSwitchRow("SoundRow", "Sound", &pics.speaker, -250, "SoundSwitch",
+                                          "SettingManager.SoundOnOffBtn", "SoundOnImg");
+    GameObject* vibrationMark =
+        makeSwitchRow("VibrationRow", "Vibration", &pics.vibration, -430, "VibrationSwitch",
+                      "SettingManager.VibrationOnOffbtn", "VibrationOnImg");
 
     b.Text(b.Rect("FollowLabel", box, {0.5f, 0}, {0, 330}, {700, 80}), "Follow us", 48, kInk,
            ui::TextAnchor::MiddleCenter, false);

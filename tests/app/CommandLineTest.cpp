@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <sys/wait.h>
 
 #include "app/CommandLine.h"
 #include "app/Script.h"
@@ -28,9 +28,9 @@ app::Options Parse(std::vector<const char*> args, bool* ok = nullptr, std::strin
 
 TEST(CommandLine, ReadsEveryOption) {
     bool ok = false;
-    const app::Options o = Parse({"--headless", "--seed", "42", "--data-dir", "d", "--script", "s.txt", "--seconds",
-                                  "2.5", "--dump", "o.json", "--shot", "o.png", "--set", "links.facebook=https://x",
-                                  "--pref", "MONEY=10", "--pref", "NAME=a=b"},
+    const app::Options o = Parse({"--headless", "--seed", "42", "--data-dir", "d", "--script", "s.txt",
+                                  "--seconds", "2.5", "--dump", "o.json", "--shot", "o.png", "--set",
+                                  "links.facebook=https://x", "--pref", "MONEY=10", "--pref", "NAME=a=b"},
                                  &ok);
     ASSERT_TRUE(ok);
     EXPECT_TRUE(o.headless);
@@ -48,8 +48,15 @@ TEST(CommandLine, ReadsEveryOption) {
 
 TEST(CommandLine, RefusesBadArguments) {
     const std::vector<std::vector<const char*>> bad = {
-        {"--seed"}, {"--seed", "x"}, {"--frames", "-1"}, {"--seconds", "abc"}, {"--set", "novalue"},
-        {"--pref", "=1"}, {"--frames", "3", "--seconds", "1"}, {"--bogus"}, {"--size", "10x10"},
+        {"--seed"},
+        {"--seed", "x"},
+        {"--frames", "-1"},
+        {"--seconds", "abc"},
+        {"--set", "novalue"},
+        {"--pref", "=1"},
+        {"--frames", "3", "--seconds", "1"},
+        {"--bogus"},
+        {"--size", "10x10"},
     };
     for (const auto& args : bad) {
         bool ok = true;
@@ -63,12 +70,13 @@ TEST(CommandLine, RefusesBadArguments) {
 TEST(Script, ParsesEveryCommandAndRejectsMalformedLines) {
     std::vector<app::ScriptCommand> cmds;
     std::string error;
-    ASSERT_TRUE(app::ParseScript("# comment\n"
-                                 "wait 1.5\nframes 3\ndown 10 20\nmove Pad 5 -5\nup Pad\ntap SellBtn\n"
-                                 "call StoreManager.BuyBoat03\ncall GameManager.Haptic 2\nkey Space\n"
-                                 "dump a.json  # trailing comment\nshot a.png\n"
-                                 "expect objects.MoneyText.text == \"1,234 #x\"\n",
-                                 cmds, error))
+    ASSERT_TRUE(
+        app::ParseScript("# comment\n"
+                         "wait 1.5\nframes 3\ndown 10 20\nmove Pad 5 -5\nup Pad\ntap SellBtn\n"
+                         "call StoreManager.BuyBoat03\ncall GameManager.Haptic 2\nkey Space\n"
+                         "dump a.json  # trailing comment\nshot a.png\n"
+                         "expect objects.MoneyText.text == \"1,234 #x\"\n",
+                         cmds, error))
         << error;
     ASSERT_EQ(cmds.size(), 12u);
     EXPECT_DOUBLE_EQ(cmds[0].seconds, 1.5);
@@ -104,18 +112,23 @@ TEST(StateQuery, FindsValuesAndCompares) {
         bool expect;
     };
     const Case cases[] = {
-        {"GameManager.Money", "==", "65", false, true},     {"GameManager.Money", "!=", "65", false, false},
-        {"GameManager.nextTACount", "<", "175", false, true}, {"GameManager.nextTACount", ">=", "175", false, false},
-        {"prefs.SOUND", "==", "0", false, true},            {"prefs.NAME", "==", "x", true, true},
+        {"GameManager.Money", "==", "65", false, true},
+        {"GameManager.Money", "!=", "65", false, false},
+        {"GameManager.nextTACount", "<", "175", false, true},
+        {"GameManager.nextTACount", ">=", "175", false, false},
+        {"prefs.SOUND", "==", "0", false, true},
+        {"prefs.NAME", "==", "x", true, true},
         {"objects.UiManager.MoneyText.text", "==", "1,234", true, true},
         {"objects.UiManager.MoneyText.active", "==", "true", false, true},
-        {"FishData.1.FishLv", "==", "6", false, true},      {"FishData.length", "==", "2", false, true},
+        {"FishData.1.FishLv", "==", "6", false, true},
+        {"FishData.length", "==", "2", false, true},
         {"GameManager.Money", "==", "abc", false, false},
     };
     for (const Case& c : cases) {
         const nlohmann::json* v = app::LookupPath(s, c.path);
         ASSERT_NE(v, nullptr) << c.path;
-        EXPECT_EQ(app::CompareValue(*v, c.op, c.value, c.quoted), c.expect) << c.path << " " << c.op << " " << c.value;
+        EXPECT_EQ(app::CompareValue(*v, c.op, c.value, c.quoted), c.expect)
+            << c.path << " " << c.op << " " << c.value;
     }
     EXPECT_EQ(app::LookupPath(s, "GameManager.Nope"), nullptr);
     EXPECT_EQ(app::LookupPath(s, "FishData.9.FishLv"), nullptr);

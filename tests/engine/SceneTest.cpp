@@ -188,7 +188,8 @@ TEST_F(SceneTest, CloneCopiesTheHierarchyAndRemapsInnerReferences) {
     EXPECT_EQ(copyFin->transform()->localPosition, glm::vec3(1, 2, 0));
 
     copy->SetActive(true);
-    EXPECT_EQ(journal, (std::vector<std::string>{"tmpl:Awake", "tmpl:OnEnable", "fin:Awake", "fin:OnEnable"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"tmpl:Awake", "tmpl:OnEnable", "fin:Awake", "fin:OnEnable"}));
 }
 
 TEST(Time, FixedStepsFollowScaledTime) {

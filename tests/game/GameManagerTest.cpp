@@ -73,8 +73,8 @@ TEST_F(GameManagerTest, HapticFollowsTheSavedSwitchOnEveryCall) {
         int power;
         const char* impact;  // nullptr: nothing
     };
-    const Case cases[] = {{1, 0, "Light"}, {1, 1, "Medium"}, {1, 2, "Heavy"}, {1, 3, nullptr},
-                          {1, -1, nullptr}, {0, 2, nullptr},   {2, 0, nullptr}};
+    const Case cases[] = {{1, 0, "Light"},  {1, 1, "Medium"}, {1, 2, "Heavy"}, {1, 3, nullptr},
+                          {1, -1, nullptr}, {0, 2, nullptr},  {2, 0, nullptr}};
     hub.Start(dir);
     for (const Case& c : cases) {
         hub.engine->prefs.SetInt("VIBRATION", c.savedVibration);
@@ -162,9 +162,15 @@ TEST_F(GameManagerTest, EffectsShareOneChannelAndPlayMutedWhenSoundIsOff) {
 }
 
 TEST(NumberFormat, GroupsThousandsAndPads) {
-    const std::pair<long long, const char*> grouped[] = {
-        {0, "0"}, {7, "7"}, {999, "999"}, {1000, "1,000"}, {65, "65"}, {123456, "123,456"},
-        {1234567, "1,234,567"}, {-1234, "-1,234"}, {2147483647, "2,147,483,647"}};
+    const std::pair<long long, const char*> grouped[] = {{0, "0"},
+                                                         {7, "7"},
+                                                         {999, "999"},
+                                                         {1000, "1,000"},
+                                                         {65, "65"},
+                                                         {123456, "123,456"},
+                                                         {1234567, "1,234,567"},
+                                                         {-1234, "-1,234"},
+                                                         {2147483647, "2,147,483,647"}};
     for (const auto& [v, s] : grouped) EXPECT_EQ(game::FormatThousands(v), s) << v;
     EXPECT_EQ(game::FormatPadded3(7), "007");
     EXPECT_EQ(game::FormatPadded3(1234), "1234");

@@ -20,7 +20,8 @@
 namespace testing_hub {
 
 inline std::filesystem::path FreshDir(const std::string& tag) {
-    auto dir = std::filesystem::temp_directory_path() / ("saltline-" + tag + "-" + std::to_string(::getpid()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("saltline-" + tag + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;

@@ -14,9 +14,12 @@ nlohmann::json::json_pointer PointerOf(std::string_view dotted) {
         if (dot == std::string_view::npos) dot = dotted.size();
         ptr += '/';
         for (char ch : dotted.substr(start, dot - start)) {
-            if (ch == '~') ptr += "~0";
-            else if (ch == '/') ptr += "~1";
-            else ptr += ch;
+            if (ch == '~')
+                ptr += "~0";
+            else if (ch == '/')
+                ptr += "~1";
+            else
+                ptr += ch;
         }
         start = dot + 1;
     }
@@ -47,7 +50,8 @@ bool Settings::LoadFile(const std::string& path, std::string* error) {
 
 void Settings::Override(std::string_view dottedKey, std::string_view value) {
     nlohmann::json v = nlohmann::json::parse(value, nullptr, false);
-    const bool takeAsJson = !v.is_discarded() && (v.is_number() || v.is_boolean() || v.is_null() || v.is_string());
+    const bool takeAsJson =
+        !v.is_discarded() && (v.is_number() || v.is_boolean() || v.is_null() || v.is_string());
     root_[PointerOf(dottedKey)] = takeAsJson ? v : nlohmann::json(std::string(value));
 }
 
@@ -57,7 +61,9 @@ const nlohmann::json* Settings::Get(std::string_view dottedKey) const {
     return &root_.at(ptr);
 }
 
-bool Settings::Has(std::string_view dottedKey) const { return Get(dottedKey) != nullptr; }
+bool Settings::Has(std::string_view dottedKey) const {
+    return Get(dottedKey) != nullptr;
+}
 
 std::string Settings::GetString(std::string_view dottedKey, std::string_view fallback) const {
     const nlohmann::json* v = Get(dottedKey);

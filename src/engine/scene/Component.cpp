@@ -8,11 +8,19 @@
 
 namespace engine {
 
-Transform* Component::transform() const { return gameObject_->transform(); }
-Engine& Component::engine() const { return gameObject_->scene()->engine(); }
-Log& Component::log() const { return engine().log; }
+Transform* Component::transform() const {
+    return gameObject_->transform();
+}
+Engine& Component::engine() const {
+    return gameObject_->scene()->engine();
+}
+Log& Component::log() const {
+    return engine().log;
+}
 
-bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_ && gameObject_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && gameObject_ && gameObject_->activeInHierarchy();
+}
 
 void Component::SetEnabled(bool on) {
     if (on == enabled_) return;
@@ -34,12 +42,16 @@ void Component::SetEnabled(bool on) {
     }
 }
 
-RoutineHandle Component::StartRoutine(Routine routine) { return engine().routines.Start(this, std::move(routine)); }
+RoutineHandle Component::StartRoutine(Routine routine) {
+    return engine().routines.Start(this, std::move(routine));
+}
 void Component::StopRoutine(RoutineHandle& handle) {
     engine().routines.Stop(handle);
     handle = {};
 }
-void Component::StopAllRoutines() { engine().routines.StopAll(this); }
+void Component::StopAllRoutines() {
+    engine().routines.StopAll(this);
+}
 
 void Component::Dump(nlohmann::json&) const {}
 void Component::DumpReferences(ObjectRefs&) const {}

@@ -36,7 +36,9 @@ void GameObject::SetActive(bool active) {
     RefreshHierarchyState();
 }
 
-void GameObject::OnParentChanged() { RefreshHierarchyState(); }
+void GameObject::OnParentChanged() {
+    RefreshHierarchyState();
+}
 
 void GameObject::RefreshHierarchyState() {
     const Transform* parent = transform_.parent();
@@ -48,7 +50,8 @@ void GameObject::RefreshHierarchyState() {
     else
         DeactivateComponents();
     // A hook above may have re-parented or toggled children; walk by index over a stable count.
-    for (size_t i = 0; i < transform_.children_.size(); ++i) transform_.children_[i]->gameObject()->RefreshHierarchyState();
+    for (size_t i = 0; i < transform_.children_.size(); ++i)
+        transform_.children_[i]->gameObject()->RefreshHierarchyState();
 }
 
 void GameObject::ActivateComponents() {

@@ -76,7 +76,8 @@ GameObject* Scene::Instantiate(const GameObject& original, GameObject* parent) {
     GameObject* root = map.at(&original);
     // Refreshing the root walks the copied hierarchy parents first, running Awake/OnEnable.
     const bool rootShouldBeActive =
-        root->activeSelf_ && (!root->transform()->parent() || root->transform()->parent()->gameObject()->activeInHierarchy_);
+        root->activeSelf_ &&
+        (!root->transform()->parent() || root->transform()->parent()->gameObject()->activeInHierarchy_);
     if (rootShouldBeActive) root->RefreshHierarchyState();
     return root;
 }
@@ -104,7 +105,9 @@ GameObject* Scene::Find(std::string_view objectName) const {
     return nullptr;
 }
 
-void Scene::Register(Component* component) { components_.push_back(component); }
+void Scene::Register(Component* component) {
+    components_.push_back(component);
+}
 
 void Scene::RunStartsAndUpdate() {
     // Every Start of the frame runs before the first Update, as components expect.

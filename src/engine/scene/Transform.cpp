@@ -17,7 +17,9 @@ glm::mat4 LocalMatrix(const glm::vec3& pos, float rotZDegrees, const glm::vec3& 
     return m;
 }
 
-float SafeDiv(float a, float b) { return std::fabs(b) < 1e-12f ? a : a / b; }
+float SafeDiv(float a, float b) {
+    return std::fabs(b) < 1e-12f ? a : a / b;
+}
 }  // namespace
 
 float Transform::WrapDegrees(float degrees) {
@@ -83,7 +85,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 }
 
 glm::vec3 Transform::localEulerAnglesWrapped() const {
-    return {WrapDegrees(localEulerAngles.x), WrapDegrees(localEulerAngles.y), WrapDegrees(localEulerAngles.z)};
+    return {WrapDegrees(localEulerAngles.x), WrapDegrees(localEulerAngles.y),
+            WrapDegrees(localEulerAngles.z)};
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {

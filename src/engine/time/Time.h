@@ -40,13 +40,13 @@ struct Time {
     static constexpr float kMaximumDeltaTime = 1.0f / 3.0f;  ///< a stall never moves the game further
     static constexpr float kDefaultFixedDeltaTime = 0.02f;
 
-    float deltaTime = 0.0f;           ///< scaled seconds of this frame
-    float unscaledDeltaTime = 0.0f;   ///< real seconds of this frame (capped like deltaTime)
-    float timeScale = 1.0f;           ///< 0 pauses scaled time; negative values are refused
+    float deltaTime = 0.0f;                         ///< scaled seconds of this frame
+    float unscaledDeltaTime = 0.0f;                 ///< real seconds of this frame (capped like deltaTime)
+    float timeScale = 1.0f;                         ///< 0 pauses scaled time; negative values are refused
     float fixedDeltaTime = kDefaultFixedDeltaTime;  ///< scaled seconds per physics step
-    double time = 0.0;                ///< scaled seconds since start
-    double unscaledTime = 0.0;        ///< unscaled frame seconds since start
-    double realtimeSinceStartup = 0.0;  ///< the clock's reading, updated every frame
+    double time = 0.0;                              ///< scaled seconds since start
+    double unscaledTime = 0.0;                      ///< unscaled frame seconds since start
+    double realtimeSinceStartup = 0.0;              ///< the clock's reading, updated every frame
     std::int64_t frameCount = 0;
     int targetFrameRate = 60;
 

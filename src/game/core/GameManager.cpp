@@ -4,10 +4,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
+#include "game/core/OP.h"
 #include "game/core/SavedProgress.h"
 #include "game/core/SettingManager.h"
 #include "game/core/SoundManager.h"
-#include "game/core/OP.h"
 #include "game/hunting/CameraManager.h"
 #include "game/hunting/Controller.h"
 #include "game/progress/Player.h"
@@ -94,16 +94,26 @@ bool GameManager::SpendMoney(int money) {
 }
 
 void GameManager::Haptic(int power) {
-    if (!game::save::ReadSwitch(engine().prefs, game::save::kVibration, game::save::kVibrationDefault)) return;
+    if (!game::save::ReadSwitch(engine().prefs, game::save::kVibration, game::save::kVibrationDefault))
+        return;
     switch (power) {
-        case 0: engine().platform.Haptic(engine::HapticImpact::Light); break;
-        case 1: engine().platform.Haptic(engine::HapticImpact::Medium); break;
-        case 2: engine().platform.Haptic(engine::HapticImpact::Heavy); break;
-        default: break;
+        case 0:
+            engine().platform.Haptic(engine::HapticImpact::Light);
+            break;
+        case 1:
+            engine().platform.Haptic(engine::HapticImpact::Medium);
+            break;
+        case 2:
+            engine().platform.Haptic(engine::HapticImpact::Heavy);
+            break;
+        default:
+            break;
     }
 }
 
-void GameManager::ActiveTargetEffetcTimeScale() { StartRoutine(TargetEffect()); }
+void GameManager::ActiveTargetEffetcTimeScale() {
+    StartRoutine(TargetEffect());
+}
 
 engine::Routine GameManager::TargetEffect() {
     log().Info("시작");

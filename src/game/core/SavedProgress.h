@@ -10,15 +10,15 @@
 namespace game::save {
 
 // Fixed keys and the value a fresh installation reads.
-inline constexpr const char* kMoney = "MONEY";                  ///< GameManager.Money, >= 0
-inline constexpr const char* kClear = "CLEAR";                  ///< 0 before the first start completes, then 1
-inline constexpr const char* kSound = "SOUND";                  ///< 1 on, anything else off
-inline constexpr const char* kVibration = "VIBRATION";          ///< 1 on, anything else off
-inline constexpr const char* kPower = "POWER";                  ///< distance upgrades bought: power - 10
-inline constexpr const char* kTarget = "TARGET";                ///< species number of the target, 0..44
+inline constexpr const char* kMoney = "MONEY";          ///< GameManager.Money, >= 0
+inline constexpr const char* kClear = "CLEAR";          ///< 0 before the first start completes, then 1
+inline constexpr const char* kSound = "SOUND";          ///< 1 on, anything else off
+inline constexpr const char* kVibration = "VIBRATION";  ///< 1 on, anything else off
+inline constexpr const char* kPower = "POWER";          ///< distance upgrades bought: power - 10
+inline constexpr const char* kTarget = "TARGET";        ///< species number of the target, 0..44
 inline constexpr const char* kCurrentHarpoon = "CURRENTHARPOON";  ///< equipped harpoon 0..4
-inline constexpr const char* kCurrentBoat = "CURRENTBOAT";      ///< equipped boat 0..4
-inline constexpr const char* kMaxGuide = "MAXGUIDE";            ///< full-length guide uses owned
+inline constexpr const char* kCurrentBoat = "CURRENTBOAT";        ///< equipped boat 0..4
+inline constexpr const char* kMaxGuide = "MAXGUIDE";              ///< full-length guide uses owned
 
 inline constexpr int kMoneyDefault = 0;
 inline constexpr int kClearDefault = 0;
@@ -34,9 +34,13 @@ inline constexpr int kMaxGuideDefault = 0;
 inline constexpr int kPowerBase = 10;
 
 /// "HARPOON" + n: 1 when harpoon n was bought (harpoon 0 is always owned, its key never written).
-inline std::string HarpoonKey(int n) { return "HARPOON" + std::to_string(n); }
+inline std::string HarpoonKey(int n) {
+    return "HARPOON" + std::to_string(n);
+}
 /// "BOAT" + n: as HarpoonKey, for boats.
-inline std::string BoatKey(int n) { return "BOAT" + std::to_string(n); }
+inline std::string BoatKey(int n) {
+    return "BOAT" + std::to_string(n);
+}
 /// "LV" + level + "_" + species number: 1 once the species was caught (LV1_0, LV2_14, LV6_44).
 inline std::string FishBookKey(int level, int fishNum) {
     return "LV" + std::to_string(level) + "_" + std::to_string(fishNum);
@@ -46,7 +50,9 @@ inline std::string FishBookKey(int level, int fishNum) {
 inline bool ReadSwitch(const engine::Prefs& prefs, const char* key, int fallback) {
     return prefs.GetInt(key, fallback) == 1;
 }
-inline void WriteSwitch(engine::Prefs& prefs, const char* key, bool on) { prefs.SetInt(key, on ? 1 : 0); }
+inline void WriteSwitch(engine::Prefs& prefs, const char* key, bool on) {
+    prefs.SetInt(key, on ? 1 : 0);
+}
 
 inline int LoadHarpoonPower(const engine::Prefs& prefs) {
     const long long power = static_cast<long long>(prefs.GetInt(kPower, kPowerDefault)) + kPowerBase;

@@ -9,7 +9,8 @@
 
 void SettingManager::Initialized() {
     isSound = game::save::ReadSwitch(engine().prefs, game::save::kSound, game::save::kSoundDefault);
-    isVibration = game::save::ReadSwitch(engine().prefs, game::save::kVibration, game::save::kVibrationDefault);
+    isVibration =
+        game::save::ReadSwitch(engine().prefs, game::save::kVibration, game::save::kVibrationDefault);
     SetUI();
 }
 
@@ -35,15 +36,22 @@ void SettingManager::SetUI() {
 void SettingManager::OpenLink(const char* settingKey) {
     const std::string url = engine().settings.GetString(settingKey);
     if (url.empty()) {
-        log().Warning(std::string("no address is set for ") + settingKey + "; add it to assets/settings.json");
+        log().Warning(std::string("no address is set for ") + settingKey +
+                      "; add it to assets/settings.json");
         return;
     }
     engine().platform.OpenURL(url);
 }
 
-void SettingManager::FaceBookBt() { OpenLink("links.facebook"); }
-void SettingManager::InstagramBt() { OpenLink("links.instagram"); }
-void SettingManager::YouTubeBt() { OpenLink("links.youtube"); }
+void SettingManager::FaceBookBt() {
+    OpenLink("links.facebook");
+}
+void SettingManager::InstagramBt() {
+    OpenLink("links.instagram");
+}
+void SettingManager::YouTubeBt() {
+    OpenLink("links.youtube");
+}
 
 void SettingManager::Dump(nlohmann::json& out) const {
     out["isSound"] = isSound;

@@ -25,9 +25,15 @@ void SoundManager::PlayEffect(const engine::AudioClip* clip) {
     EffectAudioSource->Play();
 }
 
-void SoundManager::PlayHarpoonSound() { PlayEffect(HarpoonSound); }
-void SoundManager::PlayHitSound() { PlayEffect(HitSound); }
-void SoundManager::PlayShieldSound() { PlayEffect(ShieldSound); }
+void SoundManager::PlayHarpoonSound() {
+    PlayEffect(HarpoonSound);
+}
+void SoundManager::PlayHitSound() {
+    PlayEffect(HitSound);
+}
+void SoundManager::PlayShieldSound() {
+    PlayEffect(ShieldSound);
+}
 
 void SoundManager::Dump(nlohmann::json& out) const {
     out["EffectVolume"] = EffectAudioSource ? EffectAudioSource->volume : 0.0f;

@@ -227,7 +227,8 @@ void Fish::Catch(engine::GameObject& harpoon) {
 void Fish::TakeBait(engine::GameObject& bait) {
     // A bait is taken only once it is out of hiding (its last second).
     GameManager* gm = GameManager::instance;
-    if (const Bait* b = bait.GetComponent<Bait>(); b && !b->IsHide && gm && gm->Op) gm->Op->EnqueueObject(&bait);
+    if (const Bait* b = bait.GetComponent<Bait>(); b && !b->IsHide && gm && gm->Op)
+        gm->Op->EnqueueObject(&bait);
 }
 
 // ---- Dump ----

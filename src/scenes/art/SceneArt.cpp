@@ -17,10 +17,14 @@ using engine::render::Path;
 using engine::render::Picture;
 namespace v = scenes::values;
 
-Color C(const glm::vec3& rgb, float a = 1.0f) { return {rgb.r, rgb.g, rgb.b, a}; }
+Color C(const glm::vec3& rgb, float a = 1.0f) {
+    return {rgb.r, rgb.g, rgb.b, a};
+}
 
 /// Height 0..1 of the sea picture to world y.
-float SeaYAt(float t) { return v::kSeaBottom + t * (0.0f - v::kSeaBottom); }
+float SeaYAt(float t) {
+    return v::kSeaBottom + t * (0.0f - v::kSeaBottom);
+}
 
 Picture MakeSea() {
     // Tall and narrow: the gradient only varies with depth and the sprite is stretched sideways.
@@ -70,7 +74,8 @@ Picture MakeSurface() {
     wave.MoveTo({0, 0});
     for (int x = 0; x <= 512; x += 8) wave.LineTo({float(x), 14.0f + 5.0f * std::sin(x * 0.049f)});
     wave.LineTo({512, 0}).Close();
-    paint.Fill(wave, Paint::Linear({0, 20}, Color(0.85f, 0.98f, 1.0f, 0.85f), {0, 0}, Color(0.55f, 0.9f, 0.95f, 0.0f)));
+    paint.Fill(wave, Paint::Linear({0, 20}, Color(0.85f, 0.98f, 1.0f, 0.85f), {0, 0},
+                                   Color(0.55f, 0.9f, 0.95f, 0.0f)));
     return p;
 }
 
@@ -84,7 +89,8 @@ Picture MakeSeabed() {
         hills.LineTo({float(x), h});
     }
     hills.LineTo({1024, 0}).Close();
-    paint.Fill(hills, Paint::Linear({0, 100}, Color(0.05f, 0.07f, 0.12f, 1), {0, 0}, Color(0.02f, 0.02f, 0.04f, 1)));
+    paint.Fill(hills,
+               Paint::Linear({0, 100}, Color(0.05f, 0.07f, 0.12f, 1), {0, 0}, Color(0.02f, 0.02f, 0.04f, 1)));
     return p;
 }
 
@@ -92,7 +98,10 @@ Picture MakeIsland() {
     Picture p("island", 256, 64);
     Painter paint(p);
     Path hill;
-    hill.MoveTo({0, 0}).CubicTo({60, 40}, {110, 60}, {150, 52}).CubicTo({190, 46}, {220, 20}, {256, 0}).Close();
+    hill.MoveTo({0, 0})
+        .CubicTo({60, 40}, {110, 60}, {150, 52})
+        .CubicTo({190, 46}, {220, 20}, {256, 0})
+        .Close();
     paint.Fill(hill, Color(0.45f, 0.62f, 0.70f, 1.0f));
     return p;
 }
@@ -100,7 +109,8 @@ Picture MakeIsland() {
 Picture MakeBubble() {
     Picture p("bubble", 32, 32);
     Painter paint(p);
-    paint.FillEllipse({16, 16}, {14, 14}, Paint::Radial({12, 20}, 16, Color(1, 1, 1, 0.05f), Color(1, 1, 1, 0.35f)));
+    paint.FillEllipse({16, 16}, {14, 14},
+                      Paint::Radial({12, 20}, 16, Color(1, 1, 1, 0.05f), Color(1, 1, 1, 0.35f)));
     paint.FillEllipse({11, 21}, {4, 3}, Color(1, 1, 1, 0.7f));
     return p;
 }
@@ -119,7 +129,9 @@ Picture MakeCoin() {
     Picture p("coin", 96, 96);
     Painter paint(p);
     paint.FillEllipse({48, 46}, {44, 44}, Color(0.72f, 0.48f, 0.05f, 1));
-    paint.FillEllipse({48, 50}, {42, 42}, Paint::Linear({0, 90}, Color(1.0f, 0.88f, 0.35f, 1), {0, 10}, Color(0.95f, 0.66f, 0.12f, 1)));
+    paint.FillEllipse(
+        {48, 50}, {42, 42},
+        Paint::Linear({0, 90}, Color(1.0f, 0.88f, 0.35f, 1), {0, 10}, Color(0.95f, 0.66f, 0.12f, 1)));
     paint.FillEllipse({48, 50}, {28, 28}, Color(0.90f, 0.60f, 0.10f, 1));
     paint.FillEllipse({48, 52}, {25, 25}, Color(1.0f, 0.80f, 0.28f, 1));
     paint.FillRoundedRect({42, 34}, {12, 34}, 5, Color(0.92f, 0.62f, 0.10f, 1));
@@ -136,7 +148,10 @@ Picture MakeGear() {
         const float r = i % 2 == 0 ? 58.0f : 44.0f;
         const glm::vec2 pa{64 + r * std::cos(a0), 64 + r * std::sin(a0)};
         const glm::vec2 pb{64 + r * std::cos(a1), 64 + r * std::sin(a1)};
-        if (i == 0) teeth.MoveTo(pa); else teeth.LineTo(pa);
+        if (i == 0)
+            teeth.MoveTo(pa);
+        else
+            teeth.LineTo(pa);
         teeth.LineTo(pb);
     }
     teeth.Close();
@@ -189,7 +204,11 @@ Picture MakeVibration() {
     for (int side : {-1, 1}) {
         Path zig;
         const float x = 48 + side * 28.0f;
-        zig.MoveTo({x, 28}).LineTo({x + side * 6.0f, 38}).LineTo({x, 48}).LineTo({x + side * 6.0f, 58}).LineTo({x, 68});
+        zig.MoveTo({x, 28})
+            .LineTo({x + side * 6.0f, 38})
+            .LineTo({x, 48})
+            .LineTo({x + side * 6.0f, 58})
+            .LineTo({x, 68});
         paint.Stroke(zig, 5, Color(1, 1, 1, 1));
     }
     return p;
@@ -241,8 +260,10 @@ std::unique_ptr<ScenePictures> MakeScenePictures() {
     p->switchKnob = MakeSwitchKnob();
     p->speaker = MakeSpeaker();
     p->vibration = MakeVibration();
-    p->facebook = MakeNetworkIcon("facebook", Color(0.16f, 0.33f, 0.70f, 1), Color(0.28f, 0.48f, 0.86f, 1), 0);
-    p->instagram = MakeNetworkIcon("instagram", Color(0.80f, 0.20f, 0.45f, 1), Color(0.98f, 0.62f, 0.25f, 1), 1);
+    p->facebook =
+        MakeNetworkIcon("facebook", Color(0.16f, 0.33f, 0.70f, 1), Color(0.28f, 0.48f, 0.86f, 1), 0);
+    p->instagram =
+        MakeNetworkIcon("instagram", Color(0.80f, 0.20f, 0.45f, 1), Color(0.98f, 0.62f, 0.25f, 1), 1);
     p->youtube = MakeNetworkIcon("youtube", Color(0.80f, 0.10f, 0.10f, 1), Color(0.95f, 0.25f, 0.22f, 1), 2);
     return p;
 }

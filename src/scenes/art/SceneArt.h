@@ -11,15 +11,15 @@ namespace scenes::art {
 
 struct ScenePictures {
     // The world.
-    engine::render::Picture sky;        ///< day sky, horizon to zenith
-    engine::render::Picture sea;        ///< depth gradient with a faint band per level
-    engine::render::Picture lightShaft; ///< a soft beam from the surface
-    engine::render::Picture surface;    ///< the bright water line
-    engine::render::Picture seabed;     ///< hills at the bottom
-    engine::render::Picture island;     ///< a far island for the horizon
+    engine::render::Picture sky;         ///< day sky, horizon to zenith
+    engine::render::Picture sea;         ///< depth gradient with a faint band per level
+    engine::render::Picture lightShaft;  ///< a soft beam from the surface
+    engine::render::Picture surface;     ///< the bright water line
+    engine::render::Picture seabed;      ///< hills at the bottom
+    engine::render::Picture island;      ///< a far island for the horizon
     engine::render::Picture bubble;
     // The screens.
-    engine::render::Picture panel;       ///< rounded panel with a light shadow
+    engine::render::Picture panel;  ///< rounded panel with a light shadow
     engine::render::Picture coin;
     engine::render::Picture gear;
     engine::render::Picture close;
