@@ -25,6 +25,7 @@
 #include "scenes/ScreensScene.h"
 #include "scenes/SeaScene.h"
 #include "scenes/ShotScene.h"
+#include "scenes/UiBuilder.h"
 
 namespace scenes {
 
@@ -35,60 +36,6 @@ using engine::GameObject;
 using engine::render::Color;
 using engine::render::Picture;
 namespace ui = engine::ui;
-
-/// Small helpers that keep the layout below readable: every UI object is a rect under a parent.
-class UiBuilder {
-public:
-    explicit UiBuilder(engine::Scene& scene) : scene_(scene) {}
-
-    /// A rect anchored at `anchor` (0..1 of the parent) with its pivot there too, offset by `pos`.
-    GameObject* Rect(const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size) {
-        GameObject* obj = scene_.CreateObject(name, parent);
-        auto* rt = obj->AddComponent<ui::RectTransform>();
-        rt->anchorMin = rt->anchorMax = rt->pivot = anchor;
-        rt->anchoredPosition = pos;
-        rt->sizeDelta = size;
-        return obj;
-    }
-    /// A rect that fills its parent.
-    GameObject* Stretch(const char* name, GameObject* parent) {
-        GameObject* obj = scene_.CreateObject(name, parent);
-        auto* rt = obj->AddComponent<ui::RectTransform>();
-        rt->anchorMin = {0, 0};
-        rt->anchorMax = {1, 1};
-        rt->sizeDelta = {0, 0};
-        return obj;
-    }
-    ui::Image* Image(GameObject* obj, const Picture* picture, Color color = Color(1.0f),
-                     bool raycast = false) {
-        auto* img = obj->AddComponent<ui::Image>();
-        img->sprite = picture;
-        img->color = color;
-        img->raycastTarget = raycast;
-        return img;
-    }
-    ui::Text* Text(GameObject* obj, const std::string& text, float size, Color color, ui::TextAnchor align,
-                   bool bold = false) {
-        auto* t = obj->AddComponent<ui::Text>();
-        t->text = text;
-        t->fontSize = size;
-        t->color = color;
-        t->alignment = align;
-        t->bold = bold;
-        t->wrap = false;
-        return t;
-    }
-    ui::Button* Button(GameObject* obj, const char* operation, ui::Image* target) {
-        auto* b = obj->AddComponent<ui::Button>();
-        b->operation = operation;
-        b->targetGraphic = target;
-        if (target) target->raycastTarget = true;
-        return b;
-    }
-
-private:
-    engine::Scene& scene_;
-};
 
 const Color kInk{0.10f, 0.18f, 0.30f, 1.0f};
 const Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};

@@ -23,6 +23,7 @@
 #include "game/progress/StoreManager.h"
 #include "game/progress/UiManager.h"
 #include "scenes/SeaScene.h"
+#include "scenes/UiBuilder.h"
 #include "scenes/art/SceneArt.h"
 #include "scenes/art/fish/SpeciesArt.h"
 #include "scenes/art/screens/BoatModelArt.h"
@@ -81,47 +82,15 @@ public:
     const char* TypeName() const override { return "ScreensPictureStore"; }
 };
 
-/// Rects under a parent, as the rest of the screens make them.
-class Layout {
+/// Rects under a parent, as the rest of the screens make them: bold labels, and buttons with an
+/// icon and a label.
+class Layout : public UiBuilder {
 public:
-    explicit Layout(engine::Scene& scene) : scene_(scene) {}
+    using UiBuilder::UiBuilder;
 
-    /// Anchored and pivoted at `anchor` (0..1 of the parent), offset by `pos`.
-    GameObject* Rect(const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size) {
-        GameObject* obj = scene_.CreateObject(name, parent);
-        auto* rt = obj->AddComponent<ui::RectTransform>();
-        rt->anchorMin = rt->anchorMax = rt->pivot = anchor;
-        rt->anchoredPosition = pos;
-        rt->sizeDelta = size;
-        return obj;
-    }
-    GameObject* Stretch(const char* name, GameObject* parent) {
-        GameObject* obj = scene_.CreateObject(name, parent);
-        auto* rt = obj->AddComponent<ui::RectTransform>();
-        rt->anchorMin = {0, 0};
-        rt->anchorMax = {1, 1};
-        rt->sizeDelta = {0, 0};
-        return obj;
-    }
-    ui::Image* Image(GameObject* obj, const Picture* picture, Color color = Color(1.0f),
-                     bool raycast = false) {
-        auto* img = obj->AddComponent<ui::Image>();
-        img->sprite = picture;
-        img->color = color;
-        img->raycastTarget = raycast;
-        if (picture && picture->border != glm::vec4(0.0f)) img->type = ui::Image::Type::Sliced;
-        return img;
-    }
     ui::Text* Text(GameObject* obj, const std::string& text, float size, Color color,
                    ui::TextAnchor align = ui::TextAnchor::MiddleCenter) {
-        auto* t = obj->AddComponent<ui::Text>();
-        t->text = text;
-        t->fontSize = size;
-        t->color = color;
-        t->alignment = align;
-        t->bold = true;
-        t->wrap = false;
-        return t;
+        return UiBuilder::Text(obj, text, size, color, align, true);
     }
     /// A coloured rounded button with an icon on the left and a label.
     GameObject* Button(const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
@@ -139,9 +108,6 @@ public:
             label, kButtonFont, kWhite);
         return obj;
     }
-
-private:
-    engine::Scene& scene_;
 };
 
 // ---- Screens ----
