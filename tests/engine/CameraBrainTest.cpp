@@ -13,56 +13,14 @@
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-// Declared here rather than through <sanitizer/allocator_interface.h>, which GCC does not install.
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*,
-                                                                             std::size_t),
-                                                         void (*free_hook)(const volatile void*));
-#endif
-
-// Allocation counting. The sanitizer build counts through the sanitizer's malloc hooks; other builds
-// replace operator new. The replacement is weak so that another test file with its own counter links
-// too; then this one stays silent and the test below skips instead of passing blindly.
-namespace {
-std::atomic<long long> gAllocations{0};
-thread_local bool tCounting = false;
-}  // namespace
-
-#if defined(__SANITIZE_ADDRESS__)
-namespace {
-void CountMalloc(const volatile void*, std::size_t) {
-    if (tCounting) gAllocations.fetch_add(1, std::memory_order_relaxed);
-}
-void IgnoreFree(const volatile void*) {}
-const bool gHooksInstalled = __sanitizer_install_malloc_and_free_hooks(CountMalloc, IgnoreFree) != 0;
-}  // namespace
-#else
-__attribute__((weak)) void* operator new(std::size_t size) {
-    if (tCounting) gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-__attribute__((weak)) void operator delete(void* p) noexcept {
-    std::free(p);
-}
-__attribute__((weak)) void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#endif
+#include "TestAllocations.h"
 
 namespace {
 
 using engine::camera::CameraBrain;
 using engine::camera::VirtualCamera;
 
-template <class F>
-long long AllocationsDuring(F f) {
-    gAllocations = 0;
-    tCounting = true;
-    f();
-    tCounting = false;
-    return gAllocations.load();
-}
+using test_allocations::AllocationsDuring;
 
 void* volatile gSink = nullptr;
 

@@ -13,37 +13,7 @@
 #include "engine/rope/RopeCursor.h"
 #include "engine/rope/RopeSolver.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-// Declared here rather than through <sanitizer/allocator_interface.h>, which GCC does not install.
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*,
-                                                                             std::size_t),
-                                                         void (*free_hook)(const volatile void*));
-#endif
-
-// Allocation counting. The sanitizer build counts through the sanitizer's malloc hooks. Other builds
-// count at malloc itself, which the executable's definition below takes over from the C library and
-// hands on to it: every operator new ends there, whichever replacement of operator new another test
-// file brings for its own counter, so both counters work in one binary.
-namespace {
-std::atomic<long long> gAllocations{0};
-thread_local bool tCounting = false;
-}  // namespace
-
-#if defined(__SANITIZE_ADDRESS__)
-namespace {
-void CountMalloc(const volatile void*, std::size_t) {
-    if (tCounting) gAllocations.fetch_add(1, std::memory_order_relaxed);
-}
-void IgnoreFree(const volatile void*) {}
-const bool gHooksInstalled = __sanitizer_install_malloc_and_free_hooks(CountMalloc, IgnoreFree) != 0;
-}  // namespace
-#else
-extern "C" void* __libc_malloc(std::size_t size);
-extern "C" void* malloc(std::size_t size) noexcept {
-    if (tCounting) gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(size);
-}
-#endif
+#include "TestAllocations.h"
 
 namespace {
 
@@ -51,14 +21,7 @@ using engine::GameObject;
 using engine::animation::Animator;
 using engine::animation::PoseKey;
 
-template <class F>
-long long AllocationsDuring(F f) {
-    gAllocations = 0;
-    tCounting = true;
-    f();
-    tCounting = false;
-    return gAllocations.load();
-}
+using test_allocations::AllocationsDuring;
 
 void* volatile gSink = nullptr;
 
