@@ -17,7 +17,7 @@
 #include "app/App.h"
 #include "engine/core/Engine.h"
 #include "game/core/FishData.h"
-#include "game/core/GameManager.h"
+#include "game/hub/GameManager.h"
 #include "game/core/GoogleSheetManager.h"
 #include "game/core/OP.h"
 #include "game/hunting/Fish.h"

@@ -10,7 +10,7 @@
 #include "AllocationCounter.h"
 #include "app/App.h"
 #include "engine/core/Engine.h"
-#include "game/core/GameManager.h"
+#include "game/hub/GameManager.h"
 #include "game/core/OP.h"
 #include "game/hunting/Controller.h"
 #include "game/progress/UiManager.h"

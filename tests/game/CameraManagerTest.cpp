@@ -11,7 +11,7 @@
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
-#include "game/core/GameManager.h"
+#include "game/hub/GameManager.h"
 #include "game/hunting/CameraManager.h"
 #include "game/progress/UiManager.h"
 #include "scenes/CameraRig.h"

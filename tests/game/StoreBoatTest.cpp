@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "engine/core/Engine.h"
-#include "game/core/GameManager.h"
+#include "game/hub/GameManager.h"
 #include "game/progress/Player.h"
 #include "game/progress/StoreManager.h"
 #include "game/progress/UiManager.h"

@@ -8,7 +8,7 @@
 #include "engine/render/WorldText.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/ComponentRef.h"
-#include "game/core/GameManager.h"
+#include "game/hub/GameManager.h"
 #include "game/core/OP.h"
 #include "game/hunting/Fish.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Engine.h"
-#include "game/core/GameManager.h"
+#include "game/hub/GameManager.h"
 #include "game/progress/UiManager.h"
 
 using engine::camera::VirtualCamera;

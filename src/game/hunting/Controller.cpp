@@ -13,7 +13,7 @@
 #include "engine/ui/ComponentRef.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "game/core/GameManager.h"
+#include "game/hub/GameManager.h"
 #include "game/core/OP.h"
 #include "game/core/SoundManager.h"
 #include "game/hunting/Bait.h"

@@ -7,7 +7,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/ui/ComponentRef.h"
 #include "game/core/FishData.h"
-#include "game/core/GameManager.h"
+#include "game/hub/GameManager.h"
 #include "game/core/GoogleSheetManager.h"
 #include "game/core/OP.h"
 #include "game/core/SavedProgress.h"

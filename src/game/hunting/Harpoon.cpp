@@ -4,7 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
-#include "game/core/GameManager.h"
+#include "game/hub/GameManager.h"
 #include "game/core/SoundManager.h"
 #include "game/hunting/CameraManager.h"
 #include "game/hunting/Controller.h"

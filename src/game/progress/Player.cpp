@@ -8,7 +8,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/rope/RopeCursor.h"
-#include "game/core/GameManager.h"
+#include "game/hub/GameManager.h"
 #include "game/core/OP.h"
 #include "game/core/SavedProgress.h"
 #include "game/hunting/CameraManager.h"

@@ -8,7 +8,7 @@
 
 #include "engine/core/Engine.h"
 #include "game/core/FishData.h"
-#include "game/core/GameManager.h"
+#include "game/hub/GameManager.h"
 #include "game/core/OP.h"
 #include "game/hunting/Fish.h"
 
