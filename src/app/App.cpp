@@ -226,7 +226,12 @@ bool App::RunScriptCommand(const ScriptCommand& c) {
         case Kind::Expect: {
             const nlohmann::json state = BuildState(e);
             const nlohmann::json* actual = LookupPath(state, c.name);
-            if (!actual || !CompareValue(*actual, c.op, c.value, c.valueQuoted)) {
+            const Comparison verdict =
+                actual ? Compare(*actual, c.op, c.value, c.valueQuoted) : Comparison::Fails;
+            if (verdict == Comparison::KindMismatch)
+                return fail("expect compares " + std::string(KindName(*actual)) + " (" + c.name +
+                            ") with the text " + (c.valueQuoted ? "\"" + c.value + "\"" : c.value));
+            if (verdict != Comparison::Holds) {
                 std::fprintf(
                     stderr, "saltline: expect failed (script line %d): %s %s %s, actual %s\n", c.line,
                     c.name.c_str(), c.op.c_str(), c.value.c_str(),

@@ -65,34 +65,49 @@ const nlohmann::json* LookupPath(const nlohmann::json& root, const std::string& 
     return Walk(root, SplitDots(path), 0);
 }
 
-bool CompareValue(const nlohmann::json& actual, const std::string& op, const std::string& expected,
-                  bool quoted) {
-    if (actual.is_number() && !quoted) {
+Comparison Compare(const nlohmann::json& actual, const std::string& op, const std::string& expected,
+                   bool quoted) {
+    auto verdict = [](bool holds) { return holds ? Comparison::Holds : Comparison::Fails; };
+    if (actual.is_number()) {
         double want = 0;
         auto [p, ec] = std::from_chars(expected.data(), expected.data() + expected.size(), want);
-        if (ec != std::errc() || p != expected.data() + expected.size()) return op == "!=";
+        if (quoted || ec != std::errc() || p != expected.data() + expected.size())
+            return Comparison::KindMismatch;
         const double have = actual.get<double>();
         const bool equal = std::fabs(have - want) <= 1e-4 + 1e-7 * std::fabs(want);
-        if (op == "==") return equal;
-        if (op == "!=") return !equal;
-        if (op == "<") return have < want && !equal;
-        if (op == "<=") return have < want || equal;
-        if (op == ">") return have > want && !equal;
-        if (op == ">=") return have > want || equal;
-        return false;
+        if (op == "==") return verdict(equal);
+        if (op == "!=") return verdict(!equal);
+        if (op == "<") return verdict(have < want && !equal);
+        if (op == "<=") return verdict(have < want || equal);
+        if (op == ">") return verdict(have > want && !equal);
+        if (op == ">=") return verdict(have > want || equal);
+        return Comparison::Fails;
     }
-    if (actual.is_boolean() && !quoted) {
+    if (actual.is_boolean()) {
         bool want;
-        if (expected == "true" || expected == "1")
+        if (!quoted && (expected == "true" || expected == "1"))
             want = true;
-        else if (expected == "false" || expected == "0")
+        else if (!quoted && (expected == "false" || expected == "0"))
             want = false;
         else
-            return op == "!=";
-        return Apply(actual.get<bool>() ? 1 : 0, op, want ? 1 : 0);
+            return Comparison::KindMismatch;
+        return verdict(Apply(actual.get<bool>() ? 1 : 0, op, want ? 1 : 0));
     }
     const std::string have = actual.is_string() ? actual.get<std::string>() : actual.dump();
-    return Apply(have, op, expected);
+    return verdict(Apply(have, op, expected));
+}
+
+bool CompareValue(const nlohmann::json& actual, const std::string& op, const std::string& expected,
+                  bool quoted) {
+    return Compare(actual, op, expected, quoted) == Comparison::Holds;
+}
+
+const char* KindName(const nlohmann::json& value) {
+    if (value.is_number()) return "a number";
+    if (value.is_boolean()) return "a boolean";
+    if (value.is_string()) return "a text";
+    if (value.is_null()) return "null";
+    return value.is_array() ? "an array" : "an object";
 }
 
 }  // namespace app

@@ -130,6 +130,22 @@ TEST(StateQuery, FindsValuesAndCompares) {
         EXPECT_EQ(app::CompareValue(*v, c.op, c.value, c.quoted), c.expect)
             << c.path << " " << c.op << " " << c.value;
     }
+    // A number or a boolean against a text is a mistake in the script, whatever the operator.
+    const Case mismatches[] = {
+        {"GameManager.Money", "==", "abc", false, false},
+        {"GameManager.Money", "!=", "abc", false, false},
+        {"GameManager.Money", "==", "65", true, false},
+        {"objects.UiManager.MoneyText.active", "==", "yes", false, false},
+        {"objects.UiManager.MoneyText.active", "!=", "true", true, false},
+    };
+    for (const Case& c : mismatches) {
+        const nlohmann::json* v = app::LookupPath(s, c.path);
+        ASSERT_NE(v, nullptr) << c.path;
+        EXPECT_EQ(app::Compare(*v, c.op, c.value, c.quoted), app::Comparison::KindMismatch)
+            << c.path << " " << c.op << " " << c.value;
+    }
+    // A text compares as a text, digits or not.
+    EXPECT_EQ(app::Compare(s["prefs"]["NAME"], "!=", "65", false), app::Comparison::Holds);
     EXPECT_EQ(app::LookupPath(s, "GameManager.Nope"), nullptr);
     EXPECT_EQ(app::LookupPath(s, "FishData.9.FishLv"), nullptr);
 }
@@ -168,6 +184,8 @@ TEST_F(GameRun, ExitStatusesTellOkFailedExpectAndBadInput) {
     EXPECT_EQ(RunGame(data + " --script " + Write("ok.txt", "expect prefs.CLEAR == 1\n")), 0);
     EXPECT_EQ(RunGame(data + " --script " + Write("fail.txt", "expect GameManager.Money == 1\n")), 1);
     EXPECT_EQ(RunGame(data + " --script " + Write("badcall.txt", "call Nobody.Nothing\n")), 2);
+    EXPECT_EQ(RunGame(data + " --script " + Write("kinds.txt", "expect GameManager.Money == abc\n")), 2);
+    EXPECT_EQ(RunGame(data + " --script " + Write("kinds2.txt", "expect GameManager.Money != abc\n")), 2);
     EXPECT_EQ(RunGame(data + " --script " + Write("badtap.txt", "tap NoSuchButton\n")), 2);
     EXPECT_EQ(RunGame(data + " --script " + Write("badline.txt", "fly 3\n")), 2);
     EXPECT_EQ(RunGame(data + " --script " + (dir / "missing.txt").string()), 2);

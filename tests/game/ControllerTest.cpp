@@ -239,28 +239,21 @@ TEST(ControllerShot, CharacterThrowsAndStandsBack) {
 
 // ---- Cancelling ----
 
-TEST(ControllerCancel, FirstReleaseWithoutADragCancelsAndTheHarpoonGoesBackToRest) {
+// A touch held on the pad and released where it went down fires straight down, on the very first
+// gesture of a fresh save as after any other: the release decides from the finger, not from the
+// last drag.
+TEST(ControllerShot, ReleaseWithoutADragFiresStraightDownEvenFirst) {
     ShotWorld w;
     w.Build();
     w.Settle();
-    const glm::vec3 rest = w.Rest();
     w.Down(w.AimTouch());
+    EXPECT_TRUE(w.controller->isShot);
     w.Frames(20);
-    w.Up(w.AimTouch());  // no drag: isShot is still false from the start
-    EXPECT_EQ(w.controller->phase(), Phase::Cancelling);
+    w.Up(w.AimTouch());
+    EXPECT_EQ(w.controller->phase(), Phase::Flying);
     EXPECT_FALSE(w.controller->ThrowParents->activeSelf());
-    EXPECT_FALSE(w.controller->guideLine->gameObject()->activeSelf());
-    EXPECT_FALSE(w.ui->ingameTarget->activeSelf());
-    EXPECT_FALSE(w.uiParents->activeSelf()) << "the screens come back only when the harpoon is home";
-    w.Seconds(0.25);
-    EXPECT_EQ(w.controller->phase(), Phase::Idle);
-    EXPECT_NEAR(glm::distance(w.HarpoonT()->position(), rest), 0.0f, 1e-4f);
-    EXPECT_NEAR(w.HarpoonT()->eulerAngles().z, 200.0f, 1e-3f);
-    EXPECT_TRUE(w.uiParents->activeSelf());
-    EXPECT_TRUE(w.movePanel->activeSelf());
-    EXPECT_EQ(w.cameras->Camera(CameraManager::kIdleCamera)->priority, 10);
-    EXPECT_FALSE(w.shot.character->GetBool("IsReady"));
-    EXPECT_EQ(w.Plays("Harpoon"), 0);
+    EXPECT_NEAR(w.HarpoonT()->eulerAngles().z, 0.0f, 1e-3f);
+    EXPECT_EQ(w.Plays("Harpoon"), 1);
 }
 
 TEST(ControllerCancel, DragIntoTheCancelZoneThenReleaseCancelsAndAQuickTapAfterIsRefusedUntilHome) {

@@ -13,9 +13,9 @@
 #include "engine/ui/ComponentRef.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "game/hub/GameManager.h"
 #include "game/core/OP.h"
 #include "game/core/SoundManager.h"
+#include "game/hub/GameManager.h"
 #include "game/hunting/Bait.h"
 #include "game/hunting/CameraManager.h"
 #include "game/hunting/Harpoon.h"
@@ -78,7 +78,7 @@ void Controller::Initialized() {
 
 // ---- Touch ----
 
-void Controller::OnPointerDown(const engine::ui::PointerEventData&) {
+void Controller::OnPointerDown(const engine::ui::PointerEventData& data) {
     gestureAccepted_ = false;
     UiManager* ui = Ui();
     if (phase_ != Phase::Idle || !harpoon || !ui || !ui->IsLoadReady()) return;
@@ -95,6 +95,9 @@ void Controller::OnPointerDown(const engine::ui::PointerEventData&) {
     ShowGuide(true);
     if (ThrowParents) ThrowParents->SetActive(true);
     isHarpoonReady = true;
+    // The release decides from where the finger is, not from the last gesture's drag: a touch held
+    // in place on the pad fires straight down, on the first shot of a fresh save as on any other.
+    SetShotFromFinger(data.position);
     powerRoutine_ = StartRoutine(Power());
     if (playerAni) playerAni->SetBool("IsReady", true);
     GuideLineSetting();
@@ -110,7 +113,11 @@ void Controller::OnDrag(const engine::ui::PointerEventData& data) {
     if (rect_Dir) rect_Dir->anchoredPosition = glm::vec2(d.x, 0.0f);
     angle = std::clamp(d.x * kKnobToDegrees, -kMaxAngle, kMaxAngle);
     if (harpoon) harpoon->transform()->SetEulerAngles(glm::vec3(0.0f, 0.0f, angle));
-    isShot = data.position.y <= pad.y + kCancelHeight;
+    SetShotFromFinger(data.position);
+}
+
+void Controller::SetShotFromFinger(glm::vec2 finger) {
+    isShot = finger.y <= PadPoint().y + kCancelHeight;
     if (cancelImg) {
         cancelImg->color = isShot ? kFireTint : kCancelTint;
         const float s = isShot ? 1.0f : kCancelScale;

@@ -103,8 +103,8 @@ public:
     float distance = 0.0f;         ///< shot distance, world units, 0..HarpoonPower
     bool isHarpoonActive = false;  ///< in flight and able to catch (the bag filling clears it)
     bool isHarpoonReady = false;   ///< an aim is in progress
-    bool isShot = false;           ///< a release now fires (true) or cancels (false)
-    float length = 0.0f;           ///< the rope's rest length at start, world units
+    bool isShot = false;  ///< a release now fires (true) or cancels (false); set on touch down and drag
+    float length = 0.0f;  ///< the rope's rest length at start, world units
 
     /// Start-up (called by the hub before the player): knob travel, distance, the rope's rest length.
     void Initialized();
@@ -141,6 +141,8 @@ private:
     engine::Routine Power();
     void GuideLineSetting();
     void SetGuideFarPoint(float along);
+    /// A release with the finger at `finger` (reference units) fires when it is low enough; shows it.
+    void SetShotFromFinger(glm::vec2 finger);
     void Fire();
     void Cancel();
     void Shot();
