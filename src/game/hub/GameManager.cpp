@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Saturating.h"
 #include "game/core/OP.h"
 #include "game/core/SavedProgress.h"
 #include "game/core/SettingManager.h"
@@ -71,10 +72,7 @@ void GameManager::Update() {
 }
 
 void GameManager::GetMoney(int money) {
-    const std::int64_t sum = static_cast<std::int64_t>(Money) + money;
-    constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
-    constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
-    Money = static_cast<std::int32_t>(sum > kMax ? kMax : sum < kMin ? kMin : sum);
+    Money = engine::SaturatingAdd(Money, money);
     engine().prefs.SetInt(game::save::kMoney, Money);
     if (uiManager) uiManager->SetMoneyText();
 }
@@ -82,10 +80,8 @@ void GameManager::GetMoney(int money) {
 bool GameManager::SpendMoney(int money) {
     bool paid = false;
     if (Money >= money) {
-        const std::int64_t rest = static_cast<std::int64_t>(Money) - money;
-        constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
         // Only a negative price could push the rest past the top; it stops at the limit.
-        Money = static_cast<std::int32_t>(rest > kMax ? kMax : rest);
+        Money = engine::SaturatingSub(Money, money);
         engine().prefs.SetInt(game::save::kMoney, Money);
         paid = true;
     }

@@ -2,8 +2,8 @@
 // forgetting it once it is let go.
 
 #include "engine/core/Engine.h"
-#include "game/hub/GameManager.h"
 #include "game/core/OP.h"
+#include "game/hub/GameManager.h"
 #include "game/hunting/Bait.h"
 #include "game/hunting/Harpoon.h"
 

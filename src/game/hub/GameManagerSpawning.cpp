@@ -7,9 +7,10 @@
 #include <limits>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Saturating.h"
 #include "game/core/FishData.h"
-#include "game/hub/GameManager.h"
 #include "game/core/OP.h"
+#include "game/hub/GameManager.h"
 #include "game/hunting/Fish.h"
 
 namespace {
@@ -120,8 +121,5 @@ engine::Routine GameManager::Respawn() {
 void GameManager::CurrentFishCount(int lv, int count) {
     int* counter = LiveCounter(*this, lv);
     if (!counter) return;
-    const std::int64_t sum = static_cast<std::int64_t>(*counter) + count;
-    constexpr std::int64_t kMax = std::numeric_limits<int>::max();
-    constexpr std::int64_t kMin = std::numeric_limits<int>::min();
-    *counter = static_cast<int>(sum > kMax ? kMax : sum < kMin ? kMin : sum);
+    *counter = engine::SaturatingAdd(*counter, count);
 }

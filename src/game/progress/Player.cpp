@@ -5,12 +5,13 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Saturating.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/rope/RopeCursor.h"
-#include "game/hub/GameManager.h"
 #include "game/core/OP.h"
 #include "game/core/SavedProgress.h"
+#include "game/hub/GameManager.h"
 #include "game/hunting/CameraManager.h"
 #include "game/hunting/Controller.h"
 #include "game/hunting/Fish.h"
@@ -123,10 +124,7 @@ void Player::GetFish(engine::GameObject* fish, int fishNum) {
 }
 
 void Player::AddGetFishMoney(int money) {
-    const std::int64_t sum = static_cast<std::int64_t>(GetFishMoney) + money;
-    constexpr std::int64_t kMax = std::numeric_limits<int>::max();
-    constexpr std::int64_t kMin = std::numeric_limits<int>::min();
-    GetFishMoney = static_cast<int>(std::clamp(sum, kMin, kMax));
+    GetFishMoney = engine::SaturatingAdd(GetFishMoney, money);
 }
 
 void Player::CurrentFishCount() {
@@ -172,9 +170,8 @@ bool Player::IsGetTargetFish() {
 // ---- Distance and the upgrade prompt ----
 
 int Player::NextDistancePrice() const {
-    const std::int64_t price =
-        static_cast<std::int64_t>(kDistancePriceStep) * (HarpoonPower - (kMinHarpoonPower - 1));
-    return static_cast<int>(std::clamp<std::int64_t>(price, 0, std::numeric_limits<int>::max()));
+    const int steps = engine::SaturatingSub(HarpoonPower, kMinHarpoonPower - 1);
+    return std::max(0, engine::SaturatingMul(kDistancePriceStep, steps));
 }
 
 void Player::DistanceUpgrade() {
@@ -231,9 +228,7 @@ void Player::PowerUpgradeTEST2() {
     HarpoonPower = std::min(HarpoonPower + 49, kMaxHarpoonPower);
     HarpoonSetting(static_cast<float>(HarpoonPower));
     if (GameManager* gm = GameManager::instance) {
-        const std::int64_t money = static_cast<std::int64_t>(gm->Money) + 50000;
-        gm->Money = static_cast<std::int32_t>(
-            std::min<std::int64_t>(money, std::numeric_limits<std::int32_t>::max()));
+        gm->Money = engine::SaturatingAdd(gm->Money, 50000);
     }
 }
 

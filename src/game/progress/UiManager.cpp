@@ -5,16 +5,17 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Saturating.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/FishData.h"
-#include "game/hub/GameManager.h"
 #include "game/core/GoogleSheetManager.h"
 #include "game/core/NumberFormat.h"
 #include "game/core/OP.h"
 #include "game/core/SavedProgress.h"
+#include "game/hub/GameManager.h"
 #include "game/progress/Player.h"
 #include "game/progress/StoreManager.h"
 
@@ -22,13 +23,6 @@ namespace {
 
 constexpr float kPanelOpenSeconds = 0.5f;
 constexpr float kPanelCloseSeconds = 0.2f;
-
-/// A sum that may pass the 32-bit range stops at its limits.
-int ClampToInt(std::int64_t value) {
-    constexpr std::int64_t kMax = std::numeric_limits<int>::max();
-    constexpr std::int64_t kMin = std::numeric_limits<int>::min();
-    return static_cast<int>(value > kMax ? kMax : value < kMin ? kMin : value);
-}
 
 ::Player* PlayerOf(const GameManager* gm) {
     return gm ? gm->playerClass : nullptr;
@@ -207,7 +201,7 @@ void UiManager::SaleComplete() {
     ActiveTargetClearPanel();
     ResetGetFishImg();
     const int sum = player ? player->GetFishMoney : 0;
-    const int pay = ClampToInt(static_cast<std::int64_t>(sum) + SaleBonus(sum, CurrentBoatNum()));
+    const int pay = engine::SaturatingAdd(sum, SaleBonus(sum, CurrentBoatNum()));
     if (gm) gm->GetMoney(pay);
     if (player) player->GetFishMoney = 0;
     UIALLON();
@@ -238,9 +232,7 @@ void UiManager::CheckInterstitial(int targetNum) {
 void UiManager::ActiveTargetClearPanel() {
     ::Player* player = PlayerOf(GameManager::instance);
     if (!player || !player->IsGetTargetFish()) return;
-    const std::int64_t reward =
-        static_cast<std::int64_t>(kTargetRewardFactor) * PriceOf(player->CurrentTargetFishNum);
-    const int paid = ClampToInt(reward);
+    const int paid = engine::SaturatingMul(kTargetRewardFactor, PriceOf(player->CurrentTargetFishNum));
     if (targetMoneyText) targetMoneyText->SetText("+ " + std::to_string(paid));
     if (GameManager::instance) GameManager::instance->GetMoney(paid);
     if (TargetClearPanel_Back) TargetClearPanel_Back->SetActive(true);
