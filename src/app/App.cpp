@@ -1,7 +1,5 @@
 #include "app/App.h"
 
-#include <SDL.h>
-
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -13,6 +11,8 @@
 #include "app/StateDump.h"
 #include "app/StateQuery.h"
 #include "engine/core/Engine.h"
+#include "engine/platform/EventPump.h"
+#include "engine/platform/Key.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/FishData.h"
@@ -61,19 +61,18 @@ void StartDeviceServices(engine::Engine& e, const std::string& dataDir, bool hea
     e.web.Init(e.log);
 }
 
-App::App(Options options) : options_(std::move(options)) {}
+App::App(Options options) : options_(std::move(options)), pump_(std::make_unique<engine::EventPump>()) {}
 
 App::~App() {
     renderer_.reset();
     engine_.reset();
-    SDL_Quit();
+    pump_.reset();  // last: the device layer outlives everything that drew or played through it
 }
 
 bool App::SetUp() {
-    const Uint32 flags =
-        options_.headless ? SDL_INIT_EVENTS : (SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS);
-    if (SDL_Init(flags) != 0) {
-        std::fprintf(stderr, "saltline: cannot start SDL: %s\n", SDL_GetError());
+    std::string startError;
+    if (!pump_->Start(options_.headless, startError)) {
+        std::fprintf(stderr, "saltline: %s\n", startError.c_str());
         return false;
     }
     if (!options_.script.empty()) {
@@ -120,7 +119,8 @@ bool App::SetUp() {
     if (!options_.headless) {
         renderer_ = std::make_unique<engine::render::Renderer>();
         if (!renderer_->InitWindow(options_.width, options_.height, "Saltline")) {
-            std::fprintf(stderr, "saltline: cannot open a window: %s (try --headless)\n", SDL_GetError());
+            std::fprintf(stderr, "saltline: cannot open a window: %s (try --headless)\n",
+                         engine::EventPump::LastError().c_str());
             return false;
         }
     }
@@ -131,7 +131,8 @@ bool App::EnsureRenderer() {
     if (renderer_) return true;
     renderer_ = std::make_unique<engine::render::Renderer>();
     if (!renderer_->InitHeadless(options_.width, options_.height)) {
-        std::fprintf(stderr, "saltline: cannot make an offscreen renderer: %s\n", SDL_GetError());
+        std::fprintf(stderr, "saltline: cannot make an offscreen renderer: %s\n",
+                     engine::EventPump::LastError().c_str());
         renderer_.reset();
         return false;
     }
@@ -154,7 +155,8 @@ bool App::WriteShot(const std::string& path) {
     if (!EnsureRenderer() || !engine_->scene()) return false;
     renderer_->Render(*engine_->scene());
     if (!renderer_->SavePNG(path)) {
-        std::fprintf(stderr, "saltline: cannot write screenshot '%s': %s\n", path.c_str(), SDL_GetError());
+        std::fprintf(stderr, "saltline: cannot write screenshot '%s': %s\n", path.c_str(),
+                     engine::EventPump::LastError().c_str());
         return false;
     }
     return true;
@@ -214,8 +216,8 @@ bool App::RunScriptCommand(const ScriptCommand& c) {
             if (!e.operations.Call(c.name, c.intArg)) return fail("unknown operation '" + c.name + "'");
             return true;
         case Kind::Key: {
-            SDL_Keycode key = SDL_GetKeyFromName(c.name.c_str());
-            if (key == SDLK_UNKNOWN) return fail("unknown key '" + c.name + "'");
+            const engine::Key key = engine::KeyFromName(c.name);
+            if (key == engine::Key::Unknown) return fail("unknown key '" + c.name + "'");
             e.events.QueueKey(key);
             return true;
         }
@@ -254,49 +256,13 @@ void App::DeliverScriptPointers() {
     engine_->events.DeliverPointers(*engine_->scene());
 }
 
-bool App::PumpWindowEvents() {
-    SDL_Event ev;
-    bool open = true;
-    while (SDL_PollEvent(&ev)) {
-        switch (ev.type) {
-            case SDL_QUIT:
-                open = false;
-                break;
-            case SDL_WINDOWEVENT:
-                if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && renderer_)
-                    renderer_->OnWindowResized();
-                break;
-            // The mouse acts as a finger.
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                if (ev.button.button == SDL_BUTTON_LEFT && renderer_)
-                    engine_->events.QueuePointer(ev.type == SDL_MOUSEBUTTONDOWN
-                                                     ? engine::ui::PointerAction::Down
-                                                     : engine::ui::PointerAction::Up,
-                                                 renderer_->WindowToReference(ev.button.x, ev.button.y));
-                break;
-            case SDL_MOUSEMOTION:
-                if ((ev.motion.state & SDL_BUTTON_LMASK) && renderer_)
-                    engine_->events.QueuePointer(engine::ui::PointerAction::Move,
-                                                 renderer_->WindowToReference(ev.motion.x, ev.motion.y));
-                break;
-            case SDL_KEYDOWN:
-                if (!ev.key.repeat) engine_->events.QueueKey(ev.key.keysym.sym);
-                break;
-            default:
-                break;
-        }
-    }
-    return open;
-}
-
 void App::RunOneFrame() {
     engine::Engine& e = *engine_;
     if (options_.headless) {
         e.RunFrame(kHeadlessFrame);
         return;
     }
-    if (!PumpWindowEvents()) quit_ = true;
+    if (!pump_->Pump(e.events, renderer_.get())) quit_ = true;
     const double now = e.clock().Now();
     const double real = now - lastClock_;
     lastClock_ = now;
@@ -306,7 +272,7 @@ void App::RunOneFrame() {
     // Pace to the target frame rate when the display does not (no vsync under a virtual display).
     const double frameBudget = 1.0 / std::max(1, e.time.targetFrameRate);
     const double spent = e.clock().Now() - now;
-    if (spent < frameBudget) SDL_Delay(static_cast<Uint32>((frameBudget - spent) * 1000.0));
+    if (spent < frameBudget) engine::EventPump::Sleep(frameBudget - spent);
 }
 
 int App::Run() {

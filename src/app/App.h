@@ -11,6 +11,7 @@
 
 namespace engine {
 class Engine;
+class EventPump;
 namespace render {
 class Renderer;
 }
@@ -40,7 +41,6 @@ private:
     bool RunScriptCommand(const ScriptCommand& c);  // false: the run must stop with status 2
     void RunOneFrame();
     void DeliverScriptPointers();
-    bool PumpWindowEvents();  // false when the window was closed
     bool WriteDump(const std::string& path);
     bool WriteShot(const std::string& path);
     bool EnsureRenderer();
@@ -48,6 +48,7 @@ private:
 
     Options options_;
     std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<engine::EventPump> pump_;  ///< the device layer: started first, stopped last
     std::unique_ptr<engine::render::Renderer> renderer_;
     std::vector<ScriptCommand> script_;
     bool expectFailed_ = false;

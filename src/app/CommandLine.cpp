@@ -1,10 +1,10 @@
 #include "app/CommandLine.h"
 
-#include <SDL.h>
-
 #include <charconv>
 #include <cmath>
 #include <cstring>
+
+#include "engine/platform/EventPump.h"
 
 namespace app {
 
@@ -127,12 +127,7 @@ bool ParseCommandLine(int argc, const char* const* argv, Options& out, std::stri
 }
 
 std::string DefaultDataDir() {
-    char* path = SDL_GetPrefPath("Brinecove", "Saltline");
-    if (!path) return "./saltline-data";
-    std::string out = path;
-    SDL_free(path);
-    while (!out.empty() && out.back() == '/') out.pop_back();
-    return out;
+    return engine::UserDataDir("Brinecove", "Saltline", "./saltline-data");
 }
 
 }  // namespace app

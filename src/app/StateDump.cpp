@@ -7,9 +7,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/FishData.h"
-#include "game/hub/GameManager.h"
 #include "game/core/GoogleSheetManager.h"
 #include "game/core/OP.h"
+#include "game/hub/GameManager.h"
 #include "game/hunting/CameraManager.h"
 #include "game/hunting/Fish.h"
 

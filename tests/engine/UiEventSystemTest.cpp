@@ -288,13 +288,13 @@ TEST(UiEventSystem, APressLeftInAnOldSceneIsDropped) {
 TEST(UiEventSystem, KeysAreSeenForExactlyOneFrame) {
     engine::Engine e;
     e.NewScene("keys");
-    e.events.QueueKey('m');
-    EXPECT_FALSE(e.events.KeyPressedThisFrame('m'));  // queued, not yet delivered
+    e.events.QueueKey(engine::Key::M);
+    EXPECT_FALSE(e.events.KeyPressedThisFrame(engine::Key::M));  // queued, not yet delivered
     e.RunFrame(1.0 / 60.0);
-    EXPECT_TRUE(e.events.KeyPressedThisFrame('m'));
-    EXPECT_FALSE(e.events.KeyPressedThisFrame('n'));
+    EXPECT_TRUE(e.events.KeyPressedThisFrame(engine::Key::M));
+    EXPECT_FALSE(e.events.KeyPressedThisFrame(engine::Key::N));
     e.RunFrame(1.0 / 60.0);
-    EXPECT_FALSE(e.events.KeyPressedThisFrame('m'));
+    EXPECT_FALSE(e.events.KeyPressedThisFrame(engine::Key::M));
 }
 
 }  // namespace

@@ -273,7 +273,7 @@ TEST(PlayerDevShortcuts, ExistOnlyInADeveloperGame) {
         w.Settle();
         EXPECT_EQ(w.engine->operations.Has("Player.PowerUpgradeTEST2"), dev);
         EXPECT_EQ(w.engine->operations.Has("Player.EquipHarpoon"), dev);
-        w.engine->events.QueueKey('g');
+        w.engine->events.QueueKey(engine::Key::G);
         w.Frames(1);
         EXPECT_EQ(w.player->CurrentHarpoonNum, dev ? 4 : 0) << dev;
         w.gm->Money = 100;
@@ -291,7 +291,7 @@ TEST(PlayerDevShortcuts, KeysWaitWhileAShotIsUnderWay) {
     w.Build({.dev = true});
     w.Settle();
     w.Down(w.AimTouch());
-    w.engine->events.QueueKey('s');
+    w.engine->events.QueueKey(engine::Key::S);
     w.Frames(1);
     EXPECT_EQ(w.player->CurrentHarpoonNum, 0);
 }

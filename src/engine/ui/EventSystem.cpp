@@ -56,12 +56,12 @@ void EventSystem::QueuePointer(PointerAction action, glm::vec2 refPos) {
     queue_.push_back({action, refPos});
 }
 
-void EventSystem::QueueKey(int sdlKeycode) {
-    pendingKeys_.push_back(sdlKeycode);
+void EventSystem::QueueKey(Key key) {
+    pendingKeys_.push_back(key);
 }
 
-bool EventSystem::KeyPressedThisFrame(int sdlKeycode) const {
-    return std::find(frameKeys_.begin(), frameKeys_.end(), sdlKeycode) != frameKeys_.end();
+bool EventSystem::KeyPressedThisFrame(Key key) const {
+    return std::find(frameKeys_.begin(), frameKeys_.end(), key) != frameKeys_.end();
 }
 
 void EventSystem::Reset() {

@@ -19,6 +19,7 @@
 #include <glm/glm.hpp>
 #include <vector>
 
+#include "engine/platform/Key.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/Rect.h"
 
@@ -39,10 +40,10 @@ public:
 
     /// Queues a pointer event at `refPos` (reference units, bottom-left origin).
     void QueuePointer(PointerAction action, glm::vec2 refPos);
-    /// Queues a key press (an SDL keycode); it is seen by KeyPressedThisFrame in the next frame.
-    void QueueKey(int sdlKeycode);
+    /// Queues a key press; it is seen by KeyPressedThisFrame in the next frame.
+    void QueueKey(Key key);
     /// True when the key was queued before this frame's delivery.
-    bool KeyPressedThisFrame(int sdlKeycode) const;
+    bool KeyPressedThisFrame(Key key) const;
 
     /// Frame step 3: starts the new frame's key set, then delivers every queued pointer event.
     void Deliver(Scene& scene);
@@ -73,8 +74,8 @@ private:
 
     std::vector<QueuedPointer> queue_;
     std::vector<QueuedPointer> delivering_;
-    std::vector<int> pendingKeys_;
-    std::vector<int> frameKeys_;
+    std::vector<Key> pendingKeys_;
+    std::vector<Key> frameKeys_;
     std::vector<Canvas*> canvases_;
 
     const Scene* pressScene_ = nullptr;

@@ -4,7 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "game/core/FishData.h"
-#include "game/hunting/Fish.h"
+#include "game/core/SpeciesCopy.h"
 
 static_assert(OP::kSpeciesCount == FishData::kSpeciesCount,
               "the pool and the catalogue number species alike");
@@ -207,7 +207,7 @@ void OP::QueueSetting(GameObject* original, Queue& queue, const std::string& nam
     copy->name = name;
     copy->pooled = true;
     if (isFish)
-        if (Fish* fish = copy->GetComponent<Fish>()) fish->FishNum = fishNum;
+        if (SpeciesCopy* fish = copy->GetComponent<SpeciesCopy>()) fish->SetSpeciesNumber(fishNum);
 }
 
 GameObject* OP::DequeueObject(Queue& queue, glm::vec3 position) {

@@ -13,6 +13,7 @@
 
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
+#include "game/core/SpeciesCopy.h"
 
 namespace engine {
 class GameObject;
@@ -21,7 +22,7 @@ class Scene;
 
 class GameManager;
 
-class Fish : public engine::Cloneable<Fish> {
+class Fish : public engine::Cloneable<Fish>, public SpeciesCopy {
 public:
     /// Degrees per radian, as every heading of the game converts atan2.
     static constexpr float kDegreesPerRadian = 57.29578f;
@@ -56,6 +57,9 @@ public:
     /// The species number of the player's current target (0..44): the saved "TARGET" (default 0).
     /// The one place the target is read, so the player can take it over when it joins the game.
     static int CurrentTargetFishNum(const GameManager& hub);
+
+    /// The pool's word on which species this copy is.
+    void SetSpeciesNumber(int fishNum) override { FishNum = fishNum; }
     /// atan2(d.y, d.x) in degrees; 0 for a zero vector.
     static float HeadingOf(glm::vec3 d);
 

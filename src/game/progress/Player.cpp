@@ -25,8 +25,9 @@ engine::GameObject* At(const std::vector<engine::GameObject*>& list, int index) 
     return list[static_cast<std::size_t>(index)];
 }
 
-// The developer keys, by SDL keycode (lower-case letters are their own codes).
-constexpr int kEquipKeys[] = {'a', 's', 'd', 'f', 'g'};
+// The developer keys that equip harpoons 0 to 4.
+constexpr engine::Key kEquipKeys[] = {engine::Key::A, engine::Key::S, engine::Key::D, engine::Key::F,
+                                      engine::Key::G};
 
 }  // namespace
 

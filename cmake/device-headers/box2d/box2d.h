@@ -1,0 +1,1 @@
+#error "Only the engine talks to Box2D: use engine/physics and engine/rope."

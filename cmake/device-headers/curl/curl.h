@@ -1,0 +1,1 @@
+#error "Only the engine talks to curl: use engine/web/Web.h."

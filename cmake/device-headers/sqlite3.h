@@ -1,0 +1,1 @@
+#error "Only the engine talks to SQLite: use engine/prefs/Prefs.h."
