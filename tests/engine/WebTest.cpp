@@ -1,9 +1,4 @@
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cctype>
@@ -17,6 +12,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/web/Web.h"
+#include "support/LocalHttpServer.h"
 
 namespace {
 
@@ -26,145 +22,8 @@ using engine::WebRequest;
 using engine::WebResponse;
 using namespace std::chrono_literals;
 
-// A tiny HTTP/1.1 server on 127.0.0.1 with canned answers, one connection at a time. "/hang"
-// reads the request and never answers; anything unknown gets 404.
-class LocalHttpServer {
-public:
-    struct Seen {
-        std::string method, path, body;
-        std::map<std::string, std::string> headers;  ///< names in lower case
-    };
-
-    LocalHttpServer() {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        int on = 1;
-        ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(listener_, 16);
-        socklen_t length = sizeof address;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { Serve(); });
-    }
-    ~LocalHttpServer() {
-        stop_ = true;
-        thread_.join();
-        for (int fd : hanging_) ::close(fd);
-        ::close(listener_);
-    }
-
-    void Answer(const std::string& path, int status, std::string body) {
-        answers_[path] = {status, std::move(body)};
-    }
-    std::string Url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
-
-    std::vector<Seen> Requests() {
-        std::lock_guard lock(mutex_);
-        return seen_;
-    }
-
-private:
-    void Serve() {
-        while (!stop_) {
-            pollfd p{listener_, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0) continue;
-            const int fd = ::accept(listener_, nullptr, nullptr);
-            if (fd < 0) continue;
-            Handle(fd);
-        }
-    }
-
-    void Handle(int fd) {
-        std::string data;
-        std::size_t headerEnd = std::string::npos;
-        std::size_t contentLength = 0;
-        Seen seen;
-        char buffer[4096];
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
-        while (std::chrono::steady_clock::now() < deadline) {
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0) continue;
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n <= 0) break;
-            data.append(buffer, static_cast<std::size_t>(n));
-            if (headerEnd == std::string::npos && (headerEnd = data.find("\r\n\r\n")) != std::string::npos) {
-                ParseHead(data.substr(0, headerEnd), seen);
-                if (auto it = seen.headers.find("content-length"); it != seen.headers.end())
-                    contentLength = std::stoul(it->second);
-            }
-            if (headerEnd != std::string::npos && data.size() >= headerEnd + 4 + contentLength) break;
-        }
-        if (headerEnd == std::string::npos) {
-            ::close(fd);
-            return;
-        }
-        seen.body = data.substr(headerEnd + 4, contentLength);
-        const std::string path = seen.path;
-        {
-            std::lock_guard lock(mutex_);
-            seen_.push_back(std::move(seen));
-        }
-        if (path == "/hang") {
-            hanging_.push_back(fd);
-            return;
-        }
-        const auto it = answers_.find(path);
-        const auto [status, body] =
-            it != answers_.end() ? it->second : std::pair<int, std::string>{404, "no such page"};
-        const std::string reply = "HTTP/1.1 " + std::to_string(status) +
-                                  " Canned\r\nContent-Length: " + std::to_string(body.size()) +
-                                  "\r\nConnection: close\r\n\r\n" + body;
-        (void)!::write(fd, reply.data(), reply.size());
-        ::close(fd);
-    }
-
-    static void ParseHead(const std::string& head, Seen& seen) {
-        std::size_t lineEnd = head.find("\r\n");
-        const std::string requestLine = head.substr(0, lineEnd);
-        const std::size_t space1 = requestLine.find(' ');
-        const std::size_t space2 = requestLine.find(' ', space1 + 1);
-        seen.method = requestLine.substr(0, space1);
-        seen.path = requestLine.substr(space1 + 1, space2 - space1 - 1);
-        while (lineEnd != std::string::npos) {
-            const std::size_t start = lineEnd + 2;
-            lineEnd = head.find("\r\n", start);
-            const std::string line =
-                head.substr(start, lineEnd == std::string::npos ? std::string::npos : lineEnd - start);
-            const std::size_t colon = line.find(':');
-            if (colon == std::string::npos) continue;
-            std::string name = line.substr(0, colon);
-            for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            seen.headers[name] = line.substr(line.find_first_not_of(' ', colon + 1));
-        }
-    }
-
-    int listener_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-    std::mutex mutex_;
-    std::vector<Seen> seen_;
-    std::vector<int> hanging_;  ///< only touched by the server thread until it is joined
-    std::map<std::string, std::pair<int, std::string>> answers_;  ///< set before requests are sent
-};
-
-// A port nothing listens on: bound, then closed again.
-int ClosedPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
+using testing_support::ClosedPort;
+using testing_support::LocalHttpServer;
 
 class WebTest : public ::testing::Test {
 protected:

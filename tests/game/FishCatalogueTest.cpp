@@ -1,9 +1,4 @@
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -25,6 +20,7 @@
 #include "engine/scene/Scene.h"
 #include "game/core/FishData.h"
 #include "game/core/GoogleSheetManager.h"
+#include "support/LocalHttpServer.h"
 
 namespace {
 
@@ -52,84 +48,17 @@ std::string Catalogue(int rows, const std::string& lineEnd = "\n") {
     return text;
 }
 
-// Answers every connection on 127.0.0.1 with one canned HTTP response, from a thread of its own.
-// `hold` keeps answers back until Release, to catch a loader in the middle of its wait.
-class LocalHttpServer {
+// The catalogue's download address on the test server; every path answers alike.
+constexpr const char* kExportPath = "/export?format=tsv";
+
+// Answers every connection with one canned catalogue answer.
+class LocalHttpServer : public testing_support::LocalHttpServer {
 public:
     LocalHttpServer(int status, std::string body, bool hold = false)
-        : status_(status), body_(std::move(body)), released_(!hold) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = 0;
-        socklen_t length = sizeof address;
-        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(listener_, 8) != 0 ||
-            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            return;
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { Serve(); });
+        : testing_support::LocalHttpServer(status, std::move(body), hold) {
+        SetContentType("text/tab-separated-values");
     }
-    ~LocalHttpServer() {
-        stop_ = true;
-        if (thread_.joinable()) thread_.join();
-        if (listener_ >= 0) ::close(listener_);
-    }
-    std::string Url(const std::string& path = "/export?format=tsv") const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
-    void Release() { released_ = true; }
-    std::vector<std::string> Requests() {
-        std::lock_guard lock(mutex_);
-        return requests_;
-    }
-
-private:
-    void Serve() {
-        while (!stop_) {
-            pollfd waiting{listener_, POLLIN, 0};
-            if (::poll(&waiting, 1, 20) <= 0) continue;
-            const int client = ::accept(listener_, nullptr, nullptr);
-            if (client < 0) continue;
-            std::string request;
-            char chunk[1024];
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-            while (request.find("\r\n\r\n") == std::string::npos &&
-                   std::chrono::steady_clock::now() < deadline) {
-                pollfd readable{client, POLLIN, 0};
-                if (::poll(&readable, 1, 20) <= 0) continue;
-                const ssize_t got = ::recv(client, chunk, sizeof chunk, 0);
-                if (got <= 0) break;
-                request.append(chunk, static_cast<std::size_t>(got));
-            }
-            {
-                std::lock_guard lock(mutex_);
-                requests_.push_back(request);
-            }
-            while (!released_ && !stop_) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            const std::string answer = "HTTP/1.1 " + std::to_string(status_) +
-                                       " Canned\r\nContent-Type: text/tab-separated-values\r\n" +
-                                       "Content-Length: " + std::to_string(body_.size()) +
-                                       "\r\nConnection: close\r\n\r\n" + body_;
-            for (std::size_t sent = 0; sent < answer.size();) {
-                const ssize_t n = ::send(client, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
-                if (n <= 0) break;
-                sent += static_cast<std::size_t>(n);
-            }
-            ::close(client);
-        }
-    }
-
-    int status_;
-    std::string body_;
-    std::atomic<bool> released_;
-    std::atomic<bool> stop_{false};
-    int listener_ = -1;
-    int port_ = 0;
-    std::thread thread_;
-    std::mutex mutex_;
-    std::vector<std::string> requests_;
+    std::string Url() const { return testing_support::LocalHttpServer::Url(kExportPath); }
 };
 
 // The loader on a scene of its own, over 45 rows named "Old 0" .. "Old 44".
@@ -550,9 +479,9 @@ TEST_F(Loader, LoadAppliesTheDownloadedExportAndLogsIt) {
     EXPECT_FALSE(loader->IsLoading);
     EXPECT_EQ(ChangedRows(), 45);
     EXPECT_TRUE(engine.log.Contains(text, engine::LogLevel::Info));
-    const std::vector<std::string> requests = server.Requests();
+    const auto requests = server.Requests();
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].rfind("GET /export?format=tsv HTTP/1.1\r\n", 0), 0u) << requests[0];
+    EXPECT_EQ(requests[0].raw.rfind("GET /export?format=tsv HTTP/1.1\r\n", 0), 0u) << requests[0].raw;
 }
 
 TEST_F(Loader, LoadDoesNotLogABodyThatStoppedWithAnError) {
