@@ -16,6 +16,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <unistd.h>
+
 #include "app/App.h"
 #include "engine/animation/Animator.h"
 #include "engine/camera/VirtualCamera.h"
@@ -204,17 +206,12 @@ private:
 
 class CloneTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        dir_ = std::filesystem::temp_directory_path() / ("saltline-clone-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    static void TearDownTestSuite() { std::filesystem::remove_all(dir_); }
-
     void SetUp() override {
+        std::filesystem::remove_all(dir_.path);
+        std::filesystem::create_directories(dir_.path);
         engine_.log.SetEcho(false);
         engine_.settings.LoadFile(app::AssetDir() + "/settings.json");
-        app::StartDeviceServices(engine_, dir_.string(), true);
+        app::StartDeviceServices(engine_, dir_.path.string(), true);
         scenes::SceneOptions options;
         options.assetDir = app::AssetDir();
         ASSERT_TRUE(scenes::BuildGameScene(engine_, options));
@@ -233,7 +230,7 @@ protected:
     }
 
     /// Clones `original` and checks every component of the copy against its original, by the hand
-    /// table and by the declaration. Returns the type names met.
+    /// table and by the declaration; adds the type names met to `types`.
     void CloneAndCheck(GameObject& original, std::set<std::string>& types) {
         GameObject* copy = scene_->Instantiate(original, holder_);
         std::unordered_map<const void*, const void*> counterpart;
@@ -281,7 +278,12 @@ protected:
                             *copy.transform()->GetChild(i)->gameObject(), expect, types);
     }
 
-    static inline std::filesystem::path dir_;
+    /// A fresh device store for each test, removed after the engine has closed it.
+    struct Folder {
+        std::filesystem::path path =
+            std::filesystem::temp_directory_path() / ("saltline-clone-" + std::to_string(::getpid()));
+        ~Folder() { std::filesystem::remove_all(path); }
+    } dir_;
     engine::Engine engine_{true, 1};
     engine::Scene* scene_ = nullptr;
     GameObject* holder_ = nullptr;
