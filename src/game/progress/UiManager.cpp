@@ -309,7 +309,6 @@ int UiManager::SpeciesOfPicture(const engine::render::Picture* picture) const {
 // ---- Fields ----
 
 void UiManager::Fields(engine::FieldVisitor& v) {
-    using engine::RefShow;
     v.Computed("IsLoadReady", [&] { return IsLoadReady(); });
     v.Field("getFishPanelOpen", panelOpen_);
     v.Computed("getFishImgList", [&] { return getFishImgList.size(); });
