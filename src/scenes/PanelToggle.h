@@ -2,7 +2,10 @@
 // Opens and closes one panel of the screens (the settings panel): the scene binds its menu and close
 // buttons to it. The panel shows in the state dump's objects under its own name.
 
+#include <string_view>
+
 #include "engine/scene/Component.h"
+#include "engine/scene/Fields.h"
 #include "engine/scene/GameObject.h"
 
 namespace scenes {
@@ -18,10 +21,9 @@ public:
         if (panel) panel->SetActive(false);
     }
     const char* TypeName() const override { return "PanelToggle"; }
-    void DumpReferences(engine::ObjectRefs& refs) const override {
-        if (panel) refs.push_back({"PanelToggle", panel->name, panel});
+    void Fields(engine::FieldVisitor& v) override {
+        v.Ref(panel ? std::string_view(panel->name) : std::string_view("panel"), panel);
     }
-    void RemapReferences(const engine::CloneMap& map) override { engine::RemapRef(panel, map); }
 };
 
 }  // namespace scenes

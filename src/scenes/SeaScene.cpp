@@ -13,7 +13,7 @@
 #include "engine/render/Painter.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/WorldText.h"
-#include "engine/ui/ComponentRef.h"
+#include "engine/scene/Fields.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/OP.h"
@@ -103,7 +103,7 @@ public:
     float spinDegreesPerSecond = 0.0f;
 
     const char* TypeName() const override { return "CatchBurst"; }
-    void RemapReferences(const engine::CloneMap& map) override { engine::ui::RemapComponentRef(sprite, map); }
+    void Fields(engine::FieldVisitor& v) override { v.Ref("sprite", sprite, engine::RefShow::RemapOnly); }
 
 protected:
     void OnEnable() override {

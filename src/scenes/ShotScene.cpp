@@ -13,6 +13,7 @@
 #include "engine/rope/Rope.h"
 #include "engine/rope/RopeCursor.h"
 #include "engine/rope/RopeSolver.h"
+#include "engine/scene/Fields.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -152,6 +153,7 @@ public:
     std::vector<GameObject*> boats;  ///< the boat models by index (may be empty)
     std::vector<float> deckHeights;  ///< their deck heights above the waterline, same order
     const char* TypeName() const override { return "DeckFollower"; }
+    void Fields(engine::FieldVisitor& v) override { v.Refs("boats", boats, engine::RefShow::RemapOnly); }
 
 protected:
     void LateUpdate() override {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/core/Engine.h"
+#include "engine/scene/Fields.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine::animation {
@@ -260,24 +261,19 @@ void Animator::ApplyPose() {
     }
 }
 
-// --- dump and cloning ---
+// --- fields: dump and cloning ---
 
-void Animator::Dump(nlohmann::json& out) const {
-    out["state"] = currentStateName();
-    out["stateTime"] = stateTime_;
-    out["blending"] = isBlending();
-    nlohmann::json params = nlohmann::json::object();
-    for (const Parameter& p : parameters_) params[p.name] = p.value;
-    out["parameters"] = std::move(params);
-}
-
-void Animator::RemapReferences(const CloneMap& map) {
+void Animator::Fields(FieldVisitor& v) {
+    v.Computed("state", [&] { return currentStateName(); });
+    v.Field("stateTime", stateTime_);
+    v.Computed("blending", [&] { return isBlending(); });
+    v.Computed("parameters", [&] {
+        nlohmann::json params = nlohmann::json::object();
+        for (const Parameter& p : parameters_) params[p.name] = p.value;
+        return params;
+    });
     for (AnimatorState& s : states_)
-        for (PoseKey& k : s.pose) {
-            if (!k.target) continue;
-            auto it = map.find(k.target->gameObject());
-            if (it != map.end()) k.target = it->second->transform();
-        }
+        for (PoseKey& k : s.pose) v.Ref("target", k.target, RefShow::RemapOnly);
 }
 
 }  // namespace engine::animation

@@ -37,9 +37,7 @@ public:
     static constexpr const char* kAnyState = "Any State";
 
     const char* TypeName() const override { return "Animator"; }
-    bool Dumps() const override { return true; }
-    void Dump(nlohmann::json& out) const override;
-    void RemapReferences(const CloneMap& map) override;
+    void Fields(FieldVisitor& v) override;
 
     /// Counts scaled time (false, the default: the motion slows with the time scale) or real time.
     bool unscaledTime = false;

@@ -5,6 +5,7 @@
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
+#include "engine/scene/Fields.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine::camera {
@@ -71,11 +72,13 @@ void CameraBrain::OnDisable() {
     link_.system = nullptr;
 }
 
-void CameraBrain::Dump(nlohmann::json& out) const {
-    out["live"] = live_ ? nlohmann::json(live_->gameObject()->name) : nlohmann::json(nullptr);
-    out["blending"] = blending_;
-    out["position"] = {last_.position.x, last_.position.y, last_.position.z};
-    out["fieldOfView"] = last_.fieldOfView;
+void CameraBrain::Fields(FieldVisitor& v) {
+    // The live camera is the brain's own choice each frame, not a scene-set reference: only dumped.
+    v.Computed("live",
+               [&] { return live_ ? nlohmann::json(live_->gameObject()->name) : nlohmann::json(nullptr); });
+    v.Field("blending", blending_);
+    v.Field("position", last_.position);
+    v.Field("fieldOfView", last_.fieldOfView);
 }
 
 }  // namespace engine::camera

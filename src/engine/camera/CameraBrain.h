@@ -27,8 +27,7 @@ public:
     ~CameraBrain() override;
 
     const char* TypeName() const override { return "CameraBrain"; }
-    bool Dumps() const override { return true; }
-    void Dump(nlohmann::json& out) const override;
+    void Fields(FieldVisitor& v) override;
 
     float defaultBlend = 0.6f;          ///< real seconds of a blend between cameras; 0 or less cuts
     Ease blendEase = Ease::InOutCubic;  ///< how the blend eases in and out

@@ -1,6 +1,7 @@
 #include "engine/camera/VirtualCamera.h"
 
 #include "engine/core/Engine.h"
+#include "engine/scene/Fields.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine::camera {
@@ -32,10 +33,8 @@ void VirtualCamera::Advance(float realSeconds) {
     noiseTime_ += static_cast<double>(realSeconds) * static_cast<double>(noise.frequencyGain);
 }
 
-void VirtualCamera::RemapReferences(const CloneMap& map) {
-    if (!follow) return;
-    auto it = map.find(follow->gameObject());
-    if (it != map.end()) follow = it->second->transform();
+void VirtualCamera::Fields(FieldVisitor& v) {
+    v.Ref("follow", follow, RefShow::RemapOnly);
 }
 
 void VirtualCamera::OnEnable() {

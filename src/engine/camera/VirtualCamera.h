@@ -56,7 +56,7 @@ public:
     /// `realSeconds` × frequency gain.
     void Advance(float realSeconds);
 
-    void RemapReferences(const CloneMap& map) override;
+    void Fields(FieldVisitor& v) override;
 
 protected:
     void OnEnable() override;

@@ -9,6 +9,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/rope/RopeSolver.h"
+#include "engine/scene/Fields.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine::rope {
@@ -27,21 +28,6 @@ T* FindUpwards(const Transform* t) {
     for (; t; t = t->parent())
         if (T* found = t->gameObject()->GetComponent<T>()) return found;
     return nullptr;
-}
-
-/// The copy of `component` in a cloned hierarchy, when its object was cloned.
-template <class T>
-void RemapComponent(T*& component, const CloneMap& map) {
-    if (!component) return;
-    const GameObject* original = component->gameObject();
-    auto it = map.find(original);
-    if (it != map.end()) component = it->second->GetComponent<T>();
-}
-
-void RemapTransform(Transform*& t, const CloneMap& map) {
-    if (!t) return;
-    auto it = map.find(t->gameObject());
-    if (it != map.end()) t = it->second->transform();
 }
 
 }  // namespace
@@ -88,19 +74,16 @@ bool Rope::simulating() const {
     return run_.joined && run_.joined->running();
 }
 
-void Rope::Dump(nlohmann::json& out) const {
-    out["restLength"] = restLength;
-    out["endDistance"] = endDistance();
-    out["pathLength"] = pathLength();
-    out["endSimulated"] = run_.endSimulated;
-    out["simulating"] = simulating();
-}
-
-void Rope::RemapReferences(const CloneMap& map) {
-    RemapTransform(anchor, map);
-    RemapTransform(end, map);
-    RemapComponent(line, map);
-    RemapComponent(solver, map);
+void Rope::Fields(FieldVisitor& v) {
+    v.Field("restLength", restLength);
+    v.Computed("endDistance", [&] { return endDistance(); });
+    v.Computed("pathLength", [&] { return pathLength(); });
+    v.Field("endSimulated", run_.endSimulated);
+    v.Computed("simulating", [&] { return simulating(); });
+    v.Ref("anchor", anchor, RefShow::RemapOnly);
+    v.Ref("end", end, RefShow::RemapOnly);
+    v.Ref("line", line, RefShow::RemapOnly);
+    v.Ref("solver", solver, RefShow::RemapOnly);
 }
 
 // --- joining the solver ---

@@ -47,9 +47,7 @@ public:
     ~Rope() override;
 
     const char* TypeName() const override { return "Rope"; }
-    bool Dumps() const override { return true; }
-    void Dump(nlohmann::json& out) const override;
-    void RemapReferences(const CloneMap& map) override;
+    void Fields(FieldVisitor& v) override;
 
     /// Where the rope starts (not owned). nullptr: the rope's own object.
     Transform* anchor = nullptr;

@@ -6,6 +6,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/rope/Rope.h"
+#include "engine/scene/Fields.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine::rope {
@@ -35,10 +36,8 @@ float RopeCursor::currentLength() const {
     return r ? r->EffectiveRestLength() : 0.0f;
 }
 
-void RopeCursor::RemapReferences(const CloneMap& map) {
-    if (!rope) return;
-    auto it = map.find(rope->gameObject());
-    if (it != map.end()) rope = it->second->GetComponent<Rope>();
+void RopeCursor::Fields(FieldVisitor& v) {
+    v.Ref("rope", rope, RefShow::RemapOnly);
 }
 
 }  // namespace engine::rope

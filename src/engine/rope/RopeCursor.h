@@ -13,7 +13,7 @@ class Rope;
 class RopeCursor : public Cloneable<RopeCursor> {
 public:
     const char* TypeName() const override { return "RopeCursor"; }
-    void RemapReferences(const CloneMap& map) override;
+    void Fields(FieldVisitor& v) override;
 
     /// The rope this cursor changes (not owned). nullptr: the Rope on the cursor's own object.
     Rope* rope = nullptr;

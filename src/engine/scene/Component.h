@@ -23,6 +23,7 @@ class GameObject;
 class Transform;
 class Collider;
 class Log;
+class FieldVisitor;
 
 /// Maps the objects of a template to their copies while cloning, so that references inside the
 /// cloned hierarchy point into the copy.
@@ -54,11 +55,15 @@ public:
 
     /// Class name used by the state dump and the scene-bound operations ("GameManager").
     virtual const char* TypeName() const = 0;
-    /// Writes this component's fields to the state dump. Only components that override it appear.
-    virtual bool Dumps() const { return false; }
-    virtual void Dump(nlohmann::json& out) const;
-    /// Names the scene objects this component's fields reference, for the dump's "objects" member.
-    virtual void DumpReferences(ObjectRefs& refs) const;
+    /// Declares this component's fields once (see engine/scene/Fields.h): its state dump, the
+    /// references of the dump's "objects" member and the clone remap all come from this walk.
+    virtual void Fields(FieldVisitor& /*v*/) {}
+    /// Has at least one value in the state dump. Only components that dump appear in it.
+    bool Dumps() const;
+    /// Writes the declared dump values into `out`.
+    void Dump(nlohmann::json& out) const;
+    /// Appends the declared listed references that are set, for the dump's "objects" member.
+    void DumpReferences(ObjectRefs& refs) const;
 
     /// Starts a timed routine owned by this component: it runs at once up to its first wait and is
     /// stopped when this component's object is deactivated.
@@ -69,8 +74,9 @@ public:
 
     /// A copy of this component for a cloned object (set up by Cloneable<T>).
     virtual std::unique_ptr<Component> Clone() const = 0;
-    /// After cloning: point references to template objects at their copies.
-    virtual void RemapReferences(const CloneMap&) {}
+    /// After cloning: points the declared references to template objects (and their components) at
+    /// their copies. Derived from Fields; an override replaces it.
+    virtual void RemapReferences(const CloneMap& map);
 
 protected:
     Component() = default;
@@ -105,7 +111,8 @@ public:
     }
 };
 
-/// Points `ref` at its copy when it names an object inside the cloned hierarchy.
+/// Points `ref` at its copy when it names an object inside the cloned hierarchy (for a hand-written
+/// RemapReferences; a component's declared Fields remap without it).
 inline void RemapRef(GameObject*& ref, const CloneMap& map) {
     if (!ref) return;
     auto it = map.find(ref);

@@ -1,9 +1,9 @@
 #include "engine/ui/Button.h"
 
 #include "engine/core/Engine.h"
+#include "engine/scene/Fields.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
-#include "engine/ui/ComponentRef.h"
 #include "engine/ui/Image.h"
 
 namespace engine::ui {
@@ -45,8 +45,8 @@ void Button::OnDisable() {
     ApplyTint();
 }
 
-void Button::RemapReferences(const CloneMap& map) {
-    RemapComponentRef(targetGraphic, map);
+void Button::Fields(FieldVisitor& v) {
+    v.Ref("targetGraphic", targetGraphic, RefShow::RemapOnly);
 }
 
 }  // namespace engine::ui

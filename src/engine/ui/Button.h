@@ -42,7 +42,7 @@ public:
     void OnPointerUp(const PointerEventData& data) override;
     void OnPointerClick(const PointerEventData& data) override;
 
-    void RemapReferences(const CloneMap& map) override;
+    void Fields(FieldVisitor& v) override;
 
 protected:
     void LateUpdate() override { ApplyTint(); }

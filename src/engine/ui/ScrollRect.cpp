@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/scene/Fields.h"
 #include "engine/scene/GameObject.h"
-#include "engine/ui/ComponentRef.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine::ui {
@@ -70,9 +70,9 @@ void ScrollRect::SetVerticalNormalizedPosition(float value) {
     MoveContent({0.0f, wantTop - (c.y + c.h)});
 }
 
-void ScrollRect::RemapReferences(const CloneMap& map) {
-    RemapComponentRef(content, map);
-    RemapComponentRef(viewport, map);
+void ScrollRect::Fields(FieldVisitor& v) {
+    v.Ref("content", content, RefShow::RemapOnly);
+    v.Ref("viewport", viewport, RefShow::RemapOnly);
 }
 
 }  // namespace engine::ui

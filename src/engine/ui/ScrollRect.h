@@ -29,7 +29,7 @@ public:
     void Clamp();
 
     void OnDrag(const PointerEventData& data) override;
-    void RemapReferences(const CloneMap& map) override;
+    void Fields(FieldVisitor& v) override;
 
 protected:
     void LateUpdate() override { Clamp(); }

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/core/Engine.h"
+#include "engine/scene/Fields.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "game/core/FishData.h"
@@ -147,15 +148,14 @@ void GoogleSheetManager::SetFishInfo(const std::string& tsv) {
     LastAllApplied = true;
 }
 
-void GoogleSheetManager::Dump(nlohmann::json& out) const {
-    out["URL"] = HostOf(URL);
-    out["LastAppliedRows"] = LastAppliedRows;
-    out["LastAllApplied"] = LastAllApplied;
-    out["IsLoading"] = IsLoading;
-    out["LoadsFinished"] = LoadsFinished;
-    out["LastLoadSucceeded"] = LastLoadSucceeded;
+void GoogleSheetManager::Fields(engine::FieldVisitor& v) {
+    v.Computed("URL", [&] { return HostOf(URL); });
+    v.Field("LastAppliedRows", LastAppliedRows);
+    v.Field("LastAllApplied", LastAllApplied);
+    v.Field("IsLoading", IsLoading);
+    v.Field("LoadsFinished", LoadsFinished);
+    v.Field("LastLoadSucceeded", LastLoadSucceeded);
 }
-
 int RefreshCatalogue(engine::Engine& engine, FishData& data, const std::string& url,
                      const std::string& assetPath, double timeoutSeconds) {
     engine::Log& log = engine.log;

@@ -53,8 +53,7 @@ public:
     void SetFishInfo(const std::string& tsv);
 
     const char* TypeName() const override { return "GoogleSheetManager"; }
-    bool Dumps() const override { return true; }
-    void Dump(nlohmann::json& out) const override;
+    void Fields(engine::FieldVisitor& v) override;
 
 protected:
     void Awake() override;

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/scene/Fields.h"
 #include "game/core/FishData.h"
 #include "game/core/SpeciesCopy.h"
 
@@ -94,20 +95,21 @@ std::unique_ptr<engine::Component> OP::Clone() const {
     return std::make_unique<OP>(*this);
 }
 
-void OP::RemapReferences(const engine::CloneMap& map) {
-    engine::RemapRef(OpParents, map);
-    engine::RemapRef(FishParents, map);
-    for (GameObject** t : {&FishImg, &timeAttackFishImg, &huntParticle, &targetParticle, &Lv2_bait, &Lv3_bait,
-                           &Lv4_bait, &Lv5_bait})
-        engine::RemapRef(*t, map);
-    for (GameObject*& t : FishTemplates) engine::RemapRef(t, map);
+void OP::Fields(engine::FieldVisitor& v) {
+    using engine::RefShow;
+    v.Ref("OpParents", OpParents);
+    v.Ref("FishParents", FishParents);
+    v.Ref("FishImg", FishImg, RefShow::RemapOnly);
+    v.Ref("timeAttackFishImg", timeAttackFishImg, RefShow::RemapOnly);
+    v.Ref("huntParticle", huntParticle, RefShow::RemapOnly);
+    v.Ref("targetParticle", targetParticle, RefShow::RemapOnly);
+    v.Ref("Lv2_bait", Lv2_bait, RefShow::RemapOnly);
+    v.Ref("Lv3_bait", Lv3_bait, RefShow::RemapOnly);
+    v.Ref("Lv4_bait", Lv4_bait, RefShow::RemapOnly);
+    v.Ref("Lv5_bait", Lv5_bait, RefShow::RemapOnly);
+    v.Refs("FishTemplates", FishTemplates, RefShow::RemapOnly);
+    // The queues and the particle lists hold pooled copies made at run time: not scene-set.
 }
-
-void OP::DumpReferences(engine::ObjectRefs& refs) const {
-    if (OpParents) refs.push_back({"OP", "OpParents", OpParents});
-    if (FishParents) refs.push_back({"OP", "FishParents", FishParents});
-}
-
 void OP::Initialized() {
     if (built_) {
         log().Warning("OP.Initialized: the pool is already built; a second build would double every kind");

@@ -77,8 +77,7 @@ public:
 
     const char* TypeName() const override { return "OP"; }
     std::unique_ptr<engine::Component> Clone() const override;
-    void RemapReferences(const engine::CloneMap& map) override;
-    void DumpReferences(engine::ObjectRefs& refs) const override;
+    void Fields(engine::FieldVisitor& v) override;
 
     // Scene-set.
     engine::GameObject* OpParents = nullptr;    ///< parent of every idle object

@@ -3,9 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
-#include "game/hub/GameManager.h"
+#include "engine/scene/Fields.h"
 #include "game/core/SavedProgress.h"
 #include "game/core/SoundManager.h"
+#include "game/hub/GameManager.h"
 
 void SettingManager::Initialized() {
     isSound = game::save::ReadSwitch(engine().prefs, game::save::kSound, game::save::kSoundDefault);
@@ -53,19 +54,11 @@ void SettingManager::YouTubeBt() {
     OpenLink("links.youtube");
 }
 
-void SettingManager::Dump(nlohmann::json& out) const {
-    out["isSound"] = isSound;
-    out["isVibration"] = isVibration;
-    out["IsSound"] = isSound;
-    out["IsVibration"] = isVibration;
-}
-
-void SettingManager::DumpReferences(engine::ObjectRefs& refs) const {
-    if (soundOnImg) refs.push_back({"SettingManager", "soundOnImg", soundOnImg});
-    if (vibrationOnImg) refs.push_back({"SettingManager", "vibrationOnImg", vibrationOnImg});
-}
-
-void SettingManager::RemapReferences(const engine::CloneMap& map) {
-    engine::RemapRef(soundOnImg, map);
-    engine::RemapRef(vibrationOnImg, map);
+void SettingManager::Fields(engine::FieldVisitor& v) {
+    v.Field("isSound", isSound);
+    v.Field("isVibration", isVibration);
+    v.Field("IsSound", isSound);
+    v.Field("IsVibration", isVibration);
+    v.Ref("soundOnImg", soundOnImg);
+    v.Ref("vibrationOnImg", vibrationOnImg);
 }

@@ -27,10 +27,7 @@ public:
     void YouTubeBt();
 
     const char* TypeName() const override { return "SettingManager"; }
-    bool Dumps() const override { return true; }
-    void Dump(nlohmann::json& out) const override;
-    void DumpReferences(engine::ObjectRefs& refs) const override;
-    void RemapReferences(const engine::CloneMap& map) override;
+    void Fields(engine::FieldVisitor& v) override;
 
 private:
     void OpenLink(const char* settingKey);

@@ -4,8 +4,9 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
-#include "game/hub/GameManager.h"
+#include "engine/scene/Fields.h"
 #include "game/core/SettingManager.h"
+#include "game/hub/GameManager.h"
 
 void SoundManager::Initialized() {
     const SettingManager* settings = GameManager::instance ? GameManager::instance->settingManager : nullptr;
@@ -35,10 +36,15 @@ void SoundManager::PlayShieldSound() {
     PlayEffect(ShieldSound);
 }
 
-void SoundManager::Dump(nlohmann::json& out) const {
-    out["EffectVolume"] = EffectAudioSource ? EffectAudioSource->volume : 0.0f;
-    out["BackGroundVolume"] = BackGroundSource ? BackGroundSource->volume : 0.0f;
-    out["EffectClip"] = EffectAudioSource && EffectAudioSource->clip ? EffectAudioSource->clip->name : "";
-    out["EffectPlaying"] = EffectAudioSource ? EffectAudioSource->isPlaying() : false;
-    out["BackGroundPlaying"] = BackGroundSource ? BackGroundSource->isPlaying() : false;
+void SoundManager::Fields(engine::FieldVisitor& v) {
+    using engine::RefShow;
+    v.Computed("EffectVolume", [&] { return EffectAudioSource ? EffectAudioSource->volume : 0.0f; });
+    v.Computed("BackGroundVolume", [&] { return BackGroundSource ? BackGroundSource->volume : 0.0f; });
+    v.Computed("EffectClip", [&] {
+        return std::string(EffectAudioSource && EffectAudioSource->clip ? EffectAudioSource->clip->name : "");
+    });
+    v.Computed("EffectPlaying", [&] { return EffectAudioSource ? EffectAudioSource->isPlaying() : false; });
+    v.Computed("BackGroundPlaying", [&] { return BackGroundSource ? BackGroundSource->isPlaying() : false; });
+    v.Ref("EffectAudioSource", EffectAudioSource, RefShow::RemapOnly);
+    v.Ref("BackGroundSource", BackGroundSource, RefShow::RemapOnly);
 }

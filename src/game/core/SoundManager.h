@@ -26,8 +26,7 @@ public:
     void PlayShieldSound();
 
     const char* TypeName() const override { return "SoundManager"; }
-    bool Dumps() const override { return true; }
-    void Dump(nlohmann::json& out) const override;
+    void Fields(engine::FieldVisitor& v) override;
 
 private:
     void PlayEffect(const engine::AudioClip* clip);

@@ -5,12 +5,15 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Saturating.h"
+#include "engine/scene/Fields.h"
+#include "game/core/GoogleSheetManager.h"
 #include "game/core/OP.h"
 #include "game/core/SavedProgress.h"
 #include "game/core/SettingManager.h"
 #include "game/core/SoundManager.h"
 #include "game/hunting/CameraManager.h"
 #include "game/hunting/Controller.h"
+#include "game/hunting/Harpoon.h"
 #include "game/progress/Player.h"
 #include "game/progress/StoreManager.h"
 #include "game/progress/UiManager.h"
@@ -122,26 +125,35 @@ engine::Routine GameManager::TargetEffect() {
     log().Info("끝");
 }
 
-void GameManager::Dump(nlohmann::json& out) const {
-    out["Money"] = Money;
-    out["IsBait"] = IsBait;
-    out["isTimeAttack"] = isTimeAttack;
-    out["nextTACount"] = nextTACount;
-    out["TACount"] = TACount;
-    out["taMoney"] = taMoney;
-    out["taLimitFishCount"] = taLimitFishCount;
-    out["BaitList"] = BaitList.size();
-    out["TAFishImgList"] = TAFishImgList.size();
-    out["currentFishLv1Count"] = currentFishLv1Count;
-    out["currentFishLv2Count"] = currentFishLv2Count;
-    out["currentFishLv3Count"] = currentFishLv3Count;
-    out["currentFishLv4Count"] = currentFishLv4Count;
-    out["currentFishLv5Count"] = currentFishLv5Count;
-    out["currentFishLv6Count"] = currentFishLv6Count;
-    out["Player"] = Player ? nlohmann::json(Player->name) : nlohmann::json(nullptr);
-    out["instance"] = instance == this;
-}
-
-void GameManager::DumpReferences(engine::ObjectRefs& refs) const {
-    if (Player) refs.push_back({"GameManager", "Player", Player});
+void GameManager::Fields(engine::FieldVisitor& v) {
+    using engine::RefShow;
+    v.Field("Money", Money);
+    v.Field("IsBait", IsBait);
+    v.Field("isTimeAttack", isTimeAttack);
+    v.Field("nextTACount", nextTACount);
+    v.Field("TACount", TACount);
+    v.Field("taMoney", taMoney);
+    v.Field("taLimitFishCount", taLimitFishCount);
+    // Pooled objects taken at run time: only their number is dumped.
+    v.Computed("BaitList", [&] { return BaitList.size(); });
+    v.Computed("TAFishImgList", [&] { return TAFishImgList.size(); });
+    v.Field("currentFishLv1Count", currentFishLv1Count);
+    v.Field("currentFishLv2Count", currentFishLv2Count);
+    v.Field("currentFishLv3Count", currentFishLv3Count);
+    v.Field("currentFishLv4Count", currentFishLv4Count);
+    v.Field("currentFishLv5Count", currentFishLv5Count);
+    v.Field("currentFishLv6Count", currentFishLv6Count);
+    v.Ref("Player", Player, RefShow::NamedAndListed);
+    v.Computed("instance", [&] { return instance == this; });
+    v.Ref("cameraManager", cameraManager, RefShow::RemapOnly);
+    v.Ref("playerClass", playerClass, RefShow::RemapOnly);
+    v.Ref("harpoon", harpoon, RefShow::RemapOnly);
+    v.Ref("controller", controller, RefShow::RemapOnly);
+    v.Ref("Op", Op, RefShow::RemapOnly);
+    v.Ref("uiManager", uiManager, RefShow::RemapOnly);
+    v.Ref("soundManager", soundManager, RefShow::RemapOnly);
+    v.Ref("storeManager", storeManager, RefShow::RemapOnly);
+    v.Ref("googleSheetManager", googleSheetManager, RefShow::RemapOnly);
+    v.Ref("settingManager", settingManager, RefShow::RemapOnly);
+    // bookManager is not part of the game yet (always null, its type only declared).
 }

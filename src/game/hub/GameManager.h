@@ -65,9 +65,7 @@ public:
 
     ~GameManager() override;
     const char* TypeName() const override { return "GameManager"; }
-    bool Dumps() const override { return true; }
-    void Dump(nlohmann::json& out) const override;
-    void DumpReferences(engine::ObjectRefs& refs) const override;
+    void Fields(engine::FieldVisitor& v) override;
 
     /// Adds to the money, saves it and refreshes the money display. The sum stops at the 32-bit
     /// limits instead of overflowing.

@@ -6,10 +6,10 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/CircleCollider.h"
 #include "engine/render/WorldText.h"
+#include "engine/scene/Fields.h"
 #include "engine/scene/Scene.h"
-#include "engine/ui/ComponentRef.h"
-#include "game/hub/GameManager.h"
 #include "game/core/OP.h"
+#include "game/hub/GameManager.h"
 #include "game/hunting/Fish.h"
 
 // ---- Hand-out ----
@@ -24,13 +24,35 @@ void Bait::OnEnable() {
     if (sphereCollider) sphereCollider->SetEnabled(false);
 }
 
-void Bait::RemapReferences(const engine::CloneMap& map) {
-    engine::ui::RemapComponentRef(sphereCollider, map);
-    engine::ui::RemapComponentRef(countText, map);
-    engine::RemapRef(AreaParticle, map);
-    engine::RemapRef(waterParticle, map);
+void Bait::Fields(engine::FieldVisitor& v) {
+    using engine::RefShow;
+    v.Field("BaitLv", BaitLv);
+    v.Field("IsHide", IsHide);
+    v.Field("count", count_);
+    v.Computed("counting", [&] { return counting(); });
+    v.Computed("active", [&] { return gameObject()->activeInHierarchy(); });
+    v.Computed("radius", [&] {
+        return sphereCollider ? nlohmann::json(sphereCollider->radius) : nlohmann::json(nullptr);
+    });
+    v.Computed("sphereEnabled", [&] { return sphereCollider && sphereCollider->isActiveAndEnabled(); });
+    v.Computed("countText",
+               [&] { return countText ? nlohmann::json(countText->text) : nlohmann::json(nullptr); });
+    v.Computed("countShown", [&] { return countText && countText->gameObject()->activeInHierarchy(); });
+    v.Computed("position", [&] { return transform()->position(); });
+    // Fish following a bait now; only one bait is out at a time, so in play these follow this one.
+    v.Computed("drawnFish", [&] {
+        int drawn = 0;
+        for (const engine::Component* c : gameObject()->scene()->components())
+            if (const auto* fish = dynamic_cast<const Fish*>(c);
+                fish && fish->isActiveAndEnabled() && fish->IsTargetBait)
+                ++drawn;
+        return drawn;
+    });
+    v.Ref("sphereCollider", sphereCollider, RefShow::RemapOnly);
+    v.Ref("countText", countText, RefShow::RemapOnly);
+    v.Ref("AreaParticle", AreaParticle, RefShow::RemapOnly);
+    v.Ref("waterParticle", waterParticle, RefShow::RemapOnly);
 }
-
 // ---- Let go ----
 
 void Bait::ActiveBait() {
@@ -102,25 +124,4 @@ void Bait::SetRadius(float radius) {
     }
 }
 
-// ---- Dump ----
-
-void Bait::Dump(nlohmann::json& out) const {
-    out["BaitLv"] = BaitLv;
-    out["IsHide"] = IsHide;
-    out["count"] = count_;
-    out["counting"] = counting();
-    out["active"] = gameObject()->activeInHierarchy();
-    out["radius"] = sphereCollider ? nlohmann::json(sphereCollider->radius) : nlohmann::json(nullptr);
-    out["sphereEnabled"] = sphereCollider && sphereCollider->isActiveAndEnabled();
-    out["countText"] = countText ? nlohmann::json(countText->text) : nlohmann::json(nullptr);
-    out["countShown"] = countText && countText->gameObject()->activeInHierarchy();
-    const glm::vec3 p = transform()->position();
-    out["position"] = {p.x, p.y, p.z};
-    // Fish following a bait now; only one bait is out at a time, so in play these follow this one.
-    int drawn = 0;
-    for (const engine::Component* c : gameObject()->scene()->components())
-        if (const auto* fish = dynamic_cast<const Fish*>(c);
-            fish && fish->isActiveAndEnabled() && fish->IsTargetBait)
-            ++drawn;
-    out["drawnFish"] = drawn;
-}
+// ---- Fields ----

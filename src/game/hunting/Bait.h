@@ -59,9 +59,7 @@ public:
     bool counting() const;
 
     const char* TypeName() const override { return "Bait"; }
-    bool Dumps() const override { return true; }
-    void Dump(nlohmann::json& out) const override;
-    void RemapReferences(const engine::CloneMap& map) override;
+    void Fields(engine::FieldVisitor& v) override;
 
 protected:
     void OnEnable() override;

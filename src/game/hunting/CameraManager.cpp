@@ -4,6 +4,7 @@
 
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Engine.h"
+#include "engine/scene/Fields.h"
 #include "game/hub/GameManager.h"
 #include "game/progress/UiManager.h"
 
@@ -120,19 +121,10 @@ engine::Routine CameraManager::ShotCameraZoomInOut() {
     if (VirtualCamera* c = Camera(kShotCamera)) c->fieldOfView = kShotZoomTo;
 }
 
-void CameraManager::DumpReferences(engine::ObjectRefs& refs) const {
-    if (solver) refs.push_back({"CameraManager", "solver", solver});
+void CameraManager::Fields(engine::FieldVisitor& v) {
+    v.Ref("solver", solver);
+    v.Refs("CameraList", CameraList, engine::RefShow::RemapOnly);
 }
-
-void CameraManager::RemapReferences(const engine::CloneMap& map) {
-    engine::RemapRef(solver, map);
-    for (VirtualCamera*& c : CameraList) {
-        if (!c) continue;
-        auto it = map.find(c->gameObject());
-        if (it != map.end()) c = it->second->GetComponent<VirtualCamera>();
-    }
-}
-
 nlohmann::json DumpCameras(const CameraManager& manager) {
     nlohmann::json list = nlohmann::json::array();
     for (std::size_t i = 0; i < manager.CameraList.size(); ++i) {

@@ -53,8 +53,7 @@ public:
     engine::GameObject* solver = nullptr;
 
     const char* TypeName() const override { return "CameraManager"; }
-    void DumpReferences(engine::ObjectRefs& refs) const override;
-    void RemapReferences(const engine::CloneMap& map) override;
+    void Fields(engine::FieldVisitor& v) override;
 
     /// Start-up (called by the hub): begins the opening routine StartCameraEffet.
     void Initialized();

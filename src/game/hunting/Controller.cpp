@@ -10,7 +10,7 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/rope/Rope.h"
 #include "engine/rope/RopeCursor.h"
-#include "engine/ui/ComponentRef.h"
+#include "engine/scene/Fields.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/OP.h"
@@ -360,54 +360,44 @@ void Controller::SetKinematic(bool kinematic) {
     if (harpoonRig) harpoonRig->SetKinematic(kinematic);
 }
 
-// ---- Dump ----
+// ---- Fields ----
 
-void Controller::Dump(nlohmann::json& out) const {
-    out["phase"] = PhaseName(phase_);
-    out["angle"] = angle;
-    out["radius"] = radius;
-    out["distance"] = distance;
-    out["isHarpoonActive"] = isHarpoonActive;
-    out["isHarpoonReady"] = isHarpoonReady;
-    out["isShot"] = isShot;
-    out["length"] = length;
-    out["ropeLength"] = cursor ? nlohmann::json(cursor->currentLength()) : nlohmann::json(nullptr);
-    out["harpoon"] = harpoon ? nlohmann::json(harpoon->name) : nlohmann::json(nullptr);
+void Controller::Fields(engine::FieldVisitor& v) {
+    using engine::RefShow;
+    v.Computed("phase", [&] { return PhaseName(phase_); });
+    v.Field("angle", angle);
+    v.Field("radius", radius);
+    v.Field("distance", distance);
+    v.Field("isHarpoonActive", isHarpoonActive);
+    v.Field("isHarpoonReady", isHarpoonReady);
+    v.Field("isShot", isShot);
+    v.Field("length", length);
+    v.Computed("ropeLength",
+               [&] { return cursor ? nlohmann::json(cursor->currentLength()) : nlohmann::json(nullptr); });
+    v.Ref("harpoon", harpoon, RefShow::Named);
     if (harpoon) {
-        const glm::vec3 p = harpoon->transform()->position();
-        out["harpoonPosition"] = {p.x, p.y, p.z};
-        out["harpoonRotationZ"] = harpoon->transform()->eulerAngles().z;
+        v.Computed("harpoonPosition", [&] { return harpoon->transform()->position(); });
+        v.Computed("harpoonRotationZ", [&] { return harpoon->transform()->eulerAngles().z; });
     }
-    out["isKinematic"] = harpoonRig ? nlohmann::json(harpoonRig->isKinematic) : nlohmann::json(nullptr);
+    v.Computed("isKinematic", [&] {
+        return harpoonRig ? nlohmann::json(harpoonRig->isKinematic) : nlohmann::json(nullptr);
+    });
     if (guideLine && guideLine->pointCount() >= 2) {
-        out["guideFarPoint"] = -guideLine->points[1].y;
-        out["guideStartWidth"] = guideLine->startWidth;
+        v.Computed("guideFarPoint", [&] { return -guideLine->points[1].y; });
+        v.Computed("guideStartWidth", [&] { return guideLine->startWidth; });
     }
-    out["lineTiling"] = {lineMaterial.mainTextureScale.x, lineMaterial.mainTextureScale.y};
-}
+    v.Field("lineTiling", lineMaterial.mainTextureScale);
 
-void Controller::DumpReferences(engine::ObjectRefs& refs) const {
-    auto add = [&](const char* field, const engine::GameObject* obj) {
-        if (obj) refs.push_back({"Controller", field, obj});
-    };
-    add("ThrowParents", ThrowParents);
-    add("GetHarpoonBtn", GetHarpoonBtn);
-    add("baitSetText", baitSetText);
-    add("ShotParticle", ShotParticle);
-    add("guideLine", guideLine ? guideLine->gameObject() : nullptr);
-    add("rect_Dir", rect_Dir ? rect_Dir->gameObject() : nullptr);
-    add("rect_Back", rect_Back ? rect_Back->gameObject() : nullptr);
-}
-
-void Controller::RemapReferences(const engine::CloneMap& map) {
-    engine::RemapRef(ThrowParents, map);
-    engine::RemapRef(GetHarpoonBtn, map);
-    engine::RemapRef(baitSetText, map);
-    engine::RemapRef(harpoon, map);
-    engine::RemapRef(ShotParticle, map);
-    engine::ui::RemapComponentRef(rect_Back, map);
-    engine::ui::RemapComponentRef(rect_Dir, map);
-    engine::ui::RemapComponentRef(cancelImg, map);
-    engine::ui::RemapComponentRef(harpoonRig, map);
-    engine::ui::RemapComponentRef(guideLine, map);
+    v.Ref("ThrowParents", ThrowParents);
+    v.Ref("GetHarpoonBtn", GetHarpoonBtn);
+    v.Ref("baitSetText", baitSetText);
+    v.Ref("ShotParticle", ShotParticle);
+    v.Ref("guideLine", guideLine);
+    v.Ref("rect_Dir", rect_Dir);
+    v.Ref("rect_Back", rect_Back);
+    v.Ref("cancelImg", cancelImg, RefShow::RemapOnly);
+    v.Ref("harpoonRig", harpoonRig, RefShow::RemapOnly);
+    v.Ref("playerAni", playerAni, RefShow::RemapOnly);
+    v.Ref("rope", rope, RefShow::RemapOnly);
+    v.Ref("cursor", cursor, RefShow::RemapOnly);
 }

@@ -132,10 +132,7 @@ public:
     static const char* PhaseName(Phase phase);
 
     const char* TypeName() const override { return "Controller"; }
-    bool Dumps() const override { return true; }
-    void Dump(nlohmann::json& out) const override;
-    void DumpReferences(engine::ObjectRefs& refs) const override;
-    void RemapReferences(const engine::CloneMap& map) override;
+    void Fields(engine::FieldVisitor& v) override;
 
 private:
     engine::Routine Power();

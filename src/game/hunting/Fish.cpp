@@ -5,13 +5,13 @@
 
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
-#include "engine/ui/ComponentRef.h"
+#include "engine/scene/Fields.h"
 #include "game/core/FishData.h"
-#include "game/hub/GameManager.h"
 #include "game/core/GoogleSheetManager.h"
 #include "game/core/OP.h"
 #include "game/core/SavedProgress.h"
 #include "game/core/SoundManager.h"
+#include "game/hub/GameManager.h"
 #include "game/hunting/Bait.h"
 #include "game/hunting/CameraManager.h"
 #include "game/hunting/Controller.h"
@@ -54,11 +54,11 @@ float Fish::HeadingOf(glm::vec3 d) {
     return std::atan2(d.y, d.x) * kDegreesPerRadian;
 }
 
-void Fish::RemapReferences(const engine::CloneMap& map) {
-    engine::ui::RemapComponentRef(fishCollider, map);
-    engine::RemapRef(shield, map);
+void Fish::Fields(engine::FieldVisitor& v) {
+    // Fish are summed up in the dump's "fish" member (DumpFish), not one by one.
+    v.Ref("fishCollider", fishCollider, engine::RefShow::RemapOnly);
+    v.Ref("shield", shield, engine::RefShow::RemapOnly);
 }
-
 // ---- Enable / disable ----
 
 void Fish::OnEnable() {
@@ -231,7 +231,7 @@ void Fish::TakeBait(engine::GameObject& bait) {
         gm->Op->EnqueueObject(&bait);
 }
 
-// ---- Dump ----
+// ---- Fields ----
 
 nlohmann::json DumpFish(const engine::Scene& scene) {
     struct Level {

@@ -67,7 +67,7 @@ public:
     float fishAxisCountdown() const { return fishAxisCountdown_; }
 
     const char* TypeName() const override { return "Fish"; }
-    void RemapReferences(const engine::CloneMap& map) override;
+    void Fields(engine::FieldVisitor& v) override;
 
 protected:
     void OnEnable() override;

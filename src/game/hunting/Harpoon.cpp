@@ -4,8 +4,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
-#include "game/hub/GameManager.h"
+#include "engine/scene/Fields.h"
 #include "game/core/SoundManager.h"
+#include "game/hub/GameManager.h"
 #include "game/hunting/CameraManager.h"
 #include "game/hunting/Controller.h"
 #include "game/progress/Player.h"
@@ -53,22 +54,15 @@ void Harpoon::OnTriggerEnter(engine::Collider& other) {
     if (gm->cameraManager) gm->cameraManager->ShotCameraShake(kShieldShakePower, kShieldShakeSeconds);
 }
 
-void Harpoon::Dump(nlohmann::json& out) const {
-    const glm::vec3 p = transform()->position();
-    out["name"] = gameObject()->name;
-    out["FishPosList"] = FishPosList.size();
-    out["DefaultPos"] = {DefaultPos.x, DefaultPos.y, DefaultPos.z};
-    out["position"] = {p.x, p.y, p.z};
-    out["rotationZ"] = transform()->eulerAngles().z;
-    out["shieldHits"] = shieldHits_;
-    out["fishPassedThrough"] = fishPassedThrough_;
-}
-
-void Harpoon::RemapReferences(const engine::CloneMap& map) {
-    engine::RemapRef(EquipArea, map);
-    for (engine::Transform*& slot : FishPosList) {
-        if (!slot) continue;
-        auto it = map.find(slot->gameObject());
-        if (it != map.end()) slot = it->second->transform();
-    }
+void Harpoon::Fields(engine::FieldVisitor& v) {
+    using engine::RefShow;
+    v.Computed("name", [&] { return gameObject()->name; });
+    v.Computed("FishPosList", [&] { return FishPosList.size(); });
+    v.Field("DefaultPos", DefaultPos);
+    v.Computed("position", [&] { return transform()->position(); });
+    v.Computed("rotationZ", [&] { return transform()->eulerAngles().z; });
+    v.Field("shieldHits", shieldHits_);
+    v.Field("fishPassedThrough", fishPassedThrough_);
+    v.Ref("EquipArea", EquipArea, RefShow::RemapOnly);
+    v.Refs("FishPosList", FishPosList, RefShow::RemapOnly);
 }

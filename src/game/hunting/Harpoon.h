@@ -54,9 +54,7 @@ public:
     int fishPassedThrough() const { return fishPassedThrough_; }
 
     const char* TypeName() const override { return "Harpoon"; }
-    bool Dumps() const override { return true; }
-    void Dump(nlohmann::json& out) const override;
-    void RemapReferences(const engine::CloneMap& map) override;
+    void Fields(engine::FieldVisitor& v) override;
 
 protected:
     void OnEnable() override;

@@ -9,6 +9,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/rope/RopeCursor.h"
+#include "engine/scene/Fields.h"
 #include "game/core/OP.h"
 #include "game/core/SavedProgress.h"
 #include "game/hub/GameManager.h"
@@ -233,34 +234,29 @@ void Player::PowerUpgradeTEST2() {
     }
 }
 
-// ---- Dump ----
+// ---- Fields ----
 
-void Player::Dump(nlohmann::json& out) const {
-    out["FishList"] = FishList.size();
-    out["GetFishNumList"] = GetFishNumList;
-    out["CurrentTargetFishNum"] = CurrentTargetFishNum;
-    out["CurrentTargetFishLv"] = CurrentTargetFishLv;
-    out["FishLimitCount"] = FishLimitCount;
-    out["GetFishMoney"] = GetFishMoney;
-    out["LastFishMaxLevel"] = LastFishMaxLevel;
-    out["currentFishCount"] = currentFishCount;
-    out["HarpoonPower"] = HarpoonPower;
-    out["MoveSpeed"] = MoveSpeed;
-    out["CurrentHarpoonNum"] = CurrentHarpoonNum;
-    out["HarpoonList"] = HarpoonList.size();
-    out["RopeList"] = RopeList.size();
-    out["FishMaxLv"] = FishMaxLv();
-    out["IsLimitFish"] = IsLimitFish();
-}
-
-void Player::DumpReferences(engine::ObjectRefs& refs) const {
-    if (upgradeTextBox) refs.push_back({"Player", "upgradeTextBox", upgradeTextBox});
-    if (goUpgradeBtn) refs.push_back({"Player", "goUpgradeBtn", goUpgradeBtn});
-}
-
-void Player::RemapReferences(const engine::CloneMap& map) {
-    engine::RemapRef(upgradeTextBox, map);
-    engine::RemapRef(goUpgradeBtn, map);
-    for (engine::GameObject*& r : RopeList) engine::RemapRef(r, map);
-    for (engine::GameObject*& h : HarpoonList) engine::RemapRef(h, map);
+void Player::Fields(engine::FieldVisitor& v) {
+    using engine::RefShow;
+    // The catch is pool-owned and taken at run time: only its size is dumped.
+    v.Computed("FishList", [&] { return FishList.size(); });
+    v.Field("GetFishNumList", GetFishNumList);
+    v.Field("CurrentTargetFishNum", CurrentTargetFishNum);
+    v.Field("CurrentTargetFishLv", CurrentTargetFishLv);
+    v.Field("FishLimitCount", FishLimitCount);
+    v.Field("GetFishMoney", GetFishMoney);
+    v.Field("LastFishMaxLevel", LastFishMaxLevel);
+    v.Field("currentFishCount", currentFishCount);
+    v.Field("HarpoonPower", HarpoonPower);
+    v.Field("MoveSpeed", MoveSpeed);
+    v.Field("CurrentHarpoonNum", CurrentHarpoonNum);
+    v.Computed("HarpoonList", [&] { return HarpoonList.size(); });
+    v.Computed("RopeList", [&] { return RopeList.size(); });
+    v.Computed("FishMaxLv", [&] { return FishMaxLv(); });
+    v.Computed("IsLimitFish", [&] { return IsLimitFish(); });
+    v.Ref("upgradeTextBox", upgradeTextBox);
+    v.Ref("goUpgradeBtn", goUpgradeBtn);
+    v.Refs("RopeList", RopeList, RefShow::RemapOnly);
+    v.Refs("HarpoonList", HarpoonList, RefShow::RemapOnly);
+    v.Refs("ShipList", ShipList, RefShow::RemapOnly);
 }

@@ -104,10 +104,7 @@ public:
     int NextDistancePrice() const;
 
     const char* TypeName() const override { return "Player"; }
-    bool Dumps() const override { return true; }
-    void Dump(nlohmann::json& out) const override;
-    void DumpReferences(engine::ObjectRefs& refs) const override;
-    void RemapReferences(const engine::CloneMap& map) override;
+    void Fields(engine::FieldVisitor& v) override;
 
 protected:
     void Update() override;

@@ -4,8 +4,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
-#include "game/hub/GameManager.h"
+#include "engine/scene/Fields.h"
 #include "game/core/SavedProgress.h"
+#include "game/hub/GameManager.h"
 #include "game/progress/Player.h"
 
 namespace {
@@ -56,18 +57,15 @@ void StoreManager::CurrentBoatSave(int num) {
     engine().prefs.SetInt(game::save::kCurrentBoat, num);
 }
 
-void StoreManager::Dump(nlohmann::json& out) const {
-    out["currentBoatNum"] = currentBoatNum;
-    out["saleBonusRate"] = SaleBonusRate(currentBoatNum);
-    out["boatSpeed"] = BoatSpeed(currentBoatNum);
-    int shown = -1;
-    for (std::size_t i = 0; i < BoatList.size(); ++i)
-        if (BoatList[i] && BoatList[i]->activeSelf()) shown = shown == -1 ? static_cast<int>(i) : -2;
-    out["shownBoat"] = shown;  // -1: none shown, -2: more than one
-}
-
-void StoreManager::DumpReferences(engine::ObjectRefs& refs) const {
-    static const char* const kFields[kBoatCount] = {"Boat0", "Boat1", "Boat2", "Boat3", "Boat4"};
-    for (std::size_t i = 0; i < BoatList.size() && i < static_cast<std::size_t>(kBoatCount); ++i)
-        if (BoatList[i]) refs.push_back({"StoreManager", kFields[i], BoatList[i]});
+void StoreManager::Fields(engine::FieldVisitor& v) {
+    v.Field("currentBoatNum", currentBoatNum);
+    v.Computed("saleBonusRate", [&] { return SaleBonusRate(currentBoatNum); });
+    v.Computed("boatSpeed", [&] { return BoatSpeed(currentBoatNum); });
+    v.Computed("shownBoat", [&] {
+        int shown = -1;  // -1: none shown, -2: more than one
+        for (std::size_t i = 0; i < BoatList.size(); ++i)
+            if (BoatList[i] && BoatList[i]->activeSelf()) shown = shown == -1 ? static_cast<int>(i) : -2;
+        return shown;
+    });
+    v.Refs("Boat", BoatList);  // "Boat0" ... "Boat4"
 }

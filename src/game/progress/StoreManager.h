@@ -38,9 +38,7 @@ public:
     static float SaleBonusRate(int num);
 
     const char* TypeName() const override { return "StoreManager"; }
-    bool Dumps() const override { return true; }
-    void Dump(nlohmann::json& out) const override;
-    void DumpReferences(engine::ObjectRefs& refs) const override;
+    void Fields(engine::FieldVisitor& v) override;
 
 private:
     static bool IsBoat(int num) { return num >= 0 && num < kBoatCount; }

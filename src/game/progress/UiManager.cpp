@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Saturating.h"
+#include "engine/scene/Fields.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -297,64 +298,65 @@ int UiManager::SpeciesOfPicture(const engine::render::Picture* picture) const {
     return -1;
 }
 
-// ---- Dump ----
+// ---- Fields ----
 
-void UiManager::Dump(nlohmann::json& out) const {
-    out["IsLoadReady"] = IsLoadReady();
-    out["getFishPanelOpen"] = panelOpen_;
-    out["getFishImgList"] = getFishImgList.size();
-    out["FishImgList"] = FishImgList.size();
+void UiManager::Fields(engine::FieldVisitor& v) {
+    v.Computed("IsLoadReady", [&] { return IsLoadReady(); });
+    v.Field("getFishPanelOpen", panelOpen_);
+    v.Computed("getFishImgList", [&] { return getFishImgList.size(); });
+    v.Computed("FishImgList", [&] { return FishImgList.size(); });
     // Species numbers of the pictures shown (-1: none or not a species picture).
-    nlohmann::json panel = nlohmann::json::array();
-    for (const engine::GameObject* img : getFishImgList) {
-        const engine::Transform* child = img->transform()->GetChild(0);
-        const auto* image = child ? child->gameObject()->GetComponent<engine::ui::Image>() : nullptr;
-        panel.push_back(SpeciesOfPicture(image ? image->sprite : nullptr));
-    }
-    out["getFishImgSpecies"] = std::move(panel);
-    out["targetFishMainImg"] = SpeciesOfPicture(targetFishMainImg ? targetFishMainImg->sprite : nullptr);
-    out["targetFishClearImg"] = SpeciesOfPicture(targetFishClearImg ? targetFishClearImg->sprite : nullptr);
-    out["inGameTargetImg"] = SpeciesOfPicture(inGameTargetImg ? inGameTargetImg->sprite : nullptr);
-    int stars = 0;
-    for (const engine::GameObject* star : targetStarList)
-        if (star && star->activeSelf()) ++stars;
-    out["targetStars"] = stars;
+    v.Computed("getFishImgSpecies", [&] {
+        nlohmann::json panel = nlohmann::json::array();
+        for (const engine::GameObject* img : getFishImgList) {
+            const engine::Transform* child = img->transform()->GetChild(0);
+            const auto* image = child ? child->gameObject()->GetComponent<engine::ui::Image>() : nullptr;
+            panel.push_back(SpeciesOfPicture(image ? image->sprite : nullptr));
+        }
+        return panel;
+    });
+    v.Computed("targetFishMainImg",
+               [&] { return SpeciesOfPicture(targetFishMainImg ? targetFishMainImg->sprite : nullptr); });
+    v.Computed("targetFishClearImg",
+               [&] { return SpeciesOfPicture(targetFishClearImg ? targetFishClearImg->sprite : nullptr); });
+    v.Computed("inGameTargetImg",
+               [&] { return SpeciesOfPicture(inGameTargetImg ? inGameTargetImg->sprite : nullptr); });
+    v.Computed("targetStars", [&] {
+        int stars = 0;
+        for (const engine::GameObject* star : targetStarList)
+            if (star && star->activeSelf()) ++stars;
+        return stars;
+    });
     if (getFishScrollView) {
-        const auto* fitter = getFishScrollView->GetComponent<engine::ui::ContentSizeFitter>();
-        out["contentFitted"] = fitter && fitter->enabled();
+        v.Computed("contentFitted", [&] {
+            const auto* fitter = getFishScrollView->GetComponent<engine::ui::ContentSizeFitter>();
+            return fitter && fitter->enabled();
+        });
         if (const auto* rt = getFishScrollView->GetComponent<engine::ui::RectTransform>()) {
-            const glm::vec2 size = rt->Size();
-            out["contentSize"] = {size.x, size.y};
-            out["contentPosition"] = {rt->anchoredPosition.x, rt->anchoredPosition.y};
+            v.Computed("contentSize", [rt] { return rt->Size(); });
+            v.Computed("contentPosition", [rt] { return rt->anchoredPosition; });
         }
     }
-    if (getFishPanel) out["getFishPanelScale"] = getFishPanel->transform()->localScale.x;
-}
+    if (getFishPanel)
+        v.Computed("getFishPanelScale", [&] { return getFishPanel->transform()->localScale.x; });
 
-void UiManager::DumpReferences(engine::ObjectRefs& refs) const {
-    auto add = [&](const char* field, const engine::GameObject* obj) {
-        if (obj) refs.push_back({"UiManager", field, obj});
-    };
-    auto owner = [](const engine::Component* c) { return c ? c->gameObject() : nullptr; };
-    add("uiParents", uiParents);
-    add("getFishPanel_Back", getFishPanel_Back);
-    add("getFishPanel", getFishPanel);
-    add("getFishMoneySumText", owner(getFishMoneySumText));
-    add("movePanel", movePanel);
-    add("TargetClearPanel_Back", TargetClearPanel_Back);
-    add("targetMoneyText", owner(targetMoneyText));
-    add("targetFishClearImg", owner(targetFishClearImg));
-    add("targetFishMainImg", owner(targetFishMainImg));
-    add("inGameTargetImg", owner(inGameTargetImg));
-    add("ingameTarget", ingameTarget);
-    add("getFishScrollView", getFishScrollView);
-    add("currentMeterText", owner(currentMeterText));
-    add("MoneyText", owner(MoneyText));
-    add("StoreMoneyText", owner(StoreMoneyText));
-    static const char* const kStarFields[kTargetStars] = {"targetStar0", "targetStar1", "targetStar2",
-                                                          "targetStar3", "targetStar4"};
-    for (std::size_t i = 0; i < targetStarList.size() && i < static_cast<std::size_t>(kTargetStars); ++i)
-        add(kStarFields[i], targetStarList[i]);
-    add("getMoneyPanel", getMoneyPanel);
-    add("getMoneyText", owner(getMoneyText));
+    v.Ref("uiParents", uiParents);
+    v.Ref("getFishPanel_Back", getFishPanel_Back);
+    v.Ref("getFishPanel", getFishPanel);
+    v.Ref("getFishMoneySumText", getFishMoneySumText);
+    v.Ref("movePanel", movePanel);
+    v.Ref("TargetClearPanel_Back", TargetClearPanel_Back);
+    v.Ref("targetMoneyText", targetMoneyText);
+    v.Ref("targetFishClearImg", targetFishClearImg);
+    v.Ref("targetFishMainImg", targetFishMainImg);
+    v.Ref("inGameTargetImg", inGameTargetImg);
+    v.Ref("ingameTarget", ingameTarget);
+    v.Ref("getFishScrollView", getFishScrollView);
+    v.Ref("currentMeterText", currentMeterText);
+    v.Ref("MoneyText", MoneyText);
+    v.Ref("StoreMoneyText", StoreMoneyText);
+    v.Refs("targetStar", targetStarList);  // "targetStar0" ... "targetStar4"
+    v.Ref("getMoneyPanel", getMoneyPanel);
+    v.Ref("getMoneyText", getMoneyText);
+    // The caught-fish pictures are pooled copies taken at run time: not scene-set.
 }

@@ -122,9 +122,7 @@ public:
     bool getFishPanelOpen() const { return panelOpen_; }
 
     const char* TypeName() const override { return "UiManager"; }
-    bool Dumps() const override { return true; }
-    void Dump(nlohmann::json& out) const override;
-    void DumpReferences(engine::ObjectRefs& refs) const override;
+    void Fields(engine::FieldVisitor& v) override;
 
 private:
     /// Scales the catch panel out; `then` runs when it is gone.
