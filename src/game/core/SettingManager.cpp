@@ -6,7 +6,6 @@
 #include "engine/scene/Fields.h"
 #include "game/core/SavedProgress.h"
 #include "game/core/SoundManager.h"
-#include "game/hub/GameManager.h"
 
 void SettingManager::Initialized() {
     isSound = game::save::ReadSwitch(engine().prefs, game::save::kSound, game::save::kSoundDefault);
@@ -17,8 +16,7 @@ void SettingManager::Initialized() {
 
 void SettingManager::SoundOnOffBtn() {
     isSound = !isSound;
-    if (GameManager::instance && GameManager::instance->soundManager)
-        GameManager::instance->soundManager->CurrentVolume(isSound);
+    if (soundManager) soundManager->CurrentVolume(isSound);
     SetUI();
 }
 
@@ -61,4 +59,5 @@ void SettingManager::Fields(engine::FieldVisitor& v) {
     v.Field("IsVibration", isVibration);
     v.Ref("soundOnImg", soundOnImg);
     v.Ref("vibrationOnImg", vibrationOnImg);
+    v.Ref("soundManager", soundManager, engine::RefShow::RemapOnly);
 }

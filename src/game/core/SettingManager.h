@@ -7,11 +7,13 @@
 namespace engine {
 class GameObject;
 }
+class SoundManager;
 
 class SettingManager : public engine::Cloneable<SettingManager> {
 public:
     engine::GameObject* soundOnImg = nullptr;      ///< mark shown while sound is on
     engine::GameObject* vibrationOnImg = nullptr;  ///< mark shown while vibration is on
+    SoundManager* soundManager = nullptr;          ///< the channels the sound switch mutes (set by the hub)
 
     bool IsSound() const { return isSound; }
     bool IsVibration() const { return isVibration; }

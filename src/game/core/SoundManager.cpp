@@ -5,12 +5,9 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/scene/Fields.h"
-#include "game/core/SettingManager.h"
-#include "game/hub/GameManager.h"
 
-void SoundManager::Initialized() {
-    const SettingManager* settings = GameManager::instance ? GameManager::instance->settingManager : nullptr;
-    CurrentVolume(settings ? settings->IsSound() : true);
+void SoundManager::Initialized(bool isSound) {
+    CurrentVolume(isSound);
 }
 
 void SoundManager::CurrentVolume(bool isOn) {

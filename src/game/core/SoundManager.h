@@ -17,8 +17,9 @@ public:
     const engine::AudioClip* HitSound = nullptr;
     const engine::AudioClip* ShieldSound = nullptr;
 
-    /// Applies the sound switch that the settings loaded (start-up, after the settings).
-    void Initialized();
+    /// Applies the sound switch that the settings loaded (start-up, after the settings; the hub
+    /// passes the switch, so the sound stands on the core and not on the hub).
+    void Initialized(bool isSound);
     /// Both channels at volume 1 when on, 0 when off (effect channel first).
     void CurrentVolume(bool isOn);
     void PlayHarpoonSound();

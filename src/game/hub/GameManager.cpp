@@ -42,8 +42,11 @@ void GameManager::RunStartUp() {
     if (playerClass) playerClass->Initialized();
     if (uiManager) uiManager->Initialized();
     if (storeManager) storeManager->Initialized();
-    if (settingManager) settingManager->Initialized();
-    if (soundManager) soundManager->Initialized();
+    if (settingManager) {
+        settingManager->soundManager = soundManager;
+        settingManager->Initialized();
+    }
+    if (soundManager) soundManager->Initialized(settingManager ? settingManager->IsSound() : true);
 
     Money = engine().prefs.GetInt(game::save::kMoney, game::save::kMoneyDefault);
     if (uiManager) uiManager->SetMoneyText();
