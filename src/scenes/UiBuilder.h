@@ -100,11 +100,11 @@ public:
                                    const engine::render::Picture* icon, const char* label, float labelSize) {
         engine::GameObject* obj = Rect(name, parent, anchor, pos, size);
         Button(obj, operation, Image(obj, back, colour, true));
-        const float iconSide = size.y * 0.62f;
-        if (icon) Image(Rect("Icon", obj, {0, 0.5f}, {30, 4}, glm::vec2(iconSide)), icon);
-        Label(
-            Rect("Label", obj, {0.5f, 0.5f}, {icon ? iconSide * 0.5f : 0.0f, 4}, {size.x - iconSide, size.y}),
-            label, labelSize, palette::kWhite);
+        const float iconSide = size.y * kIconShare;
+        if (icon) Image(Rect("Icon", obj, {0, 0.5f}, {kIconInset, kContentLift}, glm::vec2(iconSide)), icon);
+        Label(Rect("Label", obj, {0.5f, 0.5f}, {icon ? iconSide * 0.5f : 0.0f, kContentLift},
+                   {size.x - iconSide, size.y}),
+              label, labelSize, palette::kWhite);
         return obj;
     }
 
@@ -124,6 +124,12 @@ public:
     }
 
 private:
+    // An icon button's layout: the icon a square of this share of the button's height, this far in
+    // from its left end; icon and label lifted a little, over the picture's bottom shadow.
+    static constexpr float kIconShare = 0.62f;
+    static constexpr float kIconInset = 30.0f;
+    static constexpr float kContentLift = 4.0f;
+
     engine::Scene& scene_;
 };
 
