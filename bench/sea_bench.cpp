@@ -17,11 +17,11 @@
 #include "app/App.h"
 #include "engine/core/Engine.h"
 #include "game/core/FishData.h"
-#include "game/hub/GameManager.h"
 #include "game/core/GoogleSheetManager.h"
 #include "game/core/OP.h"
+#include "game/hub/GameManager.h"
 #include "game/hunting/Fish.h"
-#include "scenes/SeaScene.h"
+#include "scenes/screens/sea/SeaScreen.h"
 
 namespace {
 

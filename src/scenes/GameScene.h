@@ -1,6 +1,7 @@
 #pragma once
 // Builds the game scene: every object, template, screen element and value the game's components
-// are set up with. A designer finds the tunable numbers in SceneValues.h.
+// are set up with. GameScene.cpp assembles the screens in order; each screen is built in
+// src/scenes/screens/<screen>/<Screen>Screen.cpp, its tunable numbers beside it in <Screen>Values.h.
 
 #include <string>
 

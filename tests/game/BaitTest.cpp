@@ -8,7 +8,7 @@
 #include "game/hunting/Bait.h"
 #include "game/hunting/Harpoon.h"
 #include "game/progress/UiManager.h"
-#include "scenes/ScreensScene.h"
+#include "scenes/screens/sea/SeaScreen.h"
 
 namespace {
 
@@ -28,17 +28,16 @@ protected:
             engine::Scene& scene = *w.engine->scene();
             engine::GameObject* harpoonObj = scene.CreateObject("Harpoon");
             harpoonObj->transform()->SetPosition(kHarpoonAt);
-            for (int i = 0; i < 5; ++i) scene.CreateObject("Child" + std::to_string(i), harpoonObj);
+            for (int i = 0; i <= Harpoon::kEquipAreaChild; ++i)
+                scene.CreateObject("Child" + std::to_string(i), harpoonObj);
             harpoon = harpoonObj->AddComponent<Harpoon>();
-            harpoon->EquipArea = harpoonObj->transform()->GetChild(4)->gameObject();
+            harpoon->EquipArea = harpoonObj->transform()->GetChild(Harpoon::kEquipAreaChild)->gameObject();
             harpoon->EquipArea->transform()->localPosition = {0.0f, -1.0f, 0.0f};
             secondEquipPoint = scene.CreateObject("OtherEquipArea");
             secondEquipPoint->transform()->SetPosition({80.0f, -5.0f, 0.0f});
             // Only the sea matters here: the screens' panels are left out.
-            auto* ui = scene.CreateObject("Screens")->AddComponent<UiManager>();
-            scenes::ScreensSceneInputs in;
-            in.sea = &w.sea;
-            scenes::BuildScreensScene(scene, *ui, in);
+            scene.CreateObject("Screens")->AddComponent<UiManager>();
+            scenes::AddBaitBehaviour(scene, w.sea);
             w.gm->harpoon = harpoon;
         });
     }

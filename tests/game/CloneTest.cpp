@@ -25,6 +25,7 @@
 #include "engine/physics/CircleCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/WorldText.h"
 #include "engine/rope/Rope.h"
 #include "engine/rope/RopeCursor.h"
@@ -32,6 +33,7 @@
 #include "engine/scene/Fields.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/PanelToggle.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
@@ -42,14 +44,15 @@
 #include "game/hub/GameManager.h"
 #include "game/hunting/Bait.h"
 #include "game/hunting/CameraManager.h"
+#include "game/hunting/CatchBurst.h"
 #include "game/hunting/Controller.h"
 #include "game/hunting/Fish.h"
 #include "game/hunting/Harpoon.h"
+#include "game/progress/DeckFollower.h"
 #include "game/progress/Player.h"
 #include "game/progress/StoreManager.h"
 #include "game/progress/UiManager.h"
 #include "scenes/GameScene.h"
-#include "scenes/PanelToggle.h"
 
 namespace {
 
@@ -147,7 +150,9 @@ const Table& ReferenceFields() {
         {"VirtualCamera", {ONE(engine::camera::VirtualCamera, follow)}},
         {"Button", {ONE(engine::ui::Button, targetGraphic)}},
         {"ScrollRect", {ONE(engine::ui::ScrollRect, content), ONE(engine::ui::ScrollRect, viewport)}},
-        {"PanelToggle", {ONE(scenes::PanelToggle, panel)}},
+        {"PanelToggle", {ONE(engine::ui::PanelToggle, panel)}},
+        {"CatchBurst", {ONE(CatchBurst, sprite)}},
+        {"DeckFollower", {MANY(DeckFollower, boats)}},
         {"Animator", {{"pose targets", AnimatorTargets()}}},
     };
     return table;
@@ -156,14 +161,11 @@ const Table& ReferenceFields() {
 #undef ONE
 #undef MANY
 
-/// Types the game scene builds that hold no scene-set reference, and the scene's own helpers
-/// (defined inside the scene builders) whose references only their declarations show.
+/// Types the game scene builds that hold no scene-set reference.
 const std::set<std::string>& NoHandListedReferences() {
     static const std::set<std::string> types = {
         // pictures, sounds and the catalogue the scene owns
         "SceneAssets", "SeaPictures", "ShotPictures", "ScreensPictureStore", "GoogleSheetManager",
-        // the scene's helpers: CatchBurst (sprite) and DeckFollower (boats)
-        "CatchBurst", "DeckFollower",
         // engine parts with no reference to another object (runtime links are rebuilt on enable)
         "RectTransform", "Image", "Text", "Canvas", "CanvasGroup", "ContentSizeFitter", "RectMask2D",
         "VerticalLayoutGroup", "HorizontalLayoutGroup", "GridLayoutGroup", "AudioSource", "Rigidbody",

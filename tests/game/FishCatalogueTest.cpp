@@ -18,6 +18,7 @@
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "game/core/DepthBands.h"
 #include "game/core/FishData.h"
 #include "game/core/GoogleSheetManager.h"
 #include "support/LocalHttpServer.h"
@@ -311,8 +312,6 @@ TEST_F(FishDataFile, ShippedCatalogueKeepsTheDesignRules) {
     ASSERT_TRUE(data.LoadTsv(kAssetPath, log));
     ASSERT_EQ(data.FishDataList.size(), 45u);
     // The band each level is spawned in (highest y first): a fish's LimitY must let it swim there.
-    const float bandTop[] = {-4.0f, -15.0f, -29.0f, -40.0f, -50.0f, -55.0f};
-    const float bandBottom[] = {-20.0f, -30.0f, -43.0f, -50.0f, -55.0f, -60.0f};
     std::set<std::string> names;
     int perLevel[7] = {};
     double levelSum[7] = {};
@@ -322,9 +321,9 @@ TEST_F(FishDataFile, ShippedCatalogueKeepsTheDesignRules) {
         SCOPED_TRACE(f.FishName);
         ASSERT_EQ(f.FishNum, i);
         ASSERT_EQ(f.FishLv, FishData::LevelOfSpecies(i));
-        const auto band = static_cast<std::size_t>(f.FishLv - 1);
-        EXPECT_LE(f.LimitY, bandTop[band]);
-        EXPECT_GE(f.LimitY, bandBottom[band]);
+        const DepthBand band = PlacementBand(f.FishLv);
+        EXPECT_LE(f.LimitY, band.top);
+        EXPECT_GE(f.LimitY, band.bottom);
         EXPECT_GE(f.Speed, 0.8f);
         EXPECT_LE(f.Speed, 4.5f);
         EXPECT_GE(f.Area, 2.0f);

@@ -1,8 +1,8 @@
 #pragma once
 // A boat ready to shoot, for the controller, harpoon and player tests: the hub, the sea's pool (no
-// fish out unless a test hands them out), the camera rig, the shot as BuildShot makes it, and a
-// small screen: the main interface group, the move panel, the aiming-time target holder and the
-// catch panel. The hub's start-up steps of the shot (pool, controller, player) run here in their
+// fish out unless a test hands them out), the camera rig, the deck and the aiming controls as the game scene
+// builds them, and a small screen: the main interface group, the move panel, the aiming-time target holder
+// and the catch panel. The hub's start-up steps of the shot (pool, controller, player) run here in their
 // order; the camera opening does not, so the screens are up at once and the ropes simulate.
 
 #include <gtest/gtest.h>
@@ -19,10 +19,10 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/FishData.h"
-#include "game/hub/GameManager.h"
 #include "game/core/GoogleSheetManager.h"
 #include "game/core/OP.h"
 #include "game/core/SoundManager.h"
+#include "game/hub/GameManager.h"
 #include "game/hunting/Bait.h"
 #include "game/hunting/CameraManager.h"
 #include "game/hunting/Controller.h"
@@ -31,9 +31,11 @@
 #include "game/progress/Player.h"
 #include "game/progress/UiManager.h"
 #include "scenes/CameraRig.h"
-#include "scenes/SeaScene.h"
-#include "scenes/ShotScene.h"
+#include "scenes/UiBuilder.h"
 #include "scenes/art/fish/SpeciesArt.h"
+#include "scenes/screens/aiming/AimingScreen.h"
+#include "scenes/screens/deck/DeckScreen.h"
+#include "scenes/screens/sea/SeaScreen.h"
 
 namespace testing_shot {
 
@@ -50,7 +52,7 @@ struct ShotWorld {
     std::unique_ptr<engine::Engine> engine;
     FishData catalogue;
     scenes::Sea sea;
-    scenes::Shot shot;
+    scenes::Deck shot;  ///< the deck: fisher, harpoons, ropes, solver
     GameManager* gm = nullptr;
     OP* pool = nullptr;
     UiManager* ui = nullptr;
@@ -115,10 +117,14 @@ struct ShotWorld {
         sound->ShieldSound = &shieldClip;
 
         boat = scene.CreateObject("Player");
-        shot = scenes::BuildShot(scene, {boat, canvas, uiParents, options.dev});
+        scenes::UiBuilder b(scene);
+        scenes::DeckInputs deckIn;
+        deckIn.boat = boat;
+        shot = scenes::BuildDeck(b, deckIn);
+        const scenes::AimingControls aim = scenes::BuildAimingControls(b, shot, canvas, uiParents);
+        controller = aim.controller;
+        player = scenes::AddPlayer(shot, aim.upgradeTextBox, aim.goUpgradeBtn, options.dev);
         cameras = scenes::BuildCameraRig(scene, boat, shot.solver);
-        controller = shot.controller;
-        player = shot.player;
 
         gm = scene.CreateObject("GameManager")->AddComponent<GameManager>();
         gm->Player = boat;

@@ -13,12 +13,12 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "game/core/FishData.h"
-#include "game/hub/GameManager.h"
 #include "game/core/GoogleSheetManager.h"
 #include "game/core/OP.h"
 #include "game/core/SoundManager.h"
+#include "game/hub/GameManager.h"
 #include "game/hunting/Fish.h"
-#include "scenes/SeaScene.h"
+#include "scenes/screens/sea/SeaScreen.h"
 
 namespace testing_sea {
 

@@ -7,21 +7,13 @@
 #include <set>
 
 #include "PoolSeaFixture.h"
+#include "game/core/DepthBands.h"
 
 namespace {
 
 using testing_sea::LiveCount;
 using testing_sea::SeaWorld;
 using Fill = SeaWorld::Fill;
-
-struct Band {
-    float bottom, top;
-};
-// Where a fish of each level may be placed, start-up and respawn together (level 1 first).
-constexpr Band kPlacement[6] = {{-20.0f, -4.0f},  {-30.0f, -15.0f}, {-43.0f, -29.0f},
-                                {-50.0f, -40.0f}, {-55.0f, -50.0f}, {-60.0f, -55.0f}};
-constexpr Band kRespawn[6] = {{-20.0f, -5.0f},  {-30.0f, -15.0f}, {-43.0f, -29.0f},
-                              {-50.0f, -40.0f}, {-55.0f, -50.0f}, {-60.0f, -55.0f}};
 
 bool IsWhole(float v) {
     return std::floor(v) == v;
@@ -46,7 +38,7 @@ TEST(SpawningTest, StartUpFillsEveryBandAndTakesExactlyThatManyFromThePool) {
         ++perSpecies[f->FishNum];
         EXPECT_EQ(f->transform()->parent(), world.sea.fishParents->transform());
         EXPECT_EQ(f->startPos, p);
-        const Band b = kPlacement[f->FishLv - 1];
+        const DepthBand b = PlacementBand(f->FishLv);
         EXPECT_GE(p.y, b.bottom) << f->FishNum;
         EXPECT_LE(p.y, b.top) << f->FishNum;
         EXPECT_EQ(p.z, 0.0f);
@@ -144,8 +136,8 @@ TEST(SpawningTest, RespawnReplacesWhatWasBroughtInEveryHundredRealSeconds) {
             ++added;
             EXPECT_EQ(f->FishLv, c.lv);
             const glm::vec3 p = f->transform()->position();
-            EXPECT_GE(p.y, kRespawn[c.lv - 1].bottom);
-            EXPECT_LE(p.y, kRespawn[c.lv - 1].top);
+            EXPECT_GE(p.y, LevelBand(c.lv).bottom);
+            EXPECT_LE(p.y, LevelBand(c.lv).top);
             EXPECT_GE(p.x, -10.0f);
             EXPECT_LE(p.x, 260.0f);
         }

@@ -10,7 +10,9 @@
 #include "game/progress/Player.h"
 #include "game/progress/StoreManager.h"
 #include "game/progress/UiManager.h"
-#include "scenes/ScreensScene.h"
+#include "scenes/SceneAssets.h"
+#include "scenes/UiBuilder.h"
+#include "scenes/screens/deck/DeckScreen.h"
 
 namespace {
 
@@ -19,7 +21,7 @@ struct BoatWorld {
     std::unique_ptr<engine::Engine> engine;
     StoreManager* store = nullptr;
     Player* player = nullptr;
-    scenes::ScreensSceneParts parts;
+    scenes::BoatModels boats{};
 
     /// Starts with "CURRENTBOAT" saved as `saved` (nothing saved when null).
     void Build(const int* saved) {
@@ -31,12 +33,10 @@ struct BoatWorld {
         engine::GameObject* boatObj = scene.CreateObject("Player");
         player = boatObj->AddComponent<Player>();
         engine::GameObject* managers = scene.CreateObject("Managers");
-        auto* ui = managers->AddComponent<UiManager>();
-        scenes::ScreensSceneInputs in;
-        in.managers = managers;
-        in.player = boatObj;
-        parts = scenes::BuildScreensScene(scene, *ui, in);
-        store = parts.storeManager;
+        managers->AddComponent<UiManager>();
+        scenes::UiBuilder b(scene);
+        boats = scenes::BuildBoats(b, boatObj, *scenes::AddScreensPictures(scene)->boats);
+        store = scenes::AddBoatStore(managers, boats);
         auto* gm = scene.CreateObject("GameManager")->AddComponent<GameManager>();
         gm->playerClass = player;
         gm->storeManager = store;
@@ -47,8 +47,8 @@ struct BoatWorld {
     /// Index of the one boat shown; -1 for none, -2 for more than one.
     int Shown() const {
         int shown = -1;
-        for (std::size_t i = 0; i < parts.boats.size(); ++i)
-            if (parts.boats[i]->activeSelf()) shown = shown == -1 ? static_cast<int>(i) : -2;
+        for (std::size_t i = 0; i < boats.size(); ++i)
+            if (boats[i]->activeSelf()) shown = shown == -1 ? static_cast<int>(i) : -2;
         return shown;
     }
 };
@@ -59,9 +59,9 @@ TEST(StoreBoatTest, TheSceneMakesFiveBoatModelsUnderTheBoatObject) {
     ASSERT_EQ(w.store->BoatList.size(), 5u);
     const char* names[] = {"Boat01", "Boat02", "Boat03", "Boat04", "Boat05"};
     for (std::size_t i = 0; i < 5; ++i) {
-        EXPECT_EQ(w.store->BoatList[i], w.parts.boats[i]);
-        EXPECT_EQ(w.parts.boats[i]->name, names[i]);
-        EXPECT_TRUE(w.parts.boats[i]->transform()->IsChildOf(w.player->transform()));
+        EXPECT_EQ(w.store->BoatList[i], w.boats[i]);
+        EXPECT_EQ(w.boats[i]->name, names[i]);
+        EXPECT_TRUE(w.boats[i]->transform()->IsChildOf(w.player->transform()));
     }
 }
 

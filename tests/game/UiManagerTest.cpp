@@ -13,8 +13,14 @@
 #include "game/progress/Player.h"
 #include "game/progress/StoreManager.h"
 #include "game/progress/UiManager.h"
-#include "scenes/ScreensScene.h"
+#include "scenes/SceneAssets.h"
+#include "scenes/UiBuilder.h"
 #include "scenes/art/SceneArt.h"
+#include "scenes/screens/catch/CatchScreen.h"
+#include "scenes/screens/deck/DeckScreen.h"
+#include "scenes/screens/main/MainScreen.h"
+#include "scenes/screens/sea/SeaScreen.h"
+#include "scenes/screens/targetclear/TargetClearScreen.h"
 
 namespace {
 
@@ -50,17 +56,24 @@ struct ScreensWorld {
             player = boatObj->AddComponent<Player>();
             player->CurrentTargetFishNum = target;
             engine::GameObject* harpoonObj = scene.CreateObject("Harpoon", boatObj);
-            for (int i = 0; i < 5; ++i) scene.CreateObject("Child" + std::to_string(i), harpoonObj);
+            for (int i = 0; i <= Harpoon::kEquipAreaChild; ++i)
+                scene.CreateObject("Child" + std::to_string(i), harpoonObj);
             harpoon = harpoonObj->AddComponent<Harpoon>();
-            harpoon->EquipArea = harpoonObj->transform()->GetChild(4)->gameObject();
-            scenes::ScreensSceneInputs in;
-            in.canvas = canvas;
-            in.uiParents = uiParents;
-            in.managers = managers;
-            in.player = boatObj;
-            in.pictures = pictures.get();
-            in.sea = &w.sea;
-            store = scenes::BuildScreensScene(scene, *ui, in).storeManager;
+            harpoon->EquipArea = harpoonObj->transform()->GetChild(Harpoon::kEquipAreaChild)->gameObject();
+            // The screens of the catch, in the order the game scene builds them.
+            scenes::UiBuilder b(scene);
+            const scenes::ScreensPictureStore* screens = scenes::AddScreensPictures(scene);
+            scenes::MainScreen main;
+            main.canvas = canvas;
+            main.uiParents = uiParents;
+            scenes::BuildTargetBadges(b, *ui, main, *pictures, *screens->pictures);
+            scenes::BuildCatchPanel(b, *ui, canvas, *pictures, *screens->pictures);
+            scenes::BuildTargetClearPanel(b, *ui, canvas, *pictures, *screens->pictures);
+            scenes::BuildMoneyPopup(b, *ui, canvas, *pictures, *screens->pictures);
+            for (const scenes::art::SpeciesArt& species : *w.sea.species)
+                ui->FishImgList.push_back(&species.picture);
+            scenes::AddBaitBehaviour(scene, w.sea);
+            store = scenes::AddBoatStore(managers, scenes::BuildBoats(b, boatObj, *screens->boats));
             w.gm->uiManager = ui;
             w.gm->playerClass = player;
             w.gm->harpoon = harpoon;

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 
@@ -47,6 +48,20 @@ void Button::OnDisable() {
 
 void Button::Fields(FieldVisitor& v) {
     v.Ref("targetGraphic", targetGraphic, RefShow::RemapOnly);
+}
+
+int CheckButtonBindings(const Scene& scene) {
+    const Operations& operations = scene.engine().operations;
+    int unresolved = 0;
+    for (const Component* c : scene.components()) {
+        const auto* button = dynamic_cast<const Button*>(c);
+        if (!button || button->operation.empty() || operations.Has(button->operation)) continue;
+        ++unresolved;
+        scene.engine().log.Error("Button " + button->gameObject()->name + " is bound to '" +
+                                 button->operation +
+                                 "', which no component registers; register it or leave the button unbound");
+    }
+    return unresolved;
 }
 
 }  // namespace engine::ui

@@ -11,6 +11,10 @@
 #include "engine/scene/Component.h"
 #include "engine/ui/PointerEvents.h"
 
+namespace engine {
+class Scene;
+}
+
 namespace engine::ui {
 
 class Image;
@@ -23,7 +27,8 @@ public:
     const char* TypeName() const override { return "Button"; }
 
     /// Scene-bound operation called on click through engine().operations (empty: none). A name
-    /// that is not registered logs a warning.
+    /// that is not registered logs a warning; CheckButtonBindings finds such names when the scene
+    /// is built, before any player taps one.
     std::string operation;
     std::function<void()> onClick;  ///< called on click after the operation
     bool interactable = true;
@@ -54,5 +59,11 @@ private:
 
     bool pressed_ = false;
 };
+
+/// Checks every button of `scene`, active or not: each one bound to an operation that the scene's
+/// engine does not register gets one error line naming the button and the operation. Returns the
+/// number of such buttons (0: every binding resolves). Call it once the builder has registered
+/// every operation; a button with an empty operation is unbound, not broken.
+int CheckButtonBindings(const Scene& scene);
 
 }  // namespace engine::ui

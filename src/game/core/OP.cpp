@@ -7,9 +7,6 @@
 #include "game/core/FishData.h"
 #include "game/core/SpeciesCopy.h"
 
-static_assert(OP::kSpeciesCount == FishData::kSpeciesCount,
-              "the pool and the catalogue number species alike");
-
 // ---- Queue ----
 
 bool OP::Queue::Reserve(int capacity) {

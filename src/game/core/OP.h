@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
+#include "game/core/FishData.h"
 
 namespace engine {
 class GameObject;
@@ -27,8 +28,8 @@ class Transform;
 class OP : public engine::Component {
 public:
     /// Number of species, and species per level (level 1 first); the same numbering as the catalogue.
-    static constexpr int kSpeciesCount = 45;
-    static constexpr int kLevelCount = 6;
+    static constexpr int kSpeciesCount = FishData::kSpeciesCount;
+    static constexpr int kLevelCount = FishData::kMaxLevel;
     /// Copies of each species of a level (level 1 first): the pool's limits for live fish.
     static constexpr std::array<int, kLevelCount> kFishCopiesPerLevel{50, 30, 15, 20, 10, 10};
     /// Copies of each bait level, fish image and particle kind.

@@ -8,6 +8,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Saturating.h"
+#include "game/core/DepthBands.h"
 #include "game/core/FishData.h"
 #include "game/core/OP.h"
 #include "game/hub/GameManager.h"
@@ -15,15 +16,8 @@
 
 namespace {
 
-struct Band {
-    float bottom, top;  ///< world y, bottom < top
-};
-
-// The bands (world y) per level, level 1 first. Level 1 starts closer to the boat than it respawns,
-// so a new player finds fish within the first shots.
-constexpr Band kNearBand{-8.0f, -4.0f};  // tutorial fish and the first 100 of level 1
-constexpr Band kRespawnBands[6] = {{-20.0f, -5.0f},  {-30.0f, -15.0f}, {-43.0f, -29.0f},
-                                   {-50.0f, -40.0f}, {-55.0f, -50.0f}, {-60.0f, -55.0f}};
+// The bands (world y) per level are in DepthBands.h. Level 1 starts closer to the boat than it
+// respawns (kNearBand: the tutorial fish and the first 100 of level 1).
 /// Live fish the respawn keeps per level 1..5; level 6 is one fish behind the target gate.
 constexpr int kCaps[5] = {200, 70, 50, 20, 10};
 constexpr int kFirstPopulation[5] = {200, 70, 50, 20, 10};  // level 1: 100 near + 100 in its band
@@ -65,7 +59,7 @@ void HandOut(GameManager& gm, int lv, int index, float x, float y) {
 }
 
 /// One fish of level `lv` at a random species, x and y in `band`, drawn in that order.
-void PlaceFish(GameManager& gm, int lv, Band band) {
+void PlaceFish(GameManager& gm, int lv, DepthBand band) {
     const std::vector<OP::Queue*>* list = gm.Op ? gm.Op->LevelQueues(lv) : nullptr;
     if (!list || list->empty()) return;
     engine::Random& random = gm.engine().random;
@@ -99,10 +93,10 @@ void GameManager::CreateFish() {
     }
     TutorialFish();
     for (int i = 0; i < kFirstPopulation[0] / 2; ++i) PlaceFish(*this, 1, kNearBand);
-    for (int i = 0; i < kFirstPopulation[0] / 2; ++i) PlaceFish(*this, 1, kRespawnBands[0]);
+    for (int i = 0; i < kFirstPopulation[0] / 2; ++i) PlaceFish(*this, 1, LevelBand(1));
     for (int lv = 2; lv <= 5; ++lv)
-        for (int i = 0; i < kFirstPopulation[lv - 1]; ++i) PlaceFish(*this, lv, kRespawnBands[lv - 1]);
-    if (TargetGateOpen(*this)) PlaceFish(*this, 6, kRespawnBands[5]);
+        for (int i = 0; i < kFirstPopulation[lv - 1]; ++i) PlaceFish(*this, lv, LevelBand(lv));
+    if (TargetGateOpen(*this)) PlaceFish(*this, 6, LevelBand(6));
 }
 
 engine::Routine GameManager::Respawn() {
@@ -110,9 +104,9 @@ engine::Routine GameManager::Respawn() {
         // A counter below zero would be a give-back counted twice; never place more than a cap.
         const int live = std::max(0, *LiveCounter(*this, lv));
         const int missing = kCaps[lv - 1] - live;
-        for (int i = 0; i < missing; ++i) PlaceFish(*this, lv, kRespawnBands[lv - 1]);
+        for (int i = 0; i < missing; ++i) PlaceFish(*this, lv, LevelBand(lv));
     }
-    if (currentFishLv6Count <= 0 && TargetGateOpen(*this)) PlaceFish(*this, 6, kRespawnBands[5]);
+    if (currentFishLv6Count <= 0 && TargetGateOpen(*this)) PlaceFish(*this, 6, LevelBand(6));
     co_await engine::WaitRealSeconds{kRespawnSeconds};
     // A fresh routine for every pass, so that one pass is one routine from start to end.
     StartRoutine(Respawn());

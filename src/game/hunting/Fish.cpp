@@ -15,6 +15,7 @@
 #include "game/hunting/Bait.h"
 #include "game/hunting/CameraManager.h"
 #include "game/hunting/Controller.h"
+#include "game/hunting/Harpoon.h"
 #include "game/progress/Player.h"
 #include "game/progress/UiManager.h"
 
@@ -28,7 +29,6 @@ constexpr float kBaitCheckSeconds = 0.5f;     // real time between turns towards
 constexpr float kFishAxisSeconds = 1.0f;      // one upright pass, scaled time
 constexpr float kHomeMoveMinSeconds = 30.0f;  // real time before the home point moves
 constexpr float kHomeMoveMaxSeconds = 100.0f;
-constexpr int kEquipPointChild = 4;  // the harpoon's child that particles appear at
 constexpr float kTargetShakePower = 10.0f;
 constexpr float kTargetShakeSeconds = 0.5f;
 constexpr float kVerticalMargin = 1e-5f;  // |cos| below this is a vertical heading (under 0.001 degrees)
@@ -209,7 +209,7 @@ void Fish::Catch(engine::GameObject& harpoon) {
     //   gm->AddTAFishImg(FishNum, Price);               a running time attack collects it
     //   EventsManager::instance->CatchFishCount(FishNum);
 
-    engine::Transform* equipPoint = harpoon.transform()->GetChild(kEquipPointChild);
+    engine::Transform* equipPoint = harpoon.transform()->GetChild(Harpoon::kEquipAreaChild);
     if (!equipPoint) equipPoint = harpoon.transform();  // a harpoon without one still shows the splash
     const float particleScale = static_cast<float>(FishLv) * 0.5f + 1.0f;
     if (CurrentTargetFishNum(*gm) == FishNum) {

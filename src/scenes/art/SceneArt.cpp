@@ -4,7 +4,8 @@
 
 #include "engine/render/Painter.h"
 #include "engine/render/Path.h"
-#include "scenes/SceneValues.h"
+#include "game/core/DepthBands.h"
+#include "scenes/screens/sea/SeaValues.h"
 
 namespace scenes::art {
 
@@ -15,7 +16,7 @@ using engine::render::Paint;
 using engine::render::Painter;
 using engine::render::Path;
 using engine::render::Picture;
-namespace v = scenes::values;
+namespace v = scenes::sea;
 
 Color C(const glm::vec3& rgb, float a = 1.0f) {
     return {rgb.r, rgb.g, rgb.b, a};
@@ -41,8 +42,9 @@ Picture MakeSea() {
         else
             c = glm::mix(v::kSeaDeep, v::kSeaAbyss, std::min(1.0f, (depth - 40.0f) / 20.0f));
         // A faint lighter stripe across the middle of each level's band.
-        for (int l = 0; l < 6; ++l) {
-            const float top = v::kLevelBandTop[l], bottom = v::kLevelBandBottom[l];
+        for (int level = FishData::kMinLevel; level <= FishData::kMaxLevel; ++level) {
+            const DepthBand band = PlacementBand(level);
+            const float top = band.top, bottom = band.bottom;
             const float mid = 0.5f * (top + bottom), half = 0.5f * (top - bottom);
             const float k = 1.0f - std::min(1.0f, std::fabs(worldY - mid) / half);
             c += glm::vec3(0.025f) * k * k;

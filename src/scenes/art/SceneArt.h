@@ -1,6 +1,6 @@
 #pragma once
 // The pictures of the sea and the screens, drawn by the program at start: each is a function of a
-// few numbers from SceneValues.h. Fish, boat and harpoon pictures have recipes of their own.
+// few numbers from the screens' values headers. Fish, boat and harpoon pictures have recipes of their own.
 
 #include <memory>
 #include <vector>

@@ -4,6 +4,7 @@
 
 #include "engine/render/Painter.h"
 #include "engine/render/Path.h"
+#include "scenes/Palette.h"
 
 namespace scenes::art {
 
@@ -16,15 +17,15 @@ using engine::render::Path;
 using engine::render::Picture;
 using engine::render::Rgb;
 
-const Color kInk{0.07f, 0.20f, 0.33f, 1.0f};
-const Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+using palette::kNavy;
+using palette::kWhite;
 constexpr float kPi = 3.14159265f;
 
 Picture MakePadBase() {
     Picture p("AimPadBase", 520, 150);
     Painter paint(p);
     paint.FillRoundedRect({4, 6}, {512, 140}, 70, Color(0.02f, 0.08f, 0.16f, 0.35f));  // shadow
-    paint.FillRoundedRect({4, 12}, {512, 134}, 67, Color(0.07f, 0.20f, 0.33f, 0.62f));
+    paint.FillRoundedRect({4, 12}, {512, 134}, 67, Color(kNavy.r, kNavy.g, kNavy.b, 0.62f));
     Path rim;
     rim.AddRoundedRect({6, 14}, {508, 130}, 65);
     paint.Stroke(rim, 4.0f, Color(1, 1, 1, 0.55f));
@@ -45,7 +46,7 @@ Picture MakeKnob() {
     paint.FillEllipse({75, 77}, {68, 68}, Paint::Radial({60, 95}, 80, Rgb(0xFFFFFF), Rgb(0xCFE8F5)));
     Path rim;
     rim.AddEllipse({75, 77}, {66, 66});
-    paint.Stroke(rim, 4.0f, kInk);
+    paint.Stroke(rim, 4.0f, kNavy);  // the pad's navy, so knob and pad read as one control
     const glm::vec2 point[] = {{75, 28}, {100, 80}, {75, 126}, {50, 80}};
     paint.FillPolygon(point, Paint::Linear({50, 0}, Rgb(0x8FA3B5), {100, 0}, Rgb(0x3F5568)));
     return p;

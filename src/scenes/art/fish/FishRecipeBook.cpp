@@ -22,8 +22,8 @@ Color CA(std::uint32_t rgb, float alpha) {
     return c;
 }
 
-/// Species per level, in level order; their sum is kSpeciesCount.
-constexpr std::array<int, kLevelCount> kSpeciesPerLevel = {14, 12, 9, 5, 4, 1};
+/// Species per level, in level order, as the catalogue numbers them.
+constexpr std::array<int, kLevelCount> kSpeciesPerLevel = FishData::kSpeciesPerLevel;
 
 // Reading guide: level 1 is small, plain and bright against the turquoise shallows; each level
 // down is larger and stranger, darker fish carry their own light (rims, lamps, glowing eyes) so they

@@ -4,12 +4,13 @@
 
 #include <string>
 
+#include "game/core/FishData.h"
 #include "scenes/art/fish/FishRecipe.h"
 
 namespace scenes::art {
 
-inline constexpr int kSpeciesCount = 45;
-inline constexpr int kLevelCount = 6;
+inline constexpr int kSpeciesCount = FishData::kSpeciesCount;
+inline constexpr int kLevelCount = FishData::kMaxLevel;
 
 /// Level 1..6 of a species number 0..44; 0 for any other number.
 int SpeciesLevel(int speciesNumber);

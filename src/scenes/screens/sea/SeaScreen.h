@@ -1,10 +1,11 @@
 #pragma once
-// Builds the sea into the game scene: the pool with its two parents, the 45 species templates (each a
-// picture, a Fish, a kinematic body, a "FISH" trigger that fits the picture and, for some species, a
-// "SHIELD" plate), the bait, particle and picture templates the pool copies, and the "SURFACE"
-// trigger along y = 0. The pool itself is filled later, by the hub's start-up (OP.Initialized).
+// The sea screen: the scenery behind the fish (sky, islands, water, light, seabed), and the pool with
+// its two parents, a template per species (each a picture, a Fish, a kinematic body, a "FISH"
+// trigger that fits the picture and, for some species, a "SHIELD" plate), the bait, particle and
+// picture templates the pool copies, and the "SURFACE" trigger along y = 0. The pool itself is
+// filled later, by the hub's start-up (OP.Initialized).
 //
-// Every value the sea is set up with and that the game's rules leave open is in SeaScene.cpp, each
+// Every value the sea is set up with and that the game's rules leave open is in SeaValues.h, each
 // with its reason.
 
 #include <array>
@@ -23,6 +24,11 @@ class Scene;
 class OP;
 
 namespace scenes {
+
+class UiBuilder;
+namespace art {
+struct ScenePictures;
+}
 
 /// The pictures of the sea: every species and the catch particles.
 struct SeaArt {
@@ -55,9 +61,17 @@ struct Sea {
     const std::vector<art::SpeciesArt>* species = nullptr;
 };
 
+/// The scenery behind the fish, under one object "World": it only draws.
+void BuildSeaBackdrop(UiBuilder& b, const art::ScenePictures& pictures);
+
 /// Builds the sea into `scene`, which must be building (Scene::BeginBuilding) so that no hook runs
-/// before the hub wires the pool. `catalogue` must hold the 45 rows; with any other count the
-/// fish templates are still made (an error line says the catalogue is short).
+/// before the hub wires the pool. `catalogue` must hold a row per species; with any other count
+/// the fish templates are still made (an error line says the catalogue is short).
 Sea BuildSea(engine::Scene& scene, const FishData& catalogue, const SeaOptions& options = {});
+
+/// Gives each of the sea's bait templates its behaviour, wired to the parts BuildSea made for it.
+/// Must run before the pool copies the templates (the hub's start-up); a missing template or part
+/// is logged.
+void AddBaitBehaviour(engine::Scene& scene, const Sea& sea);
 
 }  // namespace scenes

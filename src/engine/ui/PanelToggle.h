@@ -1,6 +1,6 @@
 #pragma once
-// Opens and closes one panel of the screens (the settings panel): the scene binds its menu and close
-// buttons to it. The panel shows in the state dump's objects under its own name.
+// Opens and closes one panel (the settings panel): the scene binds a menu button and a close button
+// to it. The panel shows in the state dump's objects under its own name.
 
 #include <string_view>
 
@@ -8,11 +8,11 @@
 #include "engine/scene/Fields.h"
 #include "engine/scene/GameObject.h"
 
-namespace scenes {
+namespace engine::ui {
 
-class PanelToggle : public engine::Cloneable<PanelToggle> {
+class PanelToggle : public Cloneable<PanelToggle> {
 public:
-    engine::GameObject* panel = nullptr;
+    GameObject* panel = nullptr;  ///< shown by Open, hidden by Close; nullptr: both do nothing
 
     void Open() {
         if (panel) panel->SetActive(true);
@@ -21,9 +21,9 @@ public:
         if (panel) panel->SetActive(false);
     }
     const char* TypeName() const override { return "PanelToggle"; }
-    void Fields(engine::FieldVisitor& v) override {
+    void Fields(FieldVisitor& v) override {
         v.Ref(panel ? std::string_view(panel->name) : std::string_view("panel"), panel);
     }
 };
 
-}  // namespace scenes
+}  // namespace engine::ui

@@ -1,0 +1,49 @@
+#pragma once
+// The main screen's values, in reference units of the 1080 x 1920 canvas (origin bottom-left).
+
+#include <glm/glm.hpp>
+
+namespace scenes::main_screen {
+
+inline constexpr float kMargin = 40.0f;  ///< from the screen's edges to the top row
+
+/// The boat-movement strip along the bottom, under everything else: as high as the aiming area
+/// leaves free.
+inline constexpr glm::vec2 kMovePanelSize{1080.0f, 520.0f};
+
+// The money badge at the top left.
+inline constexpr glm::vec2 kMoneyPanelSize{440.0f, 112.0f};
+inline constexpr glm::vec2 kCoinAt{14.0f, 0.0f};
+inline constexpr glm::vec2 kCoinSize{88.0f, 88.0f};
+inline constexpr glm::vec2 kMoneyTextAt{-28.0f, 0.0f};
+inline constexpr glm::vec2 kMoneyTextSize{300.0f, 90.0f};
+/// Big bold numbers for money, as everywhere in the game.
+inline constexpr float kMoneyFontSize = 60.0f;
+
+// The settings button at the top right.
+inline constexpr glm::vec2 kRoundButtonSize{128.0f, 128.0f};  ///< above 48 dp on any phone
+inline constexpr glm::vec2 kGearAt{0.0f, 4.0f};
+inline constexpr glm::vec2 kGearSize{86.0f, 86.0f};
+
+// The distance meter at the top centre.
+inline constexpr float kMeterBelowMargin = 20.0f;
+inline constexpr glm::vec2 kMeterSize{300.0f, 80.0f};
+inline constexpr float kMeterFontSize = 52.0f;
+
+/// The store's own money line, at the top of the store screen.
+inline constexpr glm::vec2 kStoreMoneyAt{0.0f, -160.0f};
+inline constexpr glm::vec2 kStoreMoneySize{600.0f, 90.0f};
+
+// The target badge: on the main screen, and in the same place while aiming.
+inline constexpr glm::vec2 kTargetBadgeSize{300.0f, 200.0f};
+/// Just below the distance meter at the top of the screen.
+inline constexpr glm::vec2 kTargetBadgeAt{0.0f, -150.0f};
+inline constexpr glm::vec2 kTargetMarkAt{18.0f, -12.0f};
+inline constexpr glm::vec2 kTargetMarkSize{48.0f, 48.0f};
+inline constexpr glm::vec2 kTargetLabelAt{76.0f, -10.0f};
+inline constexpr glm::vec2 kTargetLabelSize{200.0f, 52.0f};
+inline constexpr float kTargetLabelFontSize = 40.0f;
+inline constexpr glm::vec2 kTargetFishAt{0.0f, 14.0f};
+inline constexpr glm::vec2 kTargetFishSize{260.0f, 124.0f};
+
+}  // namespace scenes::main_screen
