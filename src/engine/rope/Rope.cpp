@@ -322,6 +322,14 @@ void Rope::ReadPull(float dt, const physics::Rigidbody* body) {
 }
 
 void Rope::HoldEnd(float dt, physics::Rigidbody* body, bool simulated) {
+    b2Body* endBody = body ? body->body() : nullptr;
+    b2DistanceJoint* joint = Joint();
+    if (joint && joint->GetBodyB() != endBody) {
+        run_.world->DestroyJoint(joint);
+        joint = nullptr;
+    }
+    if (!endBody) return;  // nothing to hold: an end with no body, or none
+
     b2World& world = engine().physics.box2d();
     const glm::vec2 a = Flat(AnchorPoint());
     if (!run_.anchorBody) {
@@ -340,14 +348,6 @@ void Rope::HoldEnd(float dt, physics::Rigidbody* body, bool simulated) {
     run_.anchorBody->SetTransform(b2Vec2(a.x, a.y), 0.0f);
     run_.anchorBody->SetLinearVelocity(b2Vec2(speed.x, speed.y));
     run_.anchorWas = a;
-
-    b2Body* endBody = body ? body->body() : nullptr;
-    b2DistanceJoint* joint = Joint();
-    if (joint && joint->GetBodyB() != endBody) {
-        world.DestroyJoint(joint);
-        joint = nullptr;
-    }
-    if (!endBody) return;
 
     const float rest = EffectiveRestLength();
     const float distance = endDistance();
