@@ -54,23 +54,32 @@ void RemapTransform(Transform*& t, const CloneMap& map) {
     if (it != map.end()) t = it->second->transform();
 }
 
-/// Point `t` (0..1) of the centripetal Catmull-Rom piece from p1 to p2, with p0 and p3 its
-/// neighbours. Centripetal knots (the square root of each chord) keep the curve from looping or
-/// overshooting where the particles bunch up, as a uniform spline does on a crumpled slack line.
-glm::vec2 CatmullRom(glm::vec2 p0, glm::vec2 p1, glm::vec2 p2, glm::vec2 p3, float t) {
-    float d1 = std::sqrt(glm::length(p2 - p1));
-    float d0 = std::sqrt(glm::length(p1 - p0));
-    float d2 = std::sqrt(glm::length(p3 - p2));
-    if (d1 < kTiny) return glm::mix(p1, p2, t);
-    if (d0 < kTiny) d0 = d1;
-    if (d2 < kTiny) d2 = d1;
-    // The tangents of the non-uniform spline, scaled to the piece's own knot interval.
-    const glm::vec2 m1 = ((p1 - p0) / d0 - (p2 - p0) / (d0 + d1) + (p2 - p1) / d1) * d1;
-    const glm::vec2 m2 = ((p2 - p1) / d1 - (p3 - p1) / (d1 + d2) + (p3 - p2) / d2) * d1;
-    const float t2 = t * t, t3 = t2 * t;
-    return (2.0f * t3 - 3.0f * t2 + 1.0f) * p1 + (t3 - 2.0f * t2 + t) * m1 + (-2.0f * t3 + 3.0f * t2) * p2 +
-           (t3 - t2) * m2;
-}
+/// One piece of a centripetal Catmull-Rom curve, from p1 to p2 with p0 and p3 its neighbours, as a
+/// cubic Hermite piece: its tangents are worked out once, and each point along it is a few multiplies.
+/// Centripetal knots (the square root of each chord) keep the curve from looping or overshooting where
+/// the particles bunch up, as a uniform spline does on a crumpled slack line.
+struct CurvePiece {
+    glm::vec2 p1, p2, m1, m2;
+
+    CurvePiece(glm::vec2 p0, glm::vec2 a, glm::vec2 b, glm::vec2 p3) : p1(a), p2(b), m1(0.0f), m2(0.0f) {
+        float d1 = std::sqrt(glm::length(p2 - p1));
+        if (d1 < kTiny) return;  // a piece of no length: a point
+        float d0 = std::sqrt(glm::length(p1 - p0));
+        float d2 = std::sqrt(glm::length(p3 - p2));
+        if (d0 < kTiny) d0 = d1;
+        if (d2 < kTiny) d2 = d1;
+        // The tangents of the non-uniform spline, scaled to the piece's own knot interval.
+        m1 = ((p1 - p0) / d0 - (p2 - p0) / (d0 + d1) + (p2 - p1) / d1) * d1;
+        m2 = ((p2 - p1) / d1 - (p3 - p1) / (d1 + d2) + (p3 - p2) / d2) * d1;
+    }
+
+    /// The point at `t`, 0..1 along the piece.
+    glm::vec2 At(float t) const {
+        const float t2 = t * t, t3 = t2 * t;
+        return (2.0f * t3 - 3.0f * t2 + 1.0f) * p1 + (t3 - 2.0f * t2 + t) * m1 +
+               (-2.0f * t3 + 3.0f * t2) * p2 + (t3 - t2) * m2;
+    }
+};
 
 }  // namespace
 
@@ -280,11 +289,14 @@ void Rope::SatisfyConstraints(int iterations, bool endPinned) {
         p[i] += correction * wp;
         p[i + 1] -= correction * wq;
     };
+    const float unfoldedSquared = unfolded * unfolded;
     auto unfold = [&](std::size_t i) {
-        const float wp = weight(i), wq = weight(i + 2);
         const glm::vec2 d = p[i + 2] - p[i];
-        const float length = std::sqrt(d.x * d.x + d.y * d.y);
-        if (length >= unfolded || length < kTiny || wp + wq == 0.0f) return;
+        const float squared = d.x * d.x + d.y * d.y;
+        if (squared >= unfoldedSquared) return;  // most of a line most of the time: no root taken
+        const float wp = weight(i), wq = weight(i + 2);
+        const float length = std::sqrt(squared);
+        if (length < kTiny || wp + wq == 0.0f) return;
         const glm::vec2 correction = d * (bend * (length - unfolded) / (length * (wp + wq)));
         p[i] += correction * wp;
         p[i + 2] -= correction * wq;
@@ -292,9 +304,20 @@ void Rope::SatisfyConstraints(int iterations, bool endPinned) {
     // Even segments, then odd ones: no two segments of a half pass share a particle, so the solves
     // of a half pass do not wait on each other (a plain sweep is one long chain of square roots and
     // divisions, measured nearly five times slower), and corrections spread from both pinned ends alike.
+    // The bends alike: bend i moves particles i and i + 2, so bends 4k and 4k + 1 share none, nor do
+    // 4k + 2 and 4k + 3.
+    const std::size_t bends = segments - 1;
     for (int pass = 0; pass < iterations; ++pass) {
-        if (bend > 0.0f)
-            for (std::size_t i = 0; i + 2 <= segments; ++i) unfold(i);
+        if (bend > 0.0f) {
+            for (std::size_t i = 0; i < bends; i += 4) {
+                unfold(i);
+                if (i + 1 < bends) unfold(i + 1);
+            }
+            for (std::size_t i = 2; i < bends; i += 4) {
+                unfold(i);
+                if (i + 1 < bends) unfold(i + 1);
+            }
+        }
         for (std::size_t i = 0; i < segments; i += 2) stretch(i);
         for (std::size_t i = 1; i < segments; i += 2) stretch(i);
     }
@@ -435,9 +458,9 @@ void Rope::Draw() {
     int k = 0;
     for (std::size_t i = 0; i + 1 < count; ++i) {
         const auto s = static_cast<std::ptrdiff_t>(i);
-        const glm::vec2 p0 = at(s - 1), p1 = at(s), p2 = at(s + 1), p3 = at(s + 2);
+        const CurvePiece piece(at(s - 1), at(s), at(s + 1), at(s + 2));
         for (int j = 0; j < kSamplesPerSegment; ++j, ++k) {
-            const glm::vec2 p = CatmullRom(p0, p1, p2, p3, static_cast<float>(j) / kSamplesPerSegment);
+            const glm::vec2 p = piece.At(static_cast<float>(j) / kSamplesPerSegment);
             target->SetPoint(k, glm::vec3(p, a.z + (e.z - a.z) * (static_cast<float>(k) / totalDrawn)));
         }
     }
