@@ -280,6 +280,8 @@ void Rope::SatisfyConstraints(int iterations, bool endPinned) {
     glm::vec2* p = run_.points.data();
     auto weight = [&](std::size_t i) { return i == 0 || (endPinned && i == segments) ? 0.0f : 1.0f; };
     // Segment i joins particles i and i + 1; the anchor's particle never moves, nor a pinned end's.
+    // Only a segment longer than its share is pulled in: pushing short ones apart as well is what
+    // buckled a line pushed together (a harpoon brought home) into zigzags.
     auto stretch = [&](std::size_t i) {
         const float wp = weight(i), wq = weight(i + 1);
         const glm::vec2 d = p[i + 1] - p[i];

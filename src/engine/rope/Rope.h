@@ -4,7 +4,9 @@
 //   end's Rigidbody. Box2D solves it inside the physics world's step, with the body's weight, its
 //   damping and whatever knocked it, so a hanging harpoon is held at the line's length by the same
 //   solver that moves it.
-// - the shape: a chain of particles (position-based: stretch and bend constraints, gravity, drag)
+// - the shape: a chain of particles (position-based: segments that resist stretching but not
+//   compression, as a line does, so a line pushed together goes slack instead of buckling into
+//   zigzags; bends past a free angle resisted; gravity, drag)
 //   pinned to the anchor and to the end, stepped by the scene's RopeSolver at the fixed step, and
 //   drawn every frame through a LineRenderer as a centripetal Catmull-Rom curve through the particles.
 //
@@ -89,10 +91,11 @@ public:
     float maxParticleSpeed = 6.0f;
     /// How hard the chain resists folding, 0..1: the fraction of a fold past bendFreeAngle taken out
     /// per constraint pass. 0 folds freely (a slack chain crumples into zigzags); 1 is as stiff as the
-    /// passes allow. Default 0.15: slack line hangs in smooth curves and still drapes.
+    /// passes allow. Default 0.05: slack line hangs in smooth curves and still drapes; much stiffer and
+    /// a line with its ends close together curls into a loop rather than hanging in a U.
     float bendStiffness = 0.05f;
     /// Degrees two neighbouring segments may turn against each other before the chain resists it.
-    /// Default 24.
+    /// Default 35.
     float bendFreeAngle = 35.0f;
 
     /// Spring pull on a simulated end past restLength: acceleration towards the anchor (world
