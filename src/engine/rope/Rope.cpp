@@ -1,9 +1,12 @@
 #include "engine/rope/Rope.h"
 
+#include <box2d/box2d.h>
+
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -17,6 +20,13 @@ namespace engine::rope {
 namespace {
 
 constexpr float kTiny = 1e-6f;
+/// An anchor that moved further than this in one step (world units) jumped: the joint is not told
+/// it moves that fast.
+constexpr float kMaxAnchorStep = 1.0f;
+/// The joint's max length while the end is driven by its transform (world units): far beyond any
+/// line, yet finite, as Box2D turns the gap into a velocity bias (an infinite one would give NaN on a
+/// joint between two kinematic bodies).
+constexpr float kNoLimit = 1e5f;
 
 glm::vec2 Flat(const glm::vec3& p) {
     return {p.x, p.y};
@@ -30,10 +40,38 @@ T* FindUpwards(const Transform* t) {
     return nullptr;
 }
 
+/// One piece of a centripetal Catmull-Rom curve, from p1 to p2 with p0 and p3 its neighbours, as a
+/// cubic Hermite piece: its tangents are worked out once, and each point along it is a few multiplies.
+/// Centripetal knots (the square root of each chord) keep the curve from looping or overshooting where
+/// the particles bunch up, as a uniform spline does on a crumpled slack line.
+struct CurvePiece {
+    glm::vec2 p1, p2, m1, m2;
+
+    CurvePiece(glm::vec2 p0, glm::vec2 a, glm::vec2 b, glm::vec2 p3) : p1(a), p2(b), m1(0.0f), m2(0.0f) {
+        float d1 = std::sqrt(glm::length(p2 - p1));
+        if (d1 < kTiny) return;  // a piece of no length: a point
+        float d0 = std::sqrt(glm::length(p1 - p0));
+        float d2 = std::sqrt(glm::length(p3 - p2));
+        if (d0 < kTiny) d0 = d1;
+        if (d2 < kTiny) d2 = d1;
+        // The tangents of the non-uniform spline, scaled to the piece's own knot interval.
+        m1 = ((p1 - p0) / d0 - (p2 - p0) / (d0 + d1) + (p2 - p1) / d1) * d1;
+        m2 = ((p2 - p1) / d1 - (p3 - p1) / (d1 + d2) + (p3 - p2) / d2) * d1;
+    }
+
+    /// The point at `t`, 0..1 along the piece.
+    glm::vec2 At(float t) const {
+        const float t2 = t * t, t3 = t2 * t;
+        return (2.0f * t3 - 3.0f * t2 + 1.0f) * p1 + (t3 - 2.0f * t2 + t) * m1 +
+               (-2.0f * t3 + 3.0f * t2) * p2 + (t3 - t2) * m2;
+    }
+};
+
 }  // namespace
 
 Rope::~Rope() {
     LeaveSolver();
+    DropAnchorBody();
 }
 
 // --- reading ---
@@ -68,6 +106,10 @@ float Rope::EffectiveRestLength() const {
 glm::vec2 Rope::Particle(int index) const {
     if (index < 0 || index >= particleCount()) return glm::vec2(0.0f);
     return run_.points[static_cast<std::size_t>(index)];
+}
+
+int Rope::drawnPointCount() const {
+    return run_.points.size() < 2 ? 0 : static_cast<int>(run_.points.size() - 1) * kSamplesPerSegment + 1;
 }
 
 bool Rope::simulating() const {
@@ -108,6 +150,14 @@ void Rope::OnEnable() {
 
 void Rope::OnDisable() {
     LeaveSolver();
+    // A switched-off line holds nothing: its harpoon falls free until the rope is back.
+    LetGo();
+}
+
+void Rope::LetGo() {
+    DropAnchorBody();
+    run_.endSimulated = false;
+    run_.lastPull = 0.0f;
 }
 
 void Rope::LeaveSolver() {
@@ -127,12 +177,13 @@ physics::Rigidbody* Rope::EndBody() {
     return run_.body;
 }
 
-// --- the step ---
+// --- the chain ---
 
 void Rope::LayOut() {
     const auto count = static_cast<std::size_t>(std::clamp(segmentCount, 1, kMaxSegments)) + 1;
     run_.points.resize(count);
     run_.previous.resize(count);
+    run_.glued.resize(count);
     const float rest = EffectiveRestLength();
     const glm::vec2 a = Flat(AnchorPoint());
     const glm::vec2 e = end ? Flat(EndPoint()) : a + glm::vec2(0.0f, -rest);
@@ -165,16 +216,15 @@ void Rope::Step(float dt, glm::vec2 gravity, int iterations) {
     if (!run_.laidOut) LayOut();
 
     physics::Rigidbody* body = end ? EndBody() : nullptr;
-    const bool simulated = body && body->isActiveAndEnabled() && !body->isKinematic;
-    if (simulated && !run_.endSimulated)
-        run_.outerLimit = std::max(EffectiveRestLength() + std::max(maxStretch, 0.0f), endDistance());
-    run_.endSimulated = simulated;
-    run_.lastPull = 0.0f;
-    // The pull goes first: it may put the end back on its limit, and the chain pins to where it is.
-    if (simulated) PullEnd(dt, *body);
-
+    if (body && !body->isActiveAndEnabled()) body = nullptr;
+    const bool simulated = body && !body->isKinematic;
+    // The physics world has just stepped with the joint as the last step left it: read what it did
+    // before the joint is set for the next step (setting a length clears Box2D's impulses).
+    ReadPull(dt, simulated ? body : nullptr);
     Integrate(dt, gravity);
     SatisfyConstraints(iterations, end != nullptr);
+    HoldEnd(dt, body, simulated);
+    run_.endSimulated = simulated;
 }
 
 void Rope::Integrate(float dt, glm::vec2 gravity) {
@@ -182,9 +232,13 @@ void Rope::Integrate(float dt, glm::vec2 gravity) {
     const glm::vec2 fall = gravity * (gravityScale * dt * dt);
     const std::size_t count = run_.points.size();
     const std::size_t moving = end ? count - 1 : count;
+    const float fastest = std::max(maxParticleSpeed, 0.0f) * dt;
     for (std::size_t i = 1; i < moving; ++i) {
         const glm::vec2 p = run_.points[i];
-        run_.points[i] += (p - run_.previous[i]) * keep + fall;
+        glm::vec2 step = (p - run_.previous[i]) * keep;
+        const float moved = glm::length(step);
+        if (moved > fastest) step *= fastest / moved;
+        run_.points[i] += step + fall;
         run_.previous[i] = p;
     }
     // The pinned ends are where their transforms are; their previous positions carry the motion, so a
@@ -200,52 +254,158 @@ void Rope::Integrate(float dt, glm::vec2 gravity) {
 void Rope::SatisfyConstraints(int iterations, bool endPinned) {
     const std::size_t segments = run_.points.size() - 1;
     const float target = EffectiveRestLength() / static_cast<float>(segments);
+    // Bending as a distance: particles two apart are kept at least as far apart as two segments
+    // turned by the free angle. Cheaper than an angle constraint (no trigonometry per pass) and,
+    // being one-sided, it never straightens a gentle curve.
+    const float freeAngle = glm::radians(std::clamp(bendFreeAngle, 0.0f, 170.0f));
+    const float unfolded = 2.0f * target * std::cos(0.5f * freeAngle);
+    const float bend = std::clamp(bendStiffness, 0.0f, 1.0f);
     glm::vec2* p = run_.points.data();
+    auto weight = [&](std::size_t i) { return i == 0 || (endPinned && i == segments) ? 0.0f : 1.0f; };
     // Segment i joins particles i and i + 1; the anchor's particle never moves, nor a pinned end's.
-    auto satisfy = [&](std::size_t i) {
-        const float wp = i == 0 ? 0.0f : 1.0f;
-        const float wq = endPinned && i + 1 == segments ? 0.0f : 1.0f;
+    // Only a segment longer than its share is pulled in: pushing short ones apart as well is what
+    // buckled a line pushed together (a harpoon brought home) into zigzags.
+    auto stretch = [&](std::size_t i) {
+        const float wp = weight(i), wq = weight(i + 1);
         const glm::vec2 d = p[i + 1] - p[i];
         const float length = std::sqrt(d.x * d.x + d.y * d.y);
-        if (length < kTiny || wp + wq == 0.0f) return;
+        if (length <= target || wp + wq == 0.0f) return;
         const glm::vec2 correction = d * ((length - target) / (length * (wp + wq)));
         p[i] += correction * wp;
         p[i + 1] -= correction * wq;
     };
+    const float unfoldedSquared = unfolded * unfolded;
+    auto unfold = [&](std::size_t i) {
+        const glm::vec2 d = p[i + 2] - p[i];
+        const float squared = d.x * d.x + d.y * d.y;
+        if (squared >= unfoldedSquared) return;  // most of a line most of the time: no root taken
+        const float wp = weight(i), wq = weight(i + 2);
+        const float length = std::sqrt(squared);
+        if (length < kTiny || wp + wq == 0.0f) return;
+        const glm::vec2 correction = d * (bend * (length - unfolded) / (length * (wp + wq)));
+        p[i] += correction * wp;
+        p[i + 2] -= correction * wq;
+    };
     // Even segments, then odd ones: no two segments of a half pass share a particle, so the solves
     // of a half pass do not wait on each other (a plain sweep is one long chain of square roots and
     // divisions, measured nearly five times slower), and corrections spread from both pinned ends alike.
+    // The bends alike: bend i moves particles i and i + 2, so bends 4k and 4k + 1 share none, nor do
+    // 4k + 2 and 4k + 3.
+    const std::size_t bends = segments - 1;
     for (int pass = 0; pass < iterations; ++pass) {
-        for (std::size_t i = 0; i < segments; i += 2) satisfy(i);
-        for (std::size_t i = 1; i < segments; i += 2) satisfy(i);
+        if (bend > 0.0f) {
+            for (std::size_t i = 0; i < bends; i += 4) {
+                unfold(i);
+                if (i + 1 < bends) unfold(i + 1);
+            }
+            for (std::size_t i = 2; i < bends; i += 4) {
+                unfold(i);
+                if (i + 1 < bends) unfold(i + 1);
+            }
+        }
+        for (std::size_t i = 0; i < segments; i += 2) stretch(i);
+        for (std::size_t i = 1; i < segments; i += 2) stretch(i);
     }
 }
 
-void Rope::PullEnd(float dt, physics::Rigidbody& body) {
-    const glm::vec2 a = Flat(AnchorPoint());
-    const glm::vec2 e = Flat(EndPoint());
-    const glm::vec2 d = e - a;
-    const float distance = glm::length(d);
-    const float rest = EffectiveRestLength();
-    const float limit = rest + std::max(maxStretch, 0.0f);
-    // The limit only ever closes in on an end that started further out, so it is drawn in, not snapped.
-    run_.outerLimit = std::max(limit, std::min(run_.outerLimit, distance));
-    if (distance <= rest || distance < kTiny) return;
+// --- the pull ---
 
-    const glm::vec2 out = d / distance;
-    const float pull = stiffness * (distance - rest) + springDamping * glm::dot(body.velocity, out);
-    if (pull > 0.0f) {
-        // A line only pulls; as an acceleration, scaled by the mass the world will divide by.
-        body.AddImpulse(-out * (pull * dt * std::max(body.mass, physics::PhysicsWorld::kMinMass)));
-        run_.lastPull = pull;
+b2DistanceJoint* Rope::Joint() const {
+    if (!run_.anchorBody) return nullptr;
+    const b2JointEdge* edge = run_.anchorBody->GetJointList();
+    return edge ? static_cast<b2DistanceJoint*>(edge->joint) : nullptr;
+}
+
+void Rope::ReadPull(float dt, const physics::Rigidbody* body) {
+    run_.lastPull = 0.0f;
+    b2DistanceJoint* joint = Joint();
+    if (!body || !joint || joint->GetBodyB() != body->body()) return;
+    const glm::vec2 out = Flat(EndPoint()) - Flat(AnchorPoint());
+    const float distance = glm::length(out);
+    if (distance < kTiny) return;
+    // The reaction is the force on the end's body; a line only ever pulls it towards the anchor.
+    const b2Vec2 force = joint->GetReactionForce(1.0f / dt);
+    const float inwards = -(force.x * out.x + force.y * out.y) / distance;
+    run_.lastPull = std::max(inwards, 0.0f) / std::max(body->mass, physics::PhysicsWorld::kMinMass);
+}
+
+void Rope::HoldEnd(float dt, physics::Rigidbody* body, bool simulated) {
+    b2Body* endBody = body ? body->body() : nullptr;
+    b2DistanceJoint* joint = Joint();
+    if (joint && joint->GetBodyB() != endBody) {
+        run_.world->DestroyJoint(joint);
+        joint = nullptr;
     }
-    if (distance > run_.outerLimit) {
-        const float outward = glm::dot(body.velocity, out);
-        if (outward > 0.0f) body.velocity -= out * outward;
-        Transform& moved = *body.transform();
-        const glm::vec2 back = out * (run_.outerLimit - distance);
-        moved.SetPosition(moved.position() + glm::vec3(back, 0.0f));
+    if (!endBody) return;  // nothing to hold: an end with no body, or none
+
+    b2World& world = engine().physics.box2d();
+    const glm::vec2 a = Flat(AnchorPoint());
+    if (!run_.anchorBody) {
+        b2BodyDef def;
+        def.type = b2_kinematicBody;
+        def.position.Set(a.x, a.y);
+        def.allowSleep = false;
+        run_.anchorBody = world.CreateBody(&def);
+        run_.world = &world;
+        run_.anchorWas = a;
     }
+    // The anchor body moves as the anchor moved over the last step, so the joint's damping sees the
+    // boat's motion rather than a post that stands still.
+    const glm::vec2 moved = a - run_.anchorWas;
+    const glm::vec2 speed = glm::length(moved) < kMaxAnchorStep ? moved / dt : glm::vec2(0.0f);
+    run_.anchorBody->SetTransform(b2Vec2(a.x, a.y), 0.0f);
+    run_.anchorBody->SetLinearVelocity(b2Vec2(speed.x, speed.y));
+    run_.anchorWas = a;
+
+    const float rest = EffectiveRestLength();
+    const float distance = endDistance();
+    const float least = rest + std::max(maxStretch, 0.0f);
+    if (!simulated) {
+        // Driven by its transform, the end goes where it likes: no limit, so the first step it falls
+        // under the line's hold does not snap it back from wherever its flight ended.
+        run_.outerLimit = kNoLimit;
+    } else if (!run_.endSimulated) {
+        run_.outerLimit = std::max(least, distance);
+    } else {
+        // The limit only ever closes in on an end that is further out, so it is drawn in, not snapped.
+        run_.outerLimit = std::max(least, std::min(run_.outerLimit, distance));
+    }
+    run_.outerLimit = std::min(run_.outerLimit, kNoLimit);
+
+    if (!joint) {
+        b2DistanceJointDef def;
+        def.bodyA = run_.anchorBody;
+        def.bodyB = endBody;
+        def.localAnchorA.SetZero();
+        const glm::vec3 e = EndPoint();
+        def.localAnchorB = endBody->GetLocalPoint(b2Vec2(e.x, e.y));
+        def.length = rest;
+        def.minLength = 0.0f;
+        def.maxLength = run_.outerLimit;
+        def.collideConnected = false;
+        joint = static_cast<b2DistanceJoint*>(world.CreateJoint(&def));
+    }
+    // Box2D's spring pushes as well as pulls, and a line only pulls: it is on only while the end is
+    // further out than the rest length. Switching it clears its impulse (SetLength does), or Box2D
+    // would keep warm-starting the last pull into a slack line, step after step.
+    const bool taut = simulated && distance > rest;
+    const bool springWasOn = joint->GetStiffness() > 0.0f || joint->GetDamping() > 0.0f;
+    const float mass = std::max(body->mass, physics::PhysicsWorld::kMinMass);
+    joint->SetStiffness(taut ? std::max(stiffness, 0.0f) * mass : 0.0f);
+    joint->SetDamping(taut ? std::max(springDamping, 0.0f) * mass : 0.0f);
+    const bool springIsOn = joint->GetStiffness() > 0.0f || joint->GetDamping() > 0.0f;
+    // Setting a length clears that part's accumulated impulse: only when it changes, so a steady hang
+    // keeps Box2D's warm start.
+    if (joint->GetLength() != rest || springWasOn != springIsOn) joint->SetLength(rest);
+    if (joint->GetMaxLength() != run_.outerLimit) joint->SetMaxLength(run_.outerLimit);
+}
+
+void Rope::DropAnchorBody() {
+    if (!run_.anchorBody) return;
+    // The joint goes with the body.
+    run_.world->DestroyBody(run_.anchorBody);
+    run_.anchorBody = nullptr;
+    run_.world = nullptr;
 }
 
 // --- drawing ---
@@ -257,7 +417,8 @@ void Rope::Draw() {
     // it was last seen.
     if (!run_.laidOut) LayOut();
     const std::size_t count = run_.points.size();
-    if (target->pointCount() != static_cast<int>(count)) target->SetPointCount(static_cast<int>(count));
+    const int drawn = drawnPointCount();
+    if (target->pointCount() != drawn) target->SetPointCount(drawn);
     target->useWorldSpace = true;
     // The chain stands where the last fixed step left it; anchor and end have moved since (a frame is
     // not a fixed step). Spreading both ends' offsets along the chain glues it to them without a kink.
@@ -268,9 +429,27 @@ void Rope::Draw() {
     const float last = static_cast<float>(count - 1);
     for (std::size_t i = 0; i < count; ++i) {
         const float t = static_cast<float>(i) / last;
-        const glm::vec2 p = run_.points[i] + fromAnchor + (fromEnd - fromAnchor) * t;
-        target->SetPoint(static_cast<int>(i), glm::vec3(p, a.z + (e.z - a.z) * t));
+        run_.glued[i] = run_.points[i] + fromAnchor + (fromEnd - fromAnchor) * t;
     }
+    // The curve through the particles; past either end the chain is continued straight (a mirrored
+    // neighbour), so the line leaves the winch and meets the harpoon along its last segment.
+    const glm::vec2* g = run_.glued.data();
+    auto at = [&](std::ptrdiff_t i) {
+        if (i < 0) return 2.0f * g[0] - g[1];
+        if (i > static_cast<std::ptrdiff_t>(last)) return 2.0f * g[count - 1] - g[count - 2];
+        return g[i];
+    };
+    const float totalDrawn = static_cast<float>(drawn - 1);
+    int k = 0;
+    for (std::size_t i = 0; i + 1 < count; ++i) {
+        const auto s = static_cast<std::ptrdiff_t>(i);
+        const CurvePiece piece(at(s - 1), at(s), at(s + 1), at(s + 2));
+        for (int j = 0; j < kSamplesPerSegment; ++j, ++k) {
+            const glm::vec2 p = piece.At(static_cast<float>(j) / kSamplesPerSegment);
+            target->SetPoint(k, glm::vec3(p, a.z + (e.z - a.z) * (static_cast<float>(k) / totalDrawn)));
+        }
+    }
+    target->SetPoint(k, glm::vec3(g[count - 1], e.z));
 }
 
 }  // namespace engine::rope

@@ -1,8 +1,9 @@
 #pragma once
 // The length controller of a rope: the one handle through which game code lengthens the line for a
-// far shot and shortens it again on retrieval. The change takes effect at once: every segment of the
-// chain is rescaled and, on a simulated end, the spring draws it to the new length over the following
-// steps, so a shortened line reels its harpoon in rather than teleporting it.
+// far shot and shortens it again on retrieval. The change takes effect from the next fixed step:
+// every segment of the chain is rescaled and the joint's lengths are reset; on a simulated end that is
+// now too far out the spring draws it in over the following steps, so a shortened line reels its
+// harpoon in rather than teleporting it, and a lengthened one lets it sink to the new length.
 
 #include "engine/scene/Component.h"
 

@@ -22,6 +22,10 @@ void RopeSolver::OnEnable() {
     link_.engine->AddSystem(this);
 }
 
+void RopeSolver::OnDisable() {
+    for (Rope* r : link_.ropes) r->LetGo();
+}
+
 void RopeSolver::FixedStep(float dt) {
     if (!running()) return;
     const int passes = std::clamp(iterations, 1, kMaxIterations);

@@ -1,9 +1,10 @@
 #pragma once
 // The scene's rope simulation: steps every rope that joined it at the engine's fixed step (in scaled
-// time, after the physics world's step, so a hanging harpoon is pulled from where physics just put
-// it) and draws them after LateUpdate, when whatever they hang from has finished moving. While the
-// solver's object is inactive no rope simulates or redraws; the game keeps it hidden through the
-// opening.
+// time, after the physics world's step, so each chain pins to where physics just put its harpoon and
+// each joint is set for the next step) and draws them after LateUpdate, when whatever they hang from
+// has finished moving. While the solver's object is inactive no rope simulates, holds or redraws:
+// their joints are let go, as nothing would keep them at the boat. The game keeps the solver hidden
+// through the opening.
 //
 // The solver joins the engine's frame systems on its first enable and leaves them only when it is
 // destroyed; disabling it just stops its work. Joining and leaving on every enable and disable would
@@ -33,7 +34,7 @@ public:
     /// World units/s^2 on the rope particles (each rope scales it by its gravityScale). Default 9.81
     /// downwards, as the physics world's.
     glm::vec2 gravity{0.0f, -9.81f};
-    /// Passes of the distance constraints per step: more make a long rope stretch less under its own
+    /// Passes of the chain's constraints per step: more make a long rope stretch less under its own
     /// weight. Default 20.
     int iterations = 20;
 
@@ -49,6 +50,7 @@ public:
 
 protected:
     void OnEnable() override;
+    void OnDisable() override;
 
 private:
     friend class Rope;
