@@ -247,7 +247,9 @@ bool BuildGameScene(engine::Engine& e, const SceneOptions& options) {
     camera->backgroundColor = Color(v::kSeaAbyss.r, v::kSeaAbyss.g, v::kSeaAbyss.b, 1.0f);
 
     BuildWorld(scene, pics);
-    const Sea sea = BuildSea(scene, *catalogue);
+    SeaOptions seaOptions;
+    seaOptions.assetDir = options.assetDir;
+    const Sea sea = BuildSea(scene, *catalogue, seaOptions);
 
     // The boat-and-player object: the screens and the meter read its position.
     GameObject* player = scene.CreateObject("Player");

@@ -257,9 +257,9 @@ GameObject* MakeParticleTemplate(engine::Scene& scene, GameObject* parent, const
 
 }  // namespace
 
-std::shared_ptr<const SeaArt> MakeSeaArt() {
+std::shared_ptr<const SeaArt> MakeSeaArt(const art::FishRecipeBook& recipes) {
     auto seaArt = std::make_shared<SeaArt>();
-    seaArt->species = art::MakeSpeciesArt();
+    seaArt->species = art::MakeSpeciesArt(recipes);
     seaArt->particles = art::MakeParticleArt();
     return seaArt;
 }
@@ -272,7 +272,9 @@ Sea BuildSea(engine::Scene& scene, const FishData& catalogue, const SeaOptions& 
 
     GameObject* assetsObj = scene.CreateObject("SeaPictures");
     auto* pictures = assetsObj->AddComponent<SeaPictures>();
-    pictures->art = options.art ? options.art : MakeSeaArt();
+    pictures->art =
+        options.art ? options.art
+                    : MakeSeaArt(art::FishRecipeBook::LoadFromAssets(options.assetDir, scene.engine().log));
     const std::vector<art::SpeciesArt>& species = pictures->art->species;
     const art::ParticleArt& particles = pictures->art->particles;
     pictures->baits = std::make_shared<std::vector<Picture>>();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/log/Log.h"
 #include "scenes/art/fish/FishRecipeBook.h"
 #include "scenes/art/fish/ParticleArt.h"
 #include "scenes/art/fish/SpeciesArt.h"
@@ -112,9 +113,19 @@ std::map<int, int> CatalogueLevels() {
     return levels;
 }
 
+/// The shipped recipe book, read once.
+const scenes::art::FishRecipeBook& Book() {
+    static const scenes::art::FishRecipeBook book = [] {
+        engine::Log log;
+        log.SetEcho(false);
+        return scenes::art::FishRecipeBook::LoadFromAssets(SALTLINE_ASSET_DIR, log);
+    }();
+    return book;
+}
+
 class FishArt : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { art_ = new std::vector<SpeciesArt>(scenes::art::MakeSpeciesArt()); }
+    static void SetUpTestSuite() { art_ = new std::vector<SpeciesArt>(scenes::art::MakeSpeciesArt(Book())); }
     static void TearDownTestSuite() {
         delete art_;
         art_ = nullptr;
@@ -143,8 +154,9 @@ TEST(FishRecipeBook, NumbersOutsideTheCatalogueAreRefused) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(scenes::art::SpeciesLevel(bad), 0);
         EXPECT_EQ(scenes::art::SpeciesIdentifier(bad), "");
-        EXPECT_EQ(&scenes::art::SpeciesRecipe(bad), &scenes::art::SpeciesRecipe(-1));  // the placeholder
-        EXPECT_NE(&scenes::art::SpeciesRecipe(bad), &scenes::art::SpeciesRecipe(0));
+        EXPECT_EQ(&Book().Recipe(bad), &Book().Recipe(-1));  // the placeholder
+        EXPECT_NE(&Book().Recipe(bad), &Book().Recipe(0));
+        EXPECT_TRUE(Book().IsFallback(bad));
     }
 }
 
@@ -265,7 +277,7 @@ TEST_F(FishArt, NoTwoSpeciesShareAPictureAndDrawingRepeatsExactly) {
     std::set<std::uint64_t> hashes;
     for (const SpeciesArt& a : Art()) hashes.insert(Hash(a.picture));
     EXPECT_EQ(hashes.size(), 45u);
-    const std::vector<SpeciesArt> again = scenes::art::MakeSpeciesArt();
+    const std::vector<SpeciesArt> again = scenes::art::MakeSpeciesArt(Book());
     ASSERT_EQ(again.size(), Art().size());
     for (std::size_t i = 0; i < again.size(); ++i) {
         SCOPED_TRACE(i);
