@@ -216,7 +216,7 @@ GameObject* MakeBaitTemplate(engine::Scene& scene, GameObject* parent, int level
     text->size = kBaitCountTextSize;
     text->sortingOrder = kBaitOrder + 1;
     count->SetActive(false);
-    GameObject* area = SpriteObject(scene, "AreaParticle", bait, &particles.splashRing,
+    GameObject* area = SpriteObject(scene, "AreaParticle", bait, &particles.baitArea,
                                     glm::vec2(2.0f * kBaitAttractionRadius), kBaitOrder - 1);
     area->GetComponent<engine::render::SpriteRenderer>()->color = Color(1.0f, 1.0f, 1.0f, 0.25f);
     area->SetActive(false);

@@ -290,7 +290,7 @@ TEST_F(FishArt, NoTwoSpeciesShareAPictureAndDrawingRepeatsExactly) {
 TEST(ParticleArt, EachEffectIsDrawnCentredOnClearGround) {
     const scenes::art::ParticleArt art = scenes::art::MakeParticleArt();
     std::set<std::uint64_t> hashes;
-    for (const Picture* p : {&art.splashRing, &art.bubble, &art.goldBurst, &art.shieldGlint}) {
+    for (const Picture* p : {&art.splashRing, &art.baitArea, &art.bubble, &art.goldBurst, &art.shieldGlint}) {
         SCOPED_TRACE(p->name);
         ASSERT_GT(p->width(), 0);
         EXPECT_TRUE(BorderIsClear(*p, 1));
@@ -299,9 +299,14 @@ TEST(ParticleArt, EachEffectIsDrawnCentredOnClearGround) {
         EXPECT_GT(visible, p->width() * p->height() / 40);
         hashes.insert(Hash(*p));
     }
-    EXPECT_EQ(hashes.size(), 4u);
+    EXPECT_EQ(hashes.size(), 5u);
     EXPECT_GT(AlphaAt(art.goldBurst, 128, 128), 0.9f);  // the burst's bright core
     EXPECT_EQ(AlphaAt(art.splashRing, 64, 64), 0.0f);   // the ring is hollow
+    // The bait's ring is the splash ring at four times the pixels, so it stays smooth when it is
+    // stretched over the bait's whole attraction area.
+    EXPECT_EQ(art.baitArea.width(), 4 * art.splashRing.width());
+    EXPECT_EQ(AlphaAt(art.baitArea, 256, 256), 0.0f);
+    EXPECT_NEAR(AlphaAt(art.baitArea, 256 + 4 * 45, 256), AlphaAt(art.splashRing, 64 + 45, 64), 0.05f);
     EXPECT_GT(AlphaAt(art.shieldGlint, 64, 64), 0.9f);
 }
 
