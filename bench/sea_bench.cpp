@@ -39,7 +39,8 @@ struct FilledSea {
         scene.BeginBuilding();
         scenes::SeaOptions options;
         options.fishCopyMultiplier = times;
-        options.art = scenes::MakeSeaArt();
+        options.art =
+            scenes::MakeSeaArt(scenes::art::FishRecipeBook::LoadFromAssets(app::AssetDir(), engine.log));
         const scenes::Sea sea = scenes::BuildSea(scene, catalogue, options);
         auto* sheets = scene.CreateObject("Managers")->AddComponent<GoogleSheetManager>();
         sheets->FishInfo = &catalogue;
@@ -112,7 +113,9 @@ void BM_SeaBuildAndFill(benchmark::State& state) {
         catalogue.LoadTsv(app::AssetDir() + "/FishData.tsv", e.log);
         engine::Scene& scene = e.NewScene("sea");
         scene.BeginBuilding();
-        const scenes::Sea sea = scenes::BuildSea(scene, catalogue);
+        scenes::SeaOptions options;
+        options.assetDir = app::AssetDir();
+        const scenes::Sea sea = scenes::BuildSea(scene, catalogue, options);
         auto* sheets = scene.CreateObject("Managers")->AddComponent<GoogleSheetManager>();
         sheets->FishInfo = &catalogue;
         auto* gm = scene.CreateObject("GameManager")->AddComponent<GameManager>();

@@ -102,7 +102,9 @@ bool BuildGameScene(engine::Engine& e, const SceneOptions& options) {
     // The order below is the scene's: objects and components are made, and later woken and
     // updated, in it.
     BuildSeaBackdrop(b, pics);
-    const Sea sea = BuildSea(scene, *catalogue);
+    SeaOptions seaOptions;
+    seaOptions.assetDir = options.assetDir;
+    const Sea sea = BuildSea(scene, *catalogue, seaOptions);
 
     // The boat-and-player object: the screens and the meter read its position.
     GameObject* player = scene.CreateObject("Player");

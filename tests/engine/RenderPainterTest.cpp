@@ -119,3 +119,115 @@ TEST(RenderPainter, DegenerateShapesAndOffsetsDrawNothingAndDoNotFault) {
 }
 
 }  // namespace
+
+namespace {
+
+// Cairo paints premultiplied ARGB straight over the picture's straight RGBA storage, y down where
+// the picture is y up; these check the conversions at the seams.
+TEST(RenderPainterCairo, ColoursAndOrientationSurviveTheConversions) {
+    Picture pic("t", 7, 5);  // an odd width: rows are not a multiple of any vector size
+    Painter painter(pic);
+    painter.FillRect({0, 0}, {7, 5}, Rgba(0xFF000080));  // half red on clear keeps its colour
+    EXPECT_EQ(pic.At(3, 2), 0xFF000080u);
+    painter.FillRect({0, 0}, {7, 5}, Rgba(0x0000FF80));  // half blue over it
+    const Color mixed = UnpackRGBA(pic.At(3, 2));
+    EXPECT_NEAR(mixed.r, 1.0f / 3.0f, 0.02f);
+    EXPECT_NEAR(mixed.b, 2.0f / 3.0f, 0.02f);
+    EXPECT_NEAR(mixed.a, 0.75f, 0.01f);
+
+    // A gradient runs the way its points say, in y-up pixels like the shapes.
+    Picture ramp("ramp", 4, 20);
+    Painter(ramp).FillRect({0, 0}, {4, 20}, Paint::Linear({0, 0}, Rgb(0x000000), {0, 20}, Rgb(0xFFFFFF)));
+    for (int y : {1, 10, 18}) {
+        SCOPED_TRACE(y);
+        const float expected = (static_cast<float>(y) + 0.5f) / 20.0f;
+        EXPECT_NEAR(UnpackRGBA(ramp.At(2, y)).g, expected, 0.02f);
+    }
+    Picture spot("spot", 21, 21);
+    Painter(spot).FillRect({0, 0}, {21, 21}, Paint::Radial({5, 15}, 8.0f, Rgb(0xFFFFFF), Rgb(0x000000)));
+    EXPECT_GT(UnpackRGBA(spot.At(5, 15)).r, 0.9f);  // top-left in y-up terms
+    EXPECT_EQ(UnpackRGBA(spot.At(15, 5)).r, 0.0f);
+}
+
+TEST(RenderPainterCairo, PixelsAShapeMissesKeepTheirExactValues) {
+    // Nearly clear pixels cannot make the trip to premultiplied and back unchanged; the ones a
+    // shape does not cover must not be rounded on the way.
+    Picture pic("t", 16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) pic.Set(x, y, 0x12345603u + static_cast<std::uint32_t>(x) * 0x01020300u);
+    const std::vector<std::uint32_t> before(pic.pixels().begin(), pic.pixels().end());
+    Painter painter(pic);
+    painter.FillEllipse({8, 8}, {3, 3}, Color(1.0f));
+    painter.Line({2, 2}, {2, 2.5f}, 1.0f, Color(1.0f));
+    int changed = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const bool near = glm::length(glm::vec2(x + 0.5f, y + 0.5f) - glm::vec2(8.0f)) < 4.5f ||
+                              glm::length(glm::vec2(x + 0.5f, y + 0.5f) - glm::vec2(2.0f, 2.25f)) < 2.0f;
+            const std::uint32_t now = pic.pixels()[pic.IndexOf(x, y)];
+            if (!near) {
+                EXPECT_EQ(now, before[pic.IndexOf(x, y)]) << x << "," << y;
+            }
+            changed += now != before[pic.IndexOf(x, y)];
+        }
+    EXPECT_GT(changed, 20);
+}
+
+TEST(RenderPainterCairo, CurvesAreFilledAsCurvesAndBoundedByTheirExtremes) {
+    glm::vec2 min, max;
+    Path().AddEllipse({10, 20}, {6, 4}).Bounds(min, max);
+    EXPECT_NEAR(min.x, 4.0f, 1e-4f);
+    EXPECT_NEAR(max.y, 24.0f, 1e-4f);
+    Path().MoveTo({0, 0}).QuadTo({5, 10}, {10, 0}).Bounds(min, max);  // peaks at half the control's height
+    EXPECT_NEAR(max.y, 5.0f, 1e-4f);
+    EXPECT_NEAR(max.x, 10.0f, 1e-4f);
+
+    // A disc's area comes out as pi r^2 to within the edge's rounding.
+    Picture pic("disc", 64, 64);
+    Painter(pic).FillEllipse({32, 32}, {20, 20}, Color(1.0f));
+    float area = 0.0f;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) area += AlphaAt(pic, x, y);
+    EXPECT_NEAR(area, 3.14159265f * 400.0f, 4.0f);
+
+    // A stroked contour of one point is a round dot; a Close ends the contour, so the next
+    // LineTo starts a new one instead of drawing back from the closed contour's start.
+    Picture dots("dots", 32, 16);
+    Painter(dots).Stroke(Path().MoveTo({4, 8}).Close().LineTo({28, 8}).LineTo({28, 8}), 4.0f, Color(1.0f));
+    EXPECT_EQ(AlphaAt(dots, 16, 8), 0.0f);
+    EXPECT_GT(AlphaAt(dots, 28, 8), 0.9f);
+    Picture lone("lone", 16, 16);
+    Painter(lone).Stroke(Path().MoveTo({8, 8}), 4.0f, Color(1.0f));
+    EXPECT_GT(AlphaAt(lone, 8, 8), 0.9f);
+    EXPECT_EQ(AlphaAt(lone, 8, 12), 0.0f);
+}
+
+TEST(RenderPainterCairo, APointThatIsNotFiniteLeavesTheRestOfTheShapeDrawn) {
+    // The art computes outlines from powers and roots; one NaN at a fin's end once cut the fin.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    Picture pic("p", 20, 20);
+    Painter painter(pic);
+    painter.FillPolygon(std::vector<glm::vec2>{{2, 2}, {18, 2}, {nan, 10}, {18, 18}, {2, 18}}, Color(1.0f));
+    EXPECT_EQ(AlphaAt(pic, 10, 10), 1.0f);
+    EXPECT_EQ(AlphaAt(pic, 3, 3), 1.0f);
+    EXPECT_EQ(AlphaAt(pic, 19, 10), 0.0f);
+    glm::vec2 min, max;
+    Path().MoveTo({2, 2}).LineTo({nan, 50}).LineTo({4, 6}).Bounds(min, max);
+    EXPECT_EQ(min, glm::vec2(2, 2));
+    EXPECT_EQ(max, glm::vec2(4, 6));
+}
+
+TEST(RenderPainterCairo, APainterFollowsItsPictureThroughAResize) {
+    Picture pic("t", 4, 4);
+    Painter painter(pic);
+    painter.FillRect({0, 0}, {4, 4}, Color(1.0f));
+    pic.Resize(300, 200);  // new, larger storage: the old surface would point at freed memory
+    painter.FillRect({250, 150}, {10, 10}, Rgb(0x00FF00));
+    EXPECT_EQ(pic.At(255, 155), 0x00FF00FFu);
+    EXPECT_EQ(pic.At(0, 0), 0u);
+    pic.Resize(0, 0);
+    painter.FillRect({0, 0}, {4, 4}, Color(1.0f));  // an empty picture takes nothing and does not fault
+    painter.DrawPicture(pic, {0, 0});
+}
+
+}  // namespace

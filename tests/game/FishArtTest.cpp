@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/log/Log.h"
 #include "scenes/art/fish/FishRecipeBook.h"
 #include "scenes/art/fish/ParticleArt.h"
 #include "scenes/art/fish/SpeciesArt.h"
@@ -112,9 +113,19 @@ std::map<int, int> CatalogueLevels() {
     return levels;
 }
 
+/// The shipped recipe book, read once.
+const scenes::art::FishRecipeBook& Book() {
+    static const scenes::art::FishRecipeBook book = [] {
+        engine::Log log;
+        log.SetEcho(false);
+        return scenes::art::FishRecipeBook::LoadFromAssets(SALTLINE_ASSET_DIR, log);
+    }();
+    return book;
+}
+
 class FishArt : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { art_ = new std::vector<SpeciesArt>(scenes::art::MakeSpeciesArt()); }
+    static void SetUpTestSuite() { art_ = new std::vector<SpeciesArt>(scenes::art::MakeSpeciesArt(Book())); }
     static void TearDownTestSuite() {
         delete art_;
         art_ = nullptr;
@@ -143,8 +154,9 @@ TEST(FishRecipeBook, NumbersOutsideTheCatalogueAreRefused) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(scenes::art::SpeciesLevel(bad), 0);
         EXPECT_EQ(scenes::art::SpeciesIdentifier(bad), "");
-        EXPECT_EQ(&scenes::art::SpeciesRecipe(bad), &scenes::art::SpeciesRecipe(-1));  // the placeholder
-        EXPECT_NE(&scenes::art::SpeciesRecipe(bad), &scenes::art::SpeciesRecipe(0));
+        EXPECT_EQ(&Book().Recipe(bad), &Book().Recipe(-1));  // the placeholder
+        EXPECT_NE(&Book().Recipe(bad), &Book().Recipe(0));
+        EXPECT_TRUE(Book().IsFallback(bad));
     }
 }
 
@@ -265,7 +277,7 @@ TEST_F(FishArt, NoTwoSpeciesShareAPictureAndDrawingRepeatsExactly) {
     std::set<std::uint64_t> hashes;
     for (const SpeciesArt& a : Art()) hashes.insert(Hash(a.picture));
     EXPECT_EQ(hashes.size(), 45u);
-    const std::vector<SpeciesArt> again = scenes::art::MakeSpeciesArt();
+    const std::vector<SpeciesArt> again = scenes::art::MakeSpeciesArt(Book());
     ASSERT_EQ(again.size(), Art().size());
     for (std::size_t i = 0; i < again.size(); ++i) {
         SCOPED_TRACE(i);
@@ -278,7 +290,7 @@ TEST_F(FishArt, NoTwoSpeciesShareAPictureAndDrawingRepeatsExactly) {
 TEST(ParticleArt, EachEffectIsDrawnCentredOnClearGround) {
     const scenes::art::ParticleArt art = scenes::art::MakeParticleArt();
     std::set<std::uint64_t> hashes;
-    for (const Picture* p : {&art.splashRing, &art.bubble, &art.goldBurst, &art.shieldGlint}) {
+    for (const Picture* p : {&art.splashRing, &art.baitArea, &art.bubble, &art.goldBurst, &art.shieldGlint}) {
         SCOPED_TRACE(p->name);
         ASSERT_GT(p->width(), 0);
         EXPECT_TRUE(BorderIsClear(*p, 1));
@@ -287,9 +299,14 @@ TEST(ParticleArt, EachEffectIsDrawnCentredOnClearGround) {
         EXPECT_GT(visible, p->width() * p->height() / 40);
         hashes.insert(Hash(*p));
     }
-    EXPECT_EQ(hashes.size(), 4u);
+    EXPECT_EQ(hashes.size(), 5u);
     EXPECT_GT(AlphaAt(art.goldBurst, 128, 128), 0.9f);  // the burst's bright core
     EXPECT_EQ(AlphaAt(art.splashRing, 64, 64), 0.0f);   // the ring is hollow
+    // The bait's ring is the splash ring at four times the pixels, so it stays smooth when it is
+    // stretched over the bait's whole attraction area.
+    EXPECT_EQ(art.baitArea.width(), 4 * art.splashRing.width());
+    EXPECT_EQ(AlphaAt(art.baitArea, 256, 256), 0.0f);
+    EXPECT_NEAR(AlphaAt(art.baitArea, 256 + 4 * 45, 256), AlphaAt(art.splashRing, 64 + 45, 64), 0.05f);
     EXPECT_GT(AlphaAt(art.shieldGlint, 64, 64), 0.9f);
 }
 

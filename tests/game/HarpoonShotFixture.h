@@ -77,7 +77,9 @@ struct ShotWorld {
         ASSERT_TRUE(catalogue.LoadTsv(std::string(SALTLINE_ASSET_DIR) + "/FishData.tsv", engine->log));
         engine::Scene& scene = engine->NewScene("shot");
         scene.BeginBuilding();
-        sea = scenes::BuildSea(scene, catalogue);
+        scenes::SeaOptions seaOptions;
+        seaOptions.assetDir = SALTLINE_ASSET_DIR;
+        sea = scenes::BuildSea(scene, catalogue, seaOptions);
         pool = sea.pool;
         // The bait templates carry their behaviour before the pool copies them.
         for (engine::GameObject* t : {pool->Lv2_bait, pool->Lv3_bait, pool->Lv4_bait, pool->Lv5_bait}) {

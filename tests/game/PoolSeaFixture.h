@@ -24,7 +24,11 @@ namespace testing_sea {
 
 /// The sea's pictures, drawn once for every test of the binary.
 inline std::shared_ptr<const scenes::SeaArt> SharedArt() {
-    static const std::shared_ptr<const scenes::SeaArt> art = scenes::MakeSeaArt();
+    static const std::shared_ptr<const scenes::SeaArt> art = [] {
+        engine::Log log;
+        log.SetEcho(false);
+        return scenes::MakeSeaArt(scenes::art::FishRecipeBook::LoadFromAssets(SALTLINE_ASSET_DIR, log));
+    }();
     return art;
 }
 

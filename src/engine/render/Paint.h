@@ -1,6 +1,7 @@
 #pragma once
 // What a shape is filled with: one colour, or a two-stop linear or radial gradient. The soft
-// two-stop gradients of the art direction are all this needs.
+// two-stop gradients of the art direction are all this needs. The Painter hands it to Cairo as a
+// pattern; At() says what colour a point gets, for code that colours pixels itself.
 
 #include <glm/glm.hpp>
 
@@ -23,6 +24,15 @@ public:
     /// The colour at a point (pixels, y up).
     Color At(glm::vec2 p) const;
     Kind kind() const { return kind_; }
+    /// The colour at the start (linear), the centre (radial), or everywhere (solid).
+    const Color& from() const { return from_; }
+    /// The colour at the end (linear) or at the radius and beyond (radial).
+    const Color& to() const { return to_; }
+    /// The start (linear) or the centre (radial), pixels.
+    glm::vec2 start() const { return start_; }
+    /// The end (linear), pixels.
+    glm::vec2 end() const { return end_; }
+    float radius() const { return radius_; }
 
 private:
     Paint(Kind kind, const Color& from, const Color& to) : kind_(kind), from_(from), to_(to) {}
@@ -31,6 +41,7 @@ private:
     Color from_;
     Color to_;
     glm::vec2 start_{0.0f};
+    glm::vec2 end_{0.0f};
     glm::vec2 axis_{0.0f};  ///< end - start, divided by its squared length (linear)
     float radius_ = 0.0f;
 };
@@ -38,6 +49,7 @@ private:
 inline Paint Paint::Linear(glm::vec2 start, const Color& from, glm::vec2 end, const Color& to) {
     Paint p(Kind::Linear, from, to);
     p.start_ = start;
+    p.end_ = end;
     const glm::vec2 d = end - start;
     const float len2 = glm::dot(d, d);
     p.axis_ = len2 > 1e-12f ? d / len2 : glm::vec2(0.0f);

@@ -639,8 +639,8 @@ float FishPainter::FinHeightAt(FinKind kind, float s, int j, int spines) const {
     switch (kind) {
         case FinKind::Triangle:
             return s < 0.25f ? Smooth(0.0f, 1.0f, s / 0.25f) : 1.0f - 0.75f * (s - 0.25f) / 0.75f;
-        case FinKind::Rounded:
-            return std::pow(std::sin(kPi * s), 0.6f);
+        case FinKind::Rounded:  // sin(pi) is a hair below 0 in floats: a NaN without the max
+            return std::pow(std::max(0.0f, std::sin(kPi * s)), 0.6f);
         case FinKind::Spiny: {
             const float envelope = std::pow(std::sin(kPi * (0.06f + 0.88f * s)), 0.5f) * (1.0f - 0.25f * s);
             return (j % 2 == 1 ? 1.0f : 0.55f) * envelope * (j == 0 || j == 2 * spines ? 0.0f : 1.0f);
@@ -661,7 +661,7 @@ float FishPainter::FinHeightAt(FinKind kind, float s, int j, int spines) const {
             return std::max(wave, plume);
         }
         case FinKind::Veil:
-            return std::pow(std::sin(kPi * s), 0.6f) * (0.7f + 0.5f * s);
+            return std::pow(std::max(0.0f, std::sin(kPi * s)), 0.6f) * (0.7f + 0.5f * s);
         case FinKind::Lion:
         case FinKind::None:
             break;

@@ -1,7 +1,7 @@
 #pragma once
 // A species as a handful of numbers: the body's outline, its tail and fins, two body colours, a
 // pattern or two, the eye and a few oddities. FishPainter turns one into pictures; the 45 of the
-// game are in FishRecipeBook.cpp, where a designer tunes them.
+// game are in assets/FishRecipes.json (read by FishRecipeBook), where a designer tunes them.
 //
 // Fish units: the fish lies along x from the tail tip at -1 to the nose at +1 (a bill may reach
 // further); y is up, the body's mid line at 0. Stations along the body, written u, run from 0 at the

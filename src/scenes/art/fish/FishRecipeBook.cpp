@@ -1,1012 +1,262 @@
 #include "scenes/art/fish/FishRecipeBook.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+#include <string_view>
+
+#include "engine/log/Log.h"
 
 namespace scenes::art {
 
 namespace {
 
 using engine::render::Color;
-using F = FinKind;
-using P = PatternKind;
-using T = TailKind;
-using Pec = PectoralKind;
-
-Color C(std::uint32_t rgb) {
-    return engine::render::Rgb(rgb);
-}
-Color CA(std::uint32_t rgb, float alpha) {
-    Color c = engine::render::Rgb(rgb);
-    c.a = alpha;
-    return c;
-}
+using nlohmann::json;
 
 /// Species per level, in level order, as the catalogue numbers them.
 constexpr std::array<int, kLevelCount> kSpeciesPerLevel = FishData::kSpeciesPerLevel;
 
-// Reading guide: level 1 is small, plain and bright against the turquoise shallows; each level
-// down is larger and stranger, darker fish carry their own light (rims, lamps, glowing eyes) so they
-// still read against the navy, level 5 glows, and the single level-6 species is a giant. Lengths
-// rise with the level (about 0.8-1.2 world units at level 1, 3.6-4.1 at level 5, 9 at level 6).
-std::array<FishRecipe, kSpeciesCount> MakeRecipes() {
-    return {{
-        // ---- Level 1 -------------------------------------------------------------------------
-        // 0 Silver Sprat: slim, steel and silver, deep fork.
-        {.length = 0.85f,
-         .top = 0.21f,
-         .bottom = 0.19f,
-         .peak = 0.5f,
-         .nose = 1.7f,
-         .taper = 1.4f,
-         .tailRoot = 0.045f,
-         .back = C(0x4f7596),
-         .belly = C(0xf2f6fa),
-         .fin = C(0xa9c0d4),
-         .tailSpread = 0.27f,
-         .fork = 0.5f,
-         .dorsal = {F::Triangle, 0.45f, 0.6f, 0.1f},
-         .anal = {F::Triangle, 0.18f, 0.3f, 0.06f},
-         .pectoralSize = 0.12f,
-         .pattern = {P::Stripe, C(0xdfeaf4), 0, 0.14f, 0.0f, 0.8f},
-         .eye = 0.075f,
-         .lateralLine = true},
-        // 1 Pebble Goby: stubby, sandy, spotted, eyes on top of the head.
-        {.length = 0.8f,
-         .top = 0.2f,
-         .bottom = 0.19f,
-         .peak = 0.7f,
-         .nose = 2.6f,
-         .taper = 1.3f,
-         .tailRoot = 0.08f,
-         .tailX = -0.6f,
-         .back = C(0xb08a5a),
-         .belly = C(0xf0e2c6),
-         .fin = C(0xc9a678),
-         .tail = T::Rounded,
-         .tailSpread = 0.2f,
-         .dorsal = {F::Rounded, 0.45f, 0.62f, 0.12f},
-         .dorsal2 = {F::Rounded, 0.15f, 0.4f, 0.1f},
-         .anal = {F::Rounded, 0.12f, 0.36f, 0.08f},
-         .pectoralSize = 0.17f,
-         .pattern = {P::Spots, C(0x5e4326), 14, 0.035f},
-         .eye = 0.075f,
-         .eyeY = 0.72f},
-        // 2 Sunstripe Minnow: olive with one bold yellow stripe.
-        {.length = 0.9f,
-         .top = 0.19f,
-         .bottom = 0.17f,
-         .nose = 1.8f,
-         .tailRoot = 0.05f,
-         .back = C(0x5f8d40),
-         .belly = C(0xf4f2d4),
-         .fin = C(0xd8c65a),
-         .tailSpread = 0.25f,
-         .fork = 0.45f,
-         .dorsal = {F::Triangle, 0.42f, 0.56f, 0.12f},
-         .anal = {F::Triangle, 0.2f, 0.3f, 0.07f},
-         .pattern = {P::Stripe, C(0xffd23a), 0, 0.24f, 0.05f},
-         .eye = 0.07f},
-        // 3 Reed Darter: a thin pointed reed with dark bars.
-        {.length = 1.0f,
-         .top = 0.13f,
-         .bottom = 0.12f,
-         .peak = 0.45f,
-         .nose = 1.3f,
-         .taper = 1.2f,
-         .tailRoot = 0.04f,
-         .tailX = -0.65f,
-         .back = C(0x6f8f2a),
-         .belly = C(0xe4efb8),
-         .fin = C(0xa8c050),
-         .tail = T::Truncate,
-         .tailSpread = 0.14f,
-         .dorsal = {F::Ribbon, 0.2f, 0.6f, 0.06f},
-         .anal = {F::Ribbon, 0.15f, 0.35f, 0.05f},
-         .pattern = {P::Bands, C(0x2f4a12), 7, 0.05f, 0.0f, 0.7f},
-         .eye = 0.06f},
-        // 4 Foam Fry: a tiny pale round fry with a big eye.
-        {.length = 0.8f,
-         .top = 0.24f,
-         .bottom = 0.24f,
-         .peak = 0.6f,
-         .nose = 2.2f,
-         .taper = 1.5f,
-         .tailX = -0.5f,
-         .back = C(0xb4daea),
-         .belly = C(0xffffff),
-         .fin = C(0x9ccfe6),
-         .outline = C(0x4f7e98),
-         .tail = T::Rounded,
-         .tailSpread = 0.18f,
-         .dorsal = {F::Rounded, 0.35f, 0.55f, 0.1f},
-         .anal = {F::Rounded, 0.2f, 0.4f, 0.08f},
-         .pattern = {P::Fade, C(0x8cc4dc), 0, 0.1f, 0.0f, 0.6f},
-         .pattern2 = {P::Spots, C(0xffffff), 6, 0.028f, 0.0f, 0.8f},
-         .eye = 0.1f,
-         .eyeY = 0.3f,
-         .iris = C(0x2a4f70)},
-        // 5 Coral Flitter: a coral disc with white bands.
-        {.length = 0.85f,
-         .top = 0.38f,
-         .bottom = 0.36f,
-         .taper = 1.7f,
-         .tailRoot = 0.07f,
-         .tailX = -0.52f,
-         .back = C(0xff6a35),
-         .belly = C(0xffb27a),
-         .fin = C(0xff8d55),
-         .fork = 0.3f,
-         .dorsal = {F::Spiny, 0.25f, 0.72f, 0.14f, 0.3f, 8},
-         .anal = {F::Rounded, 0.15f, 0.4f, 0.14f},
-         .pattern = {P::Bands, C(0xfff7ef), 3, 0.11f},
-         .eye = 0.065f},
-        // 6 Bluefin Skipper: golden body, big bright blue fins.
-        {.length = 1.0f,
-         .top = 0.22f,
-         .bottom = 0.2f,
-         .nose = 1.6f,
-         .tailRoot = 0.045f,
-         .back = C(0xe6c23a),
-         .belly = C(0xfff6d6),
-         .fin = C(0x2d7cf0),
-         .tailSpread = 0.34f,
-         .fork = 0.5f,
-         .dorsal = {F::Falcate, 0.45f, 0.6f, 0.2f, 0.6f},
-         .anal = {F::Falcate, 0.2f, 0.3f, 0.13f, 0.6f},
-         .pectoral = Pec::Long,
-         .pectoralSize = 0.22f,
-         .pattern = {P::Stripe, C(0x2d7cf0), 0, 0.16f, 0.55f, 0.8f},
-         .eye = 0.07f},
-        // 7 Copper Wrasse: copper with two teal lines.
-        {.length = 1.05f,
-         .top = 0.2f,
-         .bottom = 0.18f,
-         .peak = 0.5f,
-         .nose = 1.9f,
-         .tailX = -0.6f,
-         .back = C(0xc0622b),
-         .belly = C(0xf5c08a),
-         .fin = C(0xe08a40),
-         .tail = T::Truncate,
-         .tailSpread = 0.2f,
-         .dorsal = {F::Ribbon, 0.15f, 0.75f, 0.07f},
-         .anal = {F::Ribbon, 0.12f, 0.45f, 0.06f},
-         .pattern = {P::Stripe, C(0x2fcfb8), 0, 0.13f, 0.3f},
-         .pattern2 = {P::Stripe, C(0x2fcfb8), 0, 0.11f, -0.25f},
-         .eye = 0.065f},
-        // 8 Tidepool Blenny: blunt-headed, mottled olive, one long dorsal.
-        {.length = 0.9f,
-         .top = 0.16f,
-         .bottom = 0.15f,
-         .peak = 0.75f,
-         .nose = 3.0f,
-         .taper = 1.1f,
-         .tailRoot = 0.05f,
-         .tailX = -0.75f,
-         .back = C(0x8a6238),
-         .belly = C(0xe8d4a8),
-         .fin = C(0xc08850),
-         .tail = T::Rounded,
-         .tailSpread = 0.12f,
-         .dorsal = {F::Ribbon, 0.05f, 0.85f, 0.08f},
-         .anal = {F::Ribbon, 0.05f, 0.5f, 0.06f},
-         .pectoralSize = 0.14f,
-         .pattern = {P::Mottle, C(0x4a2a14), 8, 0.05f},
-         .eye = 0.08f,
-         .eyeY = 0.75f},
-        // 9 Lantern Sardine: navy back and a row of little lamps.
-        {.length = 1.0f,
-         .top = 0.2f,
-         .bottom = 0.2f,
-         .peak = 0.5f,
-         .nose = 1.6f,
-         .tailRoot = 0.045f,
-         .back = C(0x244a7a),
-         .belly = C(0xe8f0f5),
-         .fin = C(0x7a9cc0),
-         .tailSpread = 0.28f,
-         .fork = 0.5f,
-         .dorsal = {F::Triangle, 0.45f, 0.58f, 0.1f},
-         .anal = {F::Triangle, 0.2f, 0.28f, 0.06f},
-         .pattern = {P::Lights, C(0xfff08a), 8, 0.03f, 0.55f},
-         .eye = 0.08f,
-         .lateralLine = true},
-        // 10 Ribbon Dartfish: cream head melting into magenta, one tall streamer.
-        {.length = 1.0f,
-         .top = 0.14f,
-         .bottom = 0.13f,
-         .nose = 1.8f,
-         .tailRoot = 0.05f,
-         .tailX = -0.6f,
-         .back = C(0xfff0c8),
-         .belly = C(0xffffff),
-         .fin = C(0xc8375a),
-         .outline = C(0x8a3a4a),
-         .tail = T::Lunate,
-         .tailSpread = 0.17f,
-         .dorsal = {F::Sail, 0.62f, 0.72f, 0.36f, 0.5f},
-         .dorsal2 = {F::Ribbon, 0.1f, 0.55f, 0.09f},
-         .anal = {F::Ribbon, 0.1f, 0.45f, 0.08f},
-         .pattern = {P::Fade, C(0xe0457a), 0, 0.1f, 0.75f},
-         .eye = 0.08f,
-         .iris = C(0x403020)},
-        // 11 Harbour Perch: green, dark bars, orange fins, spiny dorsal.
-        {.length = 1.1f,
-         .top = 0.26f,
-         .bottom = 0.22f,
-         .nose = 1.9f,
-         .tailRoot = 0.07f,
-         .back = C(0x6e8a3c),
-         .belly = C(0xece6bc),
-         .fin = C(0xf08a30),
-         .tailSpread = 0.28f,
-         .fork = 0.25f,
-         .dorsal = {F::Spiny, 0.45f, 0.75f, 0.15f, 0.3f, 8},
-         .dorsal2 = {F::Rounded, 0.18f, 0.42f, 0.12f},
-         .anal = {F::Rounded, 0.16f, 0.32f, 0.1f},
-         .pectoralSize = 0.15f,
-         .pattern = {P::Bands, C(0x34461c), 5, 0.08f, 0.0f, 0.75f},
-         .eye = 0.065f,
-         .iris = C(0x5a3b10)},
-        // 12 Saltgrass Snapper: rosy red, steep forehead, scale rows.
-        {.length = 1.15f,
-         .top = 0.27f,
-         .bottom = 0.2f,
-         .peak = 0.6f,
-         .nose = 1.4f,
-         .taper = 1.5f,
-         .tailRoot = 0.065f,
-         .back = C(0xd8485a),
-         .belly = C(0xffd7d0),
-         .fin = C(0xf06b6b),
-         .fork = 0.3f,
-         .dorsal = {F::Spiny, 0.3f, 0.72f, 0.13f, 0.3f, 9},
-         .anal = {F::Triangle, 0.15f, 0.3f, 0.1f},
-         .pectoral = Pec::Long,
-         .pectoralSize = 0.2f,
-         .pattern = {P::Scales, C(0x9d2238), 0, 0.07f, 0.0f, 0.35f},
-         .eye = 0.065f,
-         .lateralLine = true},
-        // 13 Gilded Bream: a deep gold oval with a dark spot by the tail.
-        {.length = 1.2f,
-         .top = 0.36f,
-         .bottom = 0.32f,
-         .nose = 1.8f,
-         .taper = 1.8f,
-         .back = C(0xc99a2a),
-         .belly = C(0xfff0b0),
-         .fin = C(0xe0b040),
-         .tailSpread = 0.32f,
-         .fork = 0.4f,
-         .dorsal = {F::Spiny, 0.3f, 0.7f, 0.12f, 0.3f, 10},
-         .anal = {F::Triangle, 0.15f, 0.35f, 0.1f},
-         .pattern = {P::EyeSpot, C(0x2a1a08), 0, 0.05f, 0.12f},
-         .pattern2 = {P::Scales, C(0xffe48a), 0, 0.07f, 0.0f, 0.45f},
-         .eye = 0.06f},
+// The names the file spells each choice with, in the order of the enum's values.
+constexpr std::array<const char*, 2> kBodyNames = {"profile", "ray"};
+constexpr std::array<const char*, 9> kTailNames = {"none",  "forked", "lunate", "rounded", "truncate",
+                                                   "shark", "lobed",  "whip",   "veil"};
+constexpr std::array<const char*, 10> kFinNames = {"none",   "triangle", "rounded", "spiny", "sail",
+                                                   "ribbon", "falcate",  "crest",   "lion",  "veil"};
+constexpr std::array<const char*, 6> kPectoralNames = {"none", "small", "long", "lobed", "lion", "shark"};
+constexpr std::array<const char*, 15> kPatternNames = {
+    "none",   "bands",   "stripe", "spots",    "mottle", "tigerBars", "scales", "lights",
+    "marble", "saddles", "stars",  "chevrons", "fade",   "eyeSpot",   "rim"};
+constexpr std::array<const char*, 3> kEyeNames = {"plain", "hollow", "glow"};
+constexpr std::array<const char*, 4> kShieldNames = {"none", "clear", "iron", "bone"};
 
-        // ---- Level 2 -------------------------------------------------------------------------
-        // 14 Kelp Rockfish: stocky, brown-red, mottled, a crown of spines.
-        {.length = 1.4f,
-         .top = 0.27f,
-         .bottom = 0.23f,
-         .peak = 0.6f,
-         .tailRoot = 0.08f,
-         .brow = 0.02f,
-         .back = C(0x8a3b24),
-         .belly = C(0xe8a777),
-         .fin = C(0xb85a30),
-         .tail = T::Truncate,
-         .tailSpread = 0.26f,
-         .dorsal = {F::Spiny, 0.35f, 0.8f, 0.2f, 0.2f, 11},
-         .dorsal2 = {F::Rounded, 0.15f, 0.35f, 0.12f},
-         .anal = {F::Rounded, 0.15f, 0.3f, 0.12f},
-         .pectoral = Pec::Lobed,
-         .pectoralSize = 0.2f,
-         .pattern = {P::Mottle, C(0x4c1a10), 10, 0.07f},
-         .pattern2 = {P::Spots, C(0xf0c090), 8, 0.025f},
-         .eye = 0.07f,
-         .iris = C(0x7a2010)},
-        // 15 Dusk Mackerel: wavy dark bars on teal, finlets, a dusk blush towards the tail.
-        {.length = 1.55f,
-         .top = 0.17f,
-         .bottom = 0.16f,
-         .peak = 0.5f,
-         .nose = 1.5f,
-         .tailRoot = 0.035f,
-         .tailX = -0.58f,
-         .back = C(0x2f7e8e),
-         .belly = C(0xe6ecf0),
-         .fin = C(0x4a7d8a),
-         .tailSpread = 0.3f,
-         .fork = 0.55f,
-         .dorsal = {F::Triangle, 0.6f, 0.75f, 0.12f},
-         .dorsal2 = {F::Triangle, 0.32f, 0.42f, 0.08f},
-         .anal = {F::Triangle, 0.3f, 0.4f, 0.07f},
-         .pattern = {P::TigerBars, C(0x13313c), 12, 0.025f},
-         .pattern2 = {P::Fade, C(0x8a5aa0), 0, 0.1f, 0.8f, 0.55f},
-         .eye = 0.055f,
-         .lateralLine = true,
-         .finlets = 4},
-        // 16 Spotted Triggerfish: a dark diamond covered in white spots.
-        {.length = 1.4f,
-         .top = 0.3f,
-         .bottom = 0.3f,
-         .peak = 0.45f,
-         .nose = 1.3f,
-         .taper = 1.4f,
-         .tailRoot = 0.07f,
-         .snoutY = 0.04f,
-         .back = C(0x2b2f45),
-         .belly = C(0x46507a),
-         .fin = C(0x3a4060),
-         .outline = C(0x12141f),
-         .tail = T::Lunate,
-         .tailSpread = 0.22f,
-         .fork = 0.4f,
-         .dorsal = {F::Triangle, 0.7f, 0.78f, 0.16f, 0.2f},
-         .dorsal2 = {F::Rounded, 0.12f, 0.5f, 0.16f},
-         .anal = {F::Rounded, 0.12f, 0.48f, 0.15f},
-         .pectoralSize = 0.12f,
-         .pattern = {P::Spots, C(0xffffff), 18, 0.045f},
-         .pattern2 = {P::Rim, C(0xffc83a), 0, 0.02f, 0.0f, 0.9f},
-         .eye = 0.06f,
-         .eyeU = 0.78f,
-         .eyeY = 0.5f},
-        // 17 Sea Lantern Jack: a tall silver jack with yellow sickle fins and a lamp at the gill.
-        {.length = 1.6f,
-         .top = 0.32f,
-         .bottom = 0.3f,
-         .nose = 1.7f,
-         .taper = 1.7f,
-         .tailRoot = 0.04f,
-         .tailX = -0.5f,
-         .back = C(0x6d8aa8),
-         .belly = C(0xf3f6fa),
-         .fin = C(0xffd54a),
-         .tail = T::Lunate,
-         .tailSpread = 0.36f,
-         .fork = 0.5f,
-         .dorsal = {F::Falcate, 0.45f, 0.62f, 0.26f, 0.7f},
-         .anal = {F::Falcate, 0.2f, 0.38f, 0.2f, 0.7f},
-         .pectoral = Pec::Long,
-         .pectoralSize = 0.3f,
-         .pattern = {P::Scales, C(0xffffff), 0, 0.09f, 0.0f, 0.25f},
-         .pattern2 = {P::EyeSpot, C(0xfff3a0), 0, 0.045f, 0.66f},
-         .eye = 0.075f,
-         .lateralLine = true},
-        // 18 Brindled Grouper: heavy, big-headed, brown marbling.
-        {.length = 1.75f,
-         .top = 0.28f,
-         .bottom = 0.27f,
-         .nose = 1.8f,
-         .taper = 1.5f,
-         .tailRoot = 0.1f,
-         .back = C(0x6b5238),
-         .belly = C(0xc9b08a),
-         .fin = C(0x5e4530),
-         .tail = T::Rounded,
-         .tailSpread = 0.27f,
-         .dorsal = {F::Spiny, 0.35f, 0.78f, 0.13f, 0.3f, 11},
-         .dorsal2 = {F::Rounded, 0.12f, 0.35f, 0.14f},
-         .anal = {F::Rounded, 0.12f, 0.3f, 0.14f},
-         .pectoral = Pec::Lobed,
-         .pectoralSize = 0.24f,
-         .pattern = {P::Marble, C(0x3a2a18), 16, 0.035f},
-         .pattern2 = {P::Spots, C(0xe8d2a8), 10, 0.03f, 0.0f, 0.6f},
-         .eye = 0.055f,
-         .eyeY = 0.5f},
-        // 19 Moonscale Pomfret: a tall lavender-silver disc with sickle fins.
-        {.length = 1.5f,
-         .top = 0.46f,
-         .bottom = 0.46f,
-         .nose = 2.1f,
-         .taper = 1.8f,
-         .tailRoot = 0.05f,
-         .tailX = -0.5f,
-         .back = C(0x8a88c0),
-         .belly = C(0xf0f0fa),
-         .fin = C(0xb0aee0),
-         .tail = T::Lunate,
-         .tailSpread = 0.42f,
-         .fork = 0.6f,
-         .dorsal = {F::Falcate, 0.3f, 0.6f, 0.22f, 0.8f},
-         .anal = {F::Falcate, 0.2f, 0.5f, 0.2f, 0.8f},
-         .pectoral = Pec::Long,
-         .pectoralSize = 0.3f,
-         .pattern = {P::Scales, C(0xffffff), 0, 0.085f, 0.0f, 0.5f},
-         .eye = 0.065f,
-         .eyeY = 0.25f},
-        // 20 Velvet Flounder: a flat plum oval fringed all round, both eyes on top.
-        {.length = 1.5f,
-         .top = 0.33f,
-         .bottom = 0.3f,
-         .peak = 0.5f,
-         .nose = 2.4f,
-         .taper = 1.7f,
-         .tailX = -0.6f,
-         .snoutY = 0.03f,
-         .back = C(0x6a4a6a),
-         .belly = C(0x9a7a8a),
-         .fin = C(0x7d5a78),
-         .tail = T::Rounded,
-         .tailSpread = 0.2f,
-         .dorsal = {F::Ribbon, 0.08f, 0.92f, 0.1f, 0.2f},
-         .anal = {F::Ribbon, 0.08f, 0.85f, 0.09f, 0.2f},
-         .pectoral = Pec::None,
-         .pattern = {P::Spots, C(0xe0b8d8), 14, 0.04f, 0.0f, 0.75f},
-         .pattern2 = {P::Spots, C(0x3a2040), 10, 0.03f},
-         .eye = 0.05f,
-         .eyeU = 0.85f,
-         .eyeY = 0.3f,
-         .lateralLine = true,
-         .twinEyes = true},
-        // 21 Ember Lionfish: red and white bands under a fan of banded spines.
-        {.length = 1.45f,
-         .top = 0.2f,
-         .bottom = 0.2f,
-         .peak = 0.6f,
-         .nose = 1.9f,
-         .back = C(0xd8402a),
-         .belly = C(0xffd9c0),
-         .fin = C(0xd8402a),
-         .tail = T::Rounded,
-         .tailSpread = 0.2f,
-         .dorsal = {F::Lion, 0.3f, 0.85f, 0.5f, 0.35f, 11},
-         .anal = {F::Rounded, 0.15f, 0.3f, 0.12f},
-         .pectoral = Pec::Lion,
-         .pectoralSize = 0.42f,
-         .pattern = {P::Bands, C(0xfff1e0), 8, 0.05f},
-         .eye = 0.055f,
-         .iris = C(0x8a1a10)},
-        // 22 Tiger Barracuda: a long steel torpedo with dark bars and a toothy jaw.
-        {.length = 1.9f,
-         .top = 0.12f,
-         .bottom = 0.11f,
-         .peak = 0.5f,
-         .nose = 1.3f,
-         .taper = 1.3f,
-         .tailRoot = 0.04f,
-         .tailX = -0.7f,
-         .back = C(0x6a7f8a),
-         .belly = C(0xeef2f4),
-         .fin = C(0x4a5a66),
-         .tailSpread = 0.22f,
-         .fork = 0.45f,
-         .dorsal = {F::Triangle, 0.55f, 0.65f, 0.1f},
-         .dorsal2 = {F::Triangle, 0.2f, 0.28f, 0.08f},
-         .anal = {F::Triangle, 0.18f, 0.26f, 0.07f},
-         .pectoralSize = 0.12f,
-         .pattern = {P::TigerBars, C(0x1c262c), 14, 0.03f},
-         .eye = 0.05f,
-         .teeth = true},
-        // 23 Marbled Moray: a green eel with yellow marbling and an open, toothy mouth.
-        {.length = 1.85f,
-         .top = 0.12f,
-         .bottom = 0.11f,
-         .peak = 0.7f,
-         .nose = 1.6f,
-         .taper = 0.9f,
-         .tailRoot = 0.01f,
-         .tailX = -1.0f,
-         .back = C(0x4f6b2a),
-         .belly = C(0x8aa050),
-         .fin = C(0x5a7a30),
-         .tail = T::None,
-         .dorsal = {F::Ribbon, 0.0f, 0.85f, 0.06f, 0.1f},
-         .anal = {F::Ribbon, 0.0f, 0.5f, 0.05f, 0.1f},
-         .pectoral = Pec::None,
-         .pattern = {P::Marble, C(0xe8e070), 22, 0.02f},
-         .eye = 0.04f,
-         .eyeU = 0.92f,
-         .eyeY = 0.5f,
-         .iris = C(0x806010),
-         .mouth = 0.15f,
-         .teeth = true},
-        // 24 Storm Bonito: storm blue with lightning chevrons and belly stripes.
-        {.length = 1.8f,
-         .top = 0.2f,
-         .bottom = 0.19f,
-         .peak = 0.5f,
-         .nose = 1.6f,
-         .tailRoot = 0.03f,
-         .tailX = -0.6f,
-         .back = C(0x2a3f66),
-         .belly = C(0xdfe6ee),
-         .fin = C(0x3a4a6a),
-         .tail = T::Lunate,
-         .tailSpread = 0.36f,
-         .fork = 0.55f,
-         .dorsal = {F::Triangle, 0.55f, 0.72f, 0.14f},
-         .dorsal2 = {F::Triangle, 0.33f, 0.42f, 0.09f},
-         .anal = {F::Triangle, 0.3f, 0.4f, 0.08f},
-         .pattern = {P::Chevrons, C(0xa8c8ff), 8, 0.02f, 0.0f, 0.8f},
-         .pattern2 = {P::Stripe, C(0x3b4d70), 0, 0.12f, -0.4f},
-         .eye = 0.05f,
-         .finlets = 5},
-        // 25 Crowned Parrotfish: teal with pink scales and a bump on the forehead.
-        {.length = 1.7f,
-         .top = 0.26f,
-         .bottom = 0.24f,
-         .nose = 2.5f,
-         .tailRoot = 0.07f,
-         .brow = 0.08f,
-         .back = C(0x1f9e8a),
-         .belly = C(0x9ee0c8),
-         .fin = C(0xe85a9a),
-         .tail = T::Lunate,
-         .tailSpread = 0.3f,
-         .fork = 0.3f,
-         .dorsal = {F::Ribbon, 0.2f, 0.75f, 0.08f},
-         .anal = {F::Ribbon, 0.15f, 0.4f, 0.07f},
-         .pectoralSize = 0.18f,
-         .pattern = {P::Scales, C(0xf27ab0), 0, 0.08f, 0.0f, 0.6f},
-         .eye = 0.055f},
+// Ranges a value must fall in. They are wider than any species needs, and only keep the painter
+// out of trouble: a picture grows with the length and with how far shapes reach in fish units,
+// and counts set how many shapes are drawn.
+constexpr float kMaxLength = 20.0f;  ///< world units; the level-6 giant is 9
+constexpr float kMaxReach = 2.0f;    ///< fish units, for heights, spreads, sizes and the bill
+constexpr int kMaxCount = 64;        ///< spines, pattern marks, scutes, finlets, gill slits
 
-        // ---- Level 3 -------------------------------------------------------------------------
-        // 26 Ironjaw Wahoo: a long blue hunter with electric bars and an iron plate on the jaw.
-        {.length = 2.4f,
-         .top = 0.14f,
-         .bottom = 0.13f,
-         .peak = 0.5f,
-         .nose = 1.4f,
-         .taper = 1.3f,
-         .tailRoot = 0.035f,
-         .tailX = -0.65f,
-         .back = C(0x1f4c8a),
-         .belly = C(0xdce8f2),
-         .fin = C(0x254a78),
-         .tail = T::Lunate,
-         .tailSpread = 0.28f,
-         .fork = 0.5f,
-         .dorsal = {F::Ribbon, 0.35f, 0.8f, 0.07f},
-         .anal = {F::Triangle, 0.25f, 0.35f, 0.07f},
-         .pattern = {P::Bands, C(0x3ac0ff), 14, 0.035f, 0.0f, 0.8f},
-         .eye = 0.045f,
-         .eyeU = 0.8f,
-         .finlets = 5,
-         .shield = ShieldKind::Iron,
-         .shieldColour = C(0x8a96a6)},
-        // 27 Glasswing Ray: a see-through pale ray with veins and a whip tail.
-        {.length = 2.3f,
-         .body = BodyKind::Ray,
-         .top = 0.85f,
-         .peak = 0.12f,
-         .tailRoot = 0.06f,
-         .tailX = -0.3f,
-         .back = CA(0xa8dcee, 0.82f),
-         .belly = CA(0xe8f8ff, 0.7f),
-         .fin = C(0x8ccce0),
-         .outline = C(0x3b7890),
-         .tail = T::Whip,
-         .tailSpread = 0.05f,
-         .pattern = {P::Marble, C(0xffffff), 10, 0.012f, 0.0f, 0.6f},
-         .pattern2 = {P::Spots, C(0x4a90b8), 12, 0.035f},
-         .eye = 0.045f},
-        // 28 Twilight Swordfish: purple over peach, a long sword and a tall sickle fin.
-        {.length = 2.1f,
-         .top = 0.17f,
-         .bottom = 0.15f,
-         .peak = 0.5f,
-         .nose = 1.4f,
-         .tailRoot = 0.03f,
-         .tailX = -0.62f,
-         .back = C(0x4a2f7a),
-         .belly = C(0xf0c8b0),
-         .fin = C(0x5a3a8a),
-         .tail = T::Lunate,
-         .tailSpread = 0.34f,
-         .fork = 0.55f,
-         .dorsal = {F::Falcate, 0.58f, 0.72f, 0.3f, 0.5f},
-         .anal = {F::Falcate, 0.25f, 0.33f, 0.12f, 0.5f},
-         .pectoral = Pec::Long,
-         .pectoralSize = 0.26f,
-         .pattern = {P::Fade, C(0xff8a50), 0, 0.1f, 0.6f, 0.4f},
-         .eye = 0.05f,
-         .bill = 0.45f},
-        // 29 Thornback Sturgeon: olive-grey with a row of bony thorns and a bone snout plate.
-        {.length = 2.5f,
-         .top = 0.14f,
-         .bottom = 0.12f,
-         .nose = 1.2f,
-         .taper = 1.3f,
-         .tailRoot = 0.03f,
-         .tailX = -0.6f,
-         .snoutY = 0.02f,
-         .back = C(0x6a6a4a),
-         .belly = C(0xd8d4b8),
-         .fin = C(0x8a8a60),
-         .tail = T::Shark,
-         .tailSpread = 0.3f,
-         .dorsal = {F::Triangle, 0.2f, 0.3f, 0.1f},
-         .anal = {F::Triangle, 0.18f, 0.26f, 0.07f},
-         .pectoralSize = 0.18f,
-         .eye = 0.035f,
-         .eyeU = 0.82f,
-         .scutes = 9,
-         .shield = ShieldKind::Bone,
-         .shieldColour = C(0xe8dcc0)},
-        // 30 Abyss Hatchetfish: silver hatchet with a deep keel of blue lamps and huge eyes.
-        {.length = 2.0f,
-         .top = 0.18f,
-         .bottom = 0.62f,
-         .nose = 1.5f,
-         .taper = 1.3f,
-         .tailRoot = 0.04f,
-         .tailX = -0.5f,
-         .snoutY = 0.12f,
-         .back = C(0x7f8fa8),
-         .belly = C(0xe4ecf6),
-         .fin = C(0xa8b8d0),
-         .tailSpread = 0.22f,
-         .fork = 0.4f,
-         .dorsal = {F::Triangle, 0.45f, 0.58f, 0.14f},
-         .anal = {F::Rounded, 0.1f, 0.35f, 0.08f},
-         .pectoralSize = 0.14f,
-         .pattern = {P::Lights, C(0x8ae8ff), 9, 0.025f, 0.72f},
-         .pattern2 = {P::Scales, C(0xffffff), 0, 0.08f, 0.0f, 0.3f},
-         .eye = 0.1f,
-         .eyeU = 0.84f,
-         .eyeY = 0.3f,
-         .iris = C(0x203040)},
-        // 31 Violet Sailfin: violet with a great sail and a short spear.
-        {.length = 2.3f,
-         .top = 0.17f,
-         .bottom = 0.15f,
-         .peak = 0.5f,
-         .nose = 1.5f,
-         .tailRoot = 0.035f,
-         .tailX = -0.6f,
-         .back = C(0x6a3aa8),
-         .belly = C(0xe8dcf8),
-         .fin = C(0x9a5ae8),
-         .tail = T::Lunate,
-         .tailSpread = 0.32f,
-         .fork = 0.5f,
-         .dorsal = {F::Sail, 0.25f, 0.85f, 0.5f, 0.15f, 10},
-         .anal = {F::Triangle, 0.2f, 0.3f, 0.08f},
-         .pectoral = Pec::Long,
-         .pectoralSize = 0.24f,
-         .pattern = {P::Bands, C(0xc0a8f8), 8, 0.03f, 0.0f, 0.6f},
-         .eye = 0.05f,
-         .bill = 0.25f},
-        // 32 Cobalt Tuna: a cobalt torpedo with yellow fins and finlets.
-        {.length = 2.5f,
-         .top = 0.24f,
-         .bottom = 0.23f,
-         .peak = 0.5f,
-         .nose = 1.7f,
-         .taper = 1.5f,
-         .tailRoot = 0.03f,
-         .tailX = -0.6f,
-         .back = C(0x1a3fa0),
-         .belly = C(0xe0e8f0),
-         .fin = C(0xffcc22),
-         .tail = T::Lunate,
-         .tailSpread = 0.4f,
-         .fork = 0.55f,
-         .dorsal = {F::Triangle, 0.55f, 0.7f, 0.14f},
-         .dorsal2 = {F::Falcate, 0.35f, 0.45f, 0.16f, 0.5f},
-         .anal = {F::Falcate, 0.3f, 0.4f, 0.14f, 0.5f},
-         .pectoral = Pec::Long,
-         .pectoralSize = 0.28f,
-         .pattern = {P::Stripe, C(0x6ab0ff), 0, 0.1f, 0.1f, 0.6f},
-         .eye = 0.05f,
-         .finlets = 6},
-        // 33 Ghostfin Shark: pale grey with see-through fins.
-        {.length = 2.6f,
-         .top = 0.18f,
-         .bottom = 0.16f,
-         .peak = 0.5f,
-         .nose = 1.3f,
-         .taper = 1.3f,
-         .tailRoot = 0.04f,
-         .snoutY = 0.03f,
-         .back = C(0xb8c4cc),
-         .belly = C(0xf4f8fa),
-         .fin = CA(0xdce8f0, 0.55f),
-         .outline = C(0x56636e),
-         .tail = T::Shark,
-         .tailSpread = 0.4f,
-         .dorsal = {F::Triangle, 0.5f, 0.66f, 0.26f},
-         .dorsal2 = {F::Triangle, 0.15f, 0.2f, 0.06f},
-         .anal = {F::Triangle, 0.15f, 0.2f, 0.05f},
-         .pectoral = Pec::Shark,
-         .pectoralSize = 0.3f,
-         .pattern = {P::Fade, C(0x7a8a98), 0, 0.1f, 0.5f, 0.5f},
-         .eye = 0.035f,
-         .iris = C(0x101418),
-         .gillSlits = 5},
-        // 34 Obsidian Marlin: glossy black with blue stripes and a spear.
-        {.length = 2.2f,
-         .top = 0.17f,
-         .bottom = 0.15f,
-         .peak = 0.5f,
-         .nose = 1.4f,
-         .tailRoot = 0.03f,
-         .tailX = -0.62f,
-         .back = C(0x15161e),
-         .belly = C(0x5a6070),
-         .fin = C(0x23263a),
-         .outline = C(0x05060a),
-         .tail = T::Lunate,
-         .tailSpread = 0.38f,
-         .fork = 0.55f,
-         .dorsal = {F::Falcate, 0.42f, 0.75f, 0.3f, 0.35f},
-         .anal = {F::Falcate, 0.25f, 0.33f, 0.12f, 0.5f},
-         .pectoral = Pec::Long,
-         .pectoralSize = 0.26f,
-         .pattern = {P::Bands, C(0x4fa8ff), 10, 0.025f, 0.0f, 0.85f},
-         .pattern2 = {P::Rim, C(0x8ab8ff), 0, 0.02f, 0.0f, 0.7f},
-         .eye = 0.05f,
-         .iris = C(0x2060a0),
-         .bill = 0.5f},
-
-        // ---- Level 4 -------------------------------------------------------------------------
-        // 35 Hollow-Eyed Angler: a dark round ambush of teeth under a glowing lure.
-        {.length = 2.7f,
-         .top = 0.5f,
-         .bottom = 0.48f,
-         .nose = 3.0f,
-         .taper = 1.5f,
-         .tailRoot = 0.08f,
-         .tailX = -0.45f,
-         .back = C(0x4a3038),
-         .belly = C(0x7a5656),
-         .fin = C(0x5a3a44),
-         .outline = C(0x1a0e12),
-         .tail = T::Rounded,
-         .tailSpread = 0.25f,
-         .dorsal = {F::Rounded, 0.15f, 0.35f, 0.1f},
-         .anal = {F::Rounded, 0.12f, 0.3f, 0.1f},
-         .pectoral = Pec::Lobed,
-         .pectoralSize = 0.22f,
-         .pattern = {P::Spots, C(0x2a1a20), 16, 0.05f, 0.0f, 0.8f},
-         .pattern2 = {P::Rim, C(0xb08080), 0, 0.02f, 0.0f, 0.6f},
-         .eye = 0.09f,
-         .eyeU = 0.78f,
-         .eyeY = 0.65f,
-         .eyeKind = EyeKind::Hollow,
-         .iris = C(0x7af0ff),
-         .mouth = 0.45f,
-         .teeth = true,
-         .lure = true},
-        // 36 Gulper Eel: a black whip that is mostly mouth, its tail blushing pink.
-        {.length = 3.0f,
-         .top = 0.22f,
-         .bottom = 0.28f,
-         .peak = 0.75f,
-         .nose = 2.2f,
-         .taper = 1.0f,
-         .tailRoot = 0.02f,
-         .tailX = -1.0f,
-         .back = C(0x221a2c),
-         .belly = C(0x3a2a40),
-         .fin = C(0x3a2a48),
-         .outline = C(0x08060c),
-         .tail = T::None,
-         .dorsal = {F::Ribbon, 0.02f, 0.6f, 0.04f, 0.1f},
-         .anal = {F::Ribbon, 0.02f, 0.45f, 0.035f, 0.1f},
-         .pectoral = Pec::None,
-         .pattern = {P::Fade, C(0xff5aa8), 0, 0.1f, 0.4f, 0.9f},
-         .pattern2 = {P::Rim, C(0xc080d0), 0, 0.018f, 0.0f, 0.6f},
-         .eye = 0.03f,
-         .eyeU = 0.95f,
-         .eyeY = 0.55f,
-         .iris = C(0xff7ac0),
-         .mouth = 0.32f,
-         .tailLamp = true},
-        // 37 Lamplight Dragonfish: black and slender with fangs, a lit chin thread and lamps.
-        {.length = 2.9f,
-         .top = 0.11f,
-         .bottom = 0.11f,
-         .peak = 0.6f,
-         .nose = 1.5f,
-         .taper = 1.2f,
-         .tailRoot = 0.035f,
-         .tailX = -0.75f,
-         .back = C(0x1c1c2c),
-         .belly = C(0x34344e),
-         .fin = C(0x2e2e48),
-         .outline = C(0x07070e),
-         .tailSpread = 0.14f,
-         .fork = 0.3f,
-         .dorsal = {F::Triangle, 0.1f, 0.2f, 0.1f},
-         .anal = {F::Triangle, 0.1f, 0.22f, 0.1f},
-         .pectoral = Pec::None,
-         .pattern = {P::Lights, C(0xb8ff6a), 12, 0.018f, 0.55f},
-         .pattern2 = {P::Stars, C(0x8ab0ff), 12, 0.01f},
-         .pattern3 = {P::Rim, C(0x7080c0), 0, 0.015f, 0.0f, 0.6f},
-         .eye = 0.05f,
-         .eyeKind = EyeKind::Glow,
-         .iris = C(0xd8ff6a),
-         .mouth = 0.22f,
-         .teeth = true,
-         .barbel = true},
-        // 38 Bonecrown Oarfish: a silver ribbon under a red crest, a bone plate on its brow.
-        {.length = 3.3f,
-         .top = 0.085f,
-         .bottom = 0.08f,
-         .peak = 0.75f,
-         .taper = 0.9f,
-         .tailRoot = 0.01f,
-         .tailX = -1.0f,
-         .back = C(0xc8d0dc),
-         .belly = C(0xeef2f6),
-         .fin = C(0xe8303a),
-         .outline = C(0x4a5262),
-         .tail = T::None,
-         .dorsal = {F::Crest, 0.0f, 0.97f, 0.16f, 0.2f, 9},
-         .pectoralSize = 0.08f,
-         .pattern = {P::Spots, C(0x4a5a70), 22, 0.018f},
-         .pattern2 = {P::TigerBars, C(0x7a8aa0), 18, 0.012f, 0.0f, 0.6f},
-         .eye = 0.035f,
-         .eyeU = 0.9f,
-         .shield = ShieldKind::Bone,
-         .shieldColour = C(0xf0e6cc)},
-        // 39 Deepwatch Coelacanth: a steel-blue old-timer with white blotches, fleshy lobed fins
-        // and an armoured head.
-        {.length = 3.0f,
-         .top = 0.25f,
-         .bottom = 0.23f,
-         .peak = 0.5f,
-         .nose = 2.2f,
-         .taper = 1.4f,
-         .tailRoot = 0.09f,
-         .tailX = -0.5f,
-         .back = C(0x2a4a78),
-         .belly = C(0x6a86a8),
-         .fin = C(0x3a64a0),
-         .tail = T::Lobed,
-         .tailSpread = 0.3f,
-         .dorsal = {F::Rounded, 0.55f, 0.68f, 0.16f, 0.3f},
-         .dorsal2 = {F::Rounded, 0.2f, 0.3f, 0.13f, 0.5f},
-         .anal = {F::Rounded, 0.18f, 0.28f, 0.12f, 0.5f},
-         .pectoral = Pec::Lobed,
-         .pectoralSize = 0.28f,
-         .pattern = {P::Spots, C(0xe8f0f8), 14, 0.04f, 0.0f, 0.85f},
-         .pattern2 = {P::Scales, C(0x8aa8d0), 0, 0.09f, 0.0f, 0.3f},
-         .eye = 0.055f,
-         .eyeU = 0.8f,
-         .eyeKind = EyeKind::Glow,
-         .iris = C(0x4ad8ff),
-         .shield = ShieldKind::Iron,
-         .shieldColour = C(0x6a7a8c)},
-
-        // ---- Level 5: they glow --------------------------------------------------------------
-        // 40 Starveil Phantom: see-through lavender with starry specks and veils for fins.
-        {.length = 3.6f,
-         .top = 0.22f,
-         .bottom = 0.2f,
-         .tailRoot = 0.05f,
-         .tailX = -0.45f,
-         .back = CA(0x8a7ad8, 0.8f),
-         .belly = CA(0xe0d8ff, 0.8f),
-         .fin = CA(0xc8b8ff, 0.75f),
-         .outline = C(0x4a3a8a),
-         .tail = T::Veil,
-         .tailSpread = 0.5f,
-         .dorsal = {F::Veil, 0.15f, 0.7f, 0.3f, 0.6f},
-         .anal = {F::Veil, 0.12f, 0.55f, 0.28f, 0.6f},
-         .pectoral = Pec::Long,
-         .pectoralSize = 0.3f,
-         .pattern = {P::Stars, C(0xffffff), 26, 0.012f},
-         .eye = 0.06f,
-         .eyeKind = EyeKind::Glow,
-         .iris = C(0xd0c8ff),
-         .glow = CA(0xb8a8ff, 0.55f)},
-        // 41 Emberwing Manta: a dark manta whose wings burn at the edges.
-        {.length = 3.6f,
-         .body = BodyKind::Ray,
-         .top = 1.0f,
-         .peak = -0.25f,
-         .tailRoot = 0.08f,
-         .tailX = 0.05f,
-         .brow = 0.12f,
-         .back = C(0x3a2028),
-         .belly = C(0x5a2a20),
-         .fin = C(0xff6a2a),
-         .outline = C(0x120a0c),
-         .tail = T::Whip,
-         .tailSpread = 0.05f,
-         .pattern = {P::Rim, C(0xff7a2a), 0, 0.05f, 0.0f, 0.9f},
-         .pattern2 = {P::Stars, C(0xffa040), 20, 0.015f},
-         .eye = 0.04f,
-         .iris = C(0xffa040),
-         .glow = CA(0xff6a2a, 0.55f)},
-        // 42 Prism Abyss Shark: a cyan-to-magenta shark in a clear crystal shell.
-        {.length = 3.9f,
-         .top = 0.19f,
-         .bottom = 0.17f,
-         .peak = 0.5f,
-         .nose = 1.3f,
-         .taper = 1.3f,
-         .tailRoot = 0.04f,
-         .snoutY = 0.03f,
-         .back = C(0x3ad0e0),
-         .belly = C(0xf0a0f0),
-         .fin = C(0x80a0ff),
-         .outline = C(0x1a3a6a),
-         .tail = T::Shark,
-         .tailSpread = 0.42f,
-         .dorsal = {F::Triangle, 0.5f, 0.66f, 0.27f},
-         .pectoral = Pec::Shark,
-         .pectoralSize = 0.32f,
-         .pattern = {P::Chevrons, C(0xffffff), 6, 0.02f, 0.0f, 0.45f},
-         .pattern2 = {P::Rim, C(0xffffff), 0, 0.03f, 0.0f, 0.5f},
-         .eye = 0.04f,
-         .eyeKind = EyeKind::Glow,
-         .iris = C(0xff60ff),
-         .gillSlits = 5,
-         .glow = CA(0x7af0ff, 0.5f),
-         .shield = ShieldKind::Clear,
-         .shieldColour = C(0xa8f4ff)},
-        // 43 Crown of the Trench: crimson and gold, a crown of spines, a clear golden shell.
-        {.length = 4.1f,
-         .top = 0.36f,
-         .bottom = 0.3f,
-         .taper = 1.7f,
-         .tailX = -0.5f,
-         .back = C(0x8a1430),
-         .belly = C(0xf0a040),
-         .fin = C(0xffc83a),
-         .outline = C(0x3a0810),
-         .tail = T::Lunate,
-         .tailSpread = 0.4f,
-         .fork = 0.45f,
-         .dorsal = {F::Spiny, 0.3f, 0.85f, 0.32f, 0.1f, 7},
-         .anal = {F::Rounded, 0.15f, 0.4f, 0.16f},
-         .pectoral = Pec::Long,
-         .pectoralSize = 0.3f,
-         .pattern = {P::Scales, C(0xffd860), 0, 0.08f, 0.0f, 0.55f},
-         .pattern2 = {P::Lights, C(0xffe080), 7, 0.02f},
-         .eye = 0.06f,
-         .eyeKind = EyeKind::Glow,
-         .iris = C(0xffd040),
-         .glow = CA(0xffb040, 0.5f),
-         .shield = ShieldKind::Clear,
-         .shieldColour = C(0xfff0b0)},
-
-        // ---- Level 6 -------------------------------------------------------------------------
-        // 44 Leviathan, Legend of the Deep: a giant abyssal serpent-fish, rows of cyan lamps and
-        // runes, a red eye, a jaw of teeth and a great bone plate.
-        {.length = 9.0f,
-         .top = 0.24f,
-         .bottom = 0.22f,
-         .peak = 0.6f,
-         .nose = 1.8f,
-         .taper = 1.2f,
-         .tailRoot = 0.04f,
-         .tailX = -0.72f,
-         .back = C(0x0f3a44),
-         .belly = C(0x3a7a80),
-         .fin = C(0x1a5a66),
-         .outline = C(0x041418),
-         .tail = T::Lunate,
-         .tailSpread = 0.36f,
-         .fork = 0.5f,
-         .dorsal = {F::Spiny, 0.15f, 0.8f, 0.12f, 0.3f, 16},
-         .anal = {F::Ribbon, 0.1f, 0.4f, 0.06f},
-         .pectoral = Pec::Lobed,
-         .pectoralSize = 0.32f,
-         .pattern = {P::Lights, C(0x5af0ff), 14, 0.015f, 0.5f},
-         .pattern2 = {P::Chevrons, C(0x3ae0e8), 10, 0.012f, 0.0f, 0.7f},
-         .pattern3 = {P::Rim, C(0x3ad8e8), 0, 0.015f, 0.0f, 0.6f},
-         .eye = 0.05f,
-         .eyeKind = EyeKind::Glow,
-         .iris = C(0xff5a2a),
-         .mouth = 0.5f,
-         .teeth = true,
-         .barbel = true,
-         .glow = CA(0x3ad8e8, 0.45f),
-         .shield = ShieldKind::Bone,
-         .shieldColour = C(0xd8d0b8)},
-    }};
+std::string Number(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
+    return text;
 }
 
-const std::array<FishRecipe, kSpeciesCount>& Recipes() {
-    static const std::array<FishRecipe, kSpeciesCount> recipes = MakeRecipes();
-    return recipes;
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+/// "#rrggbb" as an opaque colour; nothing when the text is anything else.
+std::optional<Color> ParseHex(const std::string& text) {
+    if (text.size() != 7 || text[0] != '#') return std::nullopt;
+    std::uint32_t rgb = 0;
+    for (std::size_t i = 1; i < 7; ++i) {
+        const int d = HexDigit(text[i]);
+        if (d < 0) return std::nullopt;
+        rgb = (rgb << 4) | static_cast<std::uint32_t>(d);
+    }
+    return engine::render::Rgb(rgb);
+}
+
+/// Reads one species' entry field by field; the first fault stops the reading and is kept, named
+/// by its dotted field path.
+class EntryReader {
+public:
+    bool ok() const { return fault_.empty(); }
+    const std::string& fault() const { return fault_; }
+
+    const json* Field(const json& object, const std::string& key, const std::string& path) {
+        if (!ok()) return nullptr;
+        const auto it = object.find(key);
+        if (it == object.end()) {
+            Fail(path, "is missing");
+            return nullptr;
+        }
+        return &*it;
+    }
+
+    void Real(const json& object, const std::string& key, const std::string& prefix, float& out, float lo,
+              float hi) {
+        const std::string path = prefix + key;
+        const json* v = Field(object, key, path);
+        if (!v) return;
+        if (!v->is_number()) return Fail(path, "is not a number");
+        const float f = v->get<float>();
+        if (!(f >= lo && f <= hi))  // also refuses NaN
+            return Fail(path, "is " + v->dump() + ", outside " + Number(lo) + ".." + Number(hi));
+        out = f;
+    }
+
+    void Integer(const json& object, const std::string& key, const std::string& prefix, int& out, int lo,
+                 int hi) {
+        const std::string path = prefix + key;
+        const json* v = Field(object, key, path);
+        if (!v) return;
+        if (!v->is_number_integer()) return Fail(path, "is not a whole number");
+        const long long n =
+            v->is_number_unsigned()
+                ? static_cast<long long>(std::min<std::uint64_t>(v->get<std::uint64_t>(), 1u << 30))
+                : v->get<long long>();
+        if (n < lo || n > hi)
+            return Fail(path,
+                        "is " + v->dump() + ", outside " + std::to_string(lo) + ".." + std::to_string(hi));
+        out = static_cast<int>(n);
+    }
+
+    void Flag(const json& object, const std::string& key, bool& out) {
+        const json* v = Field(object, key, key);
+        if (!v) return;
+        if (!v->is_boolean()) return Fail(key, "is not true or false");
+        out = v->get<bool>();
+    }
+
+    template <typename Enum, std::size_t N>
+    void Choice(const json& object, const std::string& key, const std::string& prefix, Enum& out,
+                const std::array<const char*, N>& names) {
+        const std::string path = prefix + key;
+        const json* v = Field(object, key, path);
+        if (!v) return;
+        if (v->is_string()) {
+            const std::string& text = v->get_ref<const std::string&>();
+            for (std::size_t i = 0; i < N; ++i)
+                if (text == names[i]) {
+                    out = static_cast<Enum>(i);
+                    return;
+                }
+        }
+        std::string known;
+        for (std::size_t i = 0; i < N; ++i) known += (i ? ", " : "") + std::string(names[i]);
+        Fail(path, "is " + v->dump() + ", not one of " + known);
+    }
+
+    /// "#rrggbb" (opaque), {"rgb": "#rrggbb", "alpha": a} or [r, g, b, a], each in 0..1.
+    void Colour(const json& object, const std::string& key, const std::string& prefix, Color& out) {
+        const std::string path = prefix + key;
+        const json* v = Field(object, key, path);
+        if (!v) return;
+        const char* const form =
+            "is not a colour (\"#rrggbb\", {\"rgb\": \"#rrggbb\", \"alpha\": a} or [r, g, b, a])";
+        if (v->is_string()) {
+            const std::optional<Color> c = ParseHex(v->get<std::string>());
+            if (!c) return Fail(path, form);
+            out = *c;
+            return;
+        }
+        if (v->is_object()) {
+            const auto rgb = v->find("rgb");
+            if (rgb == v->end() || !rgb->is_string() || !ParseHex(rgb->get<std::string>()))
+                return Fail(path, form);
+            Color c = *ParseHex(rgb->get<std::string>());
+            Real(*v, "alpha", path + ".", c.a, 0.0f, 1.0f);
+            if (ok()) out = c;
+            return;
+        }
+        if (v->is_array() && v->size() == 4) {
+            Color c;
+            for (int i = 0; i < 4; ++i) {
+                const json& channel = (*v)[static_cast<std::size_t>(i)];
+                if (!channel.is_number()) return Fail(path, form);
+                c[i] = channel.get<float>();
+                if (!(c[i] >= 0.0f && c[i] <= 1.0f)) return Fail(path, "has a channel outside 0..1");
+            }
+            out = c;
+            return;
+        }
+        Fail(path, form);
+    }
+
+    void Fin(const json& entry, const std::string& key, FinRecipe& out) {
+        const json* v = Field(entry, key, key);
+        if (!v) return;
+        if (!v->is_object()) return Fail(key, "is not an object");
+        const std::string prefix = key + ".";
+        Choice(*v, "kind", prefix, out.kind, kFinNames);
+        Real(*v, "from", prefix, out.from, 0.0f, 1.0f);
+        Real(*v, "to", prefix, out.to, 0.0f, 1.0f);
+        Real(*v, "height", prefix, out.height, 0.0f, kMaxReach);
+        Real(*v, "rake", prefix, out.rake, -kMaxReach, kMaxReach);
+        Integer(*v, "spines", prefix, out.spines, 0, kMaxCount);
+    }
+
+    void Pattern(const json& entry, const std::string& key, PatternRecipe& out) {
+        const json* v = Field(entry, key, key);
+        if (!v) return;
+        if (!v->is_object()) return Fail(key, "is not an object");
+        const std::string prefix = key + ".";
+        Choice(*v, "kind", prefix, out.kind, kPatternNames);
+        Colour(*v, "colour", prefix, out.colour);
+        Integer(*v, "count", prefix, out.count, 0, kMaxCount);
+        Real(*v, "size", prefix, out.size, 0.0f, 1.0f);
+        Real(*v, "place", prefix, out.place, -1.0f, 1.0f);
+        Real(*v, "alpha", prefix, out.alpha, 0.0f, 1.0f);
+    }
+
+private:
+    void Fail(const std::string& path, const std::string& what) {
+        if (ok()) fault_ = "\"" + path + "\" " + what;
+    }
+    std::string fault_;
+};
+
+/// Every field of one entry, in FishRecipe's order; a field is never optional, so a typo in a
+/// name shows up as that field missing.
+FishRecipe ReadRecipe(const json& e, EntryReader& in) {
+    FishRecipe r;
+    const std::string top;  // the entry's own fields have no prefix
+    in.Real(e, "length", top, r.length, 0.05f, kMaxLength);
+    in.Choice(e, "body", top, r.body, kBodyNames);
+    in.Real(e, "top", top, r.top, 0.0f, kMaxReach);
+    in.Real(e, "bottom", top, r.bottom, 0.0f, kMaxReach);
+    in.Real(e, "peak", top, r.peak, -1.0f, 1.0f);
+    in.Real(e, "nose", top, r.nose, 0.25f, 8.0f);
+    in.Real(e, "taper", top, r.taper, 0.25f, 8.0f);
+    in.Real(e, "tailRoot", top, r.tailRoot, 0.0f, 1.0f);
+    in.Real(e, "tailX", top, r.tailX, -1.0f, 1.0f);
+    in.Real(e, "snoutY", top, r.snoutY, -1.0f, 1.0f);
+    in.Real(e, "brow", top, r.brow, 0.0f, 1.0f);
+    in.Colour(e, "back", top, r.back);
+    in.Colour(e, "belly", top, r.belly);
+    in.Colour(e, "fin", top, r.fin);
+    in.Colour(e, "outline", top, r.outline);
+    in.Choice(e, "tail", top, r.tail, kTailNames);
+    in.Real(e, "tailSpread", top, r.tailSpread, 0.0f, kMaxReach);
+    in.Real(e, "fork", top, r.fork, 0.0f, 1.0f);
+    in.Fin(e, "dorsal", r.dorsal);
+    in.Fin(e, "dorsal2", r.dorsal2);
+    in.Fin(e, "anal", r.anal);
+    in.Choice(e, "pectoral", top, r.pectoral, kPectoralNames);
+    in.Real(e, "pectoralSize", top, r.pectoralSize, 0.0f, kMaxReach);
+    in.Pattern(e, "pattern", r.pattern);
+    in.Pattern(e, "pattern2", r.pattern2);
+    in.Pattern(e, "pattern3", r.pattern3);
+    in.Real(e, "eye", top, r.eye, 0.0f, 0.5f);
+    in.Real(e, "eyeU", top, r.eyeU, 0.0f, 1.0f);
+    in.Real(e, "eyeY", top, r.eyeY, -1.0f, 1.0f);
+    in.Choice(e, "eyeKind", top, r.eyeKind, kEyeNames);
+    in.Colour(e, "iris", top, r.iris);
+    in.Real(e, "mouth", top, r.mouth, 0.0f, 1.0f);
+    in.Flag(e, "teeth", r.teeth);
+    in.Real(e, "bill", top, r.bill, 0.0f, kMaxReach);
+    in.Flag(e, "lure", r.lure);
+    in.Flag(e, "barbel", r.barbel);
+    in.Flag(e, "tailLamp", r.tailLamp);
+    in.Flag(e, "lateralLine", r.lateralLine);
+    in.Flag(e, "twinEyes", r.twinEyes);
+    in.Integer(e, "scutes", top, r.scutes, 0, kMaxCount);
+    in.Integer(e, "finlets", top, r.finlets, 0, kMaxCount);
+    in.Integer(e, "gillSlits", top, r.gillSlits, 0, kMaxCount);
+    in.Colour(e, "glow", top, r.glow);
+    in.Choice(e, "shield", top, r.shield, kShieldNames);
+    in.Colour(e, "shieldColour", top, r.shieldColour);
+    return r;
 }
 
 }  // namespace
@@ -1031,10 +281,99 @@ std::string SpeciesIdentifier(int speciesNumber) {
     return text;
 }
 
-const FishRecipe& SpeciesRecipe(int speciesNumber) {
+FishRecipe FallbackRecipe(int level) {
+    // Bright against the sea at every depth, and told apart by level at a glance.
+    static constexpr std::array<std::uint32_t, kLevelCount> kBack = {0x5f8fb8, 0x4fa37f, 0xc98a3a,
+                                                                     0xa860a8, 0x3ab8c8, 0xc8503a};
+    static constexpr std::array<float, kLevelCount> kLength = {1.0f, 1.6f, 2.3f, 3.0f, 3.8f, 9.0f};
+    const auto i = static_cast<std::size_t>(std::clamp(level, 1, kLevelCount) - 1);
+    FishRecipe r;
+    r.length = kLength[i];
+    r.back = engine::render::Rgb(kBack[i]);
+    r.belly = glm::mix(r.back, Color(1.0f), 0.6f);
+    r.fin = r.back;
+    r.pectoral = PectoralKind::None;
+    return r;
+}
+
+FishRecipeBook::FishRecipeBook() {
+    for (int i = 0; i < kSpeciesCount; ++i)
+        recipes_[static_cast<std::size_t>(i)] = FallbackRecipe(SpeciesLevel(i));
+    fallback_.fill(true);
+}
+
+FishRecipeBook FishRecipeBook::LoadFromAssets(const std::string& assetDir, engine::Log& log) {
+    return Load(assetDir + "/" + kFishRecipeFile, log);
+}
+
+FishRecipeBook FishRecipeBook::Load(const std::string& path, engine::Log& log) {
+    FishRecipeBook book;
+    const std::string where = "FishRecipeBook: '" + path + "' ";
+    const std::string allPlain = "; every species is drawn plain";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        log.Error(where + "cannot be read" + allPlain);
+        return book;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    const json root = json::parse(text.str(), nullptr, false);
+    if (root.is_discarded()) {
+        log.Error(where + "is not valid JSON" + allPlain);
+        return book;
+    }
+    const auto list = root.is_object() ? root.find("species") : root.end();
+    if (!root.is_object() || list == root.end() || !list->is_array()) {
+        log.Error(where + "has no \"species\" list" + allPlain);
+        return book;
+    }
+    if (list->size() != static_cast<std::size_t>(kSpeciesCount)) {
+        log.Error(where + "has " + std::to_string(list->size()) + " species, needs " +
+                  std::to_string(kSpeciesCount) + allPlain);
+        return book;
+    }
+    for (int i = 0; i < kSpeciesCount; ++i) {
+        const json& entry = (*list)[static_cast<std::size_t>(i)];
+        const std::string which = "species " + std::to_string(i);
+        EntryReader reader;
+        if (!entry.is_object()) {
+            log.Error(where + which + " is not an object; it is drawn plain");
+            continue;
+        }
+        // The number and name are checked so that a species moved or deleted in the list is caught
+        // rather than every later species drawn as its neighbour.
+        int number = -1;
+        reader.Integer(entry, "number", "", number, 0, kSpeciesCount - 1);
+        if (reader.ok() && number != i) {
+            log.Error(where + which + " says \"number\" " + std::to_string(number) + "; it is drawn plain");
+            continue;
+        }
+        const json* name = reader.Field(entry, "name", "name");
+        if (name && !name->is_string()) {
+            log.Error(where + which + " \"name\" is not a text; it is drawn plain");
+            continue;
+        }
+        const FishRecipe recipe = ReadRecipe(entry, reader);
+        if (!reader.ok()) {
+            const std::string named = name ? " (" + name->get<std::string>() + ")" : "";
+            log.Error(where + which + named + ": " + reader.fault() + "; it is drawn plain");
+            continue;
+        }
+        book.recipes_[static_cast<std::size_t>(i)] = recipe;
+        book.fallback_[static_cast<std::size_t>(i)] = false;
+    }
+    return book;
+}
+
+const FishRecipe& FishRecipeBook::Recipe(int speciesNumber) const {
     static const FishRecipe placeholder{};
     if (speciesNumber < 0 || speciesNumber >= kSpeciesCount) return placeholder;
-    return Recipes()[static_cast<std::size_t>(speciesNumber)];
+    return recipes_[static_cast<std::size_t>(speciesNumber)];
+}
+
+bool FishRecipeBook::IsFallback(int speciesNumber) const {
+    if (speciesNumber < 0 || speciesNumber >= kSpeciesCount) return true;
+    return fallback_[static_cast<std::size_t>(speciesNumber)];
 }
 
 }  // namespace scenes::art

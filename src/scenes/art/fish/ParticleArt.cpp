@@ -17,6 +17,10 @@ using engine::render::Path;
 using engine::render::Picture;
 
 constexpr float kPi = std::numbers::pi_v<float>;
+/// The bait's area ring spans about a screen width (1080 px on a phone). Drawn at 128 px like the
+/// splash it was stretched eightfold, and the software renderer's stretch showed every pixel as a
+/// step; at 512 the remaining stretch is within what linear filtering hides.
+constexpr int kBaitAreaSide = 512;
 
 glm::vec2 Polar(glm::vec2 c, float radius, float angle) {
     return c + radius * glm::vec2(std::cos(angle), std::sin(angle));
@@ -32,22 +36,24 @@ void Ray(Painter& painter, glm::vec2 c, float angle, float inner, float length, 
     painter.FillPolygon(points, paint);
 }
 
-Picture MakeSplashRing() {
-    Picture p("splashRing", 128, 128);
+/// The ring drawn on a `side` x `side` picture; the design is laid out on 128 and scaled.
+Picture MakeSplashRing(const char* name, int side) {
+    Picture p(name, side, side);
     Painter painter(p);
-    const glm::vec2 c{64.0f, 64.0f};
+    const float k = static_cast<float>(side) / 128.0f;
+    const glm::vec2 c{64.0f * k, 64.0f * k};
     Path ring;
-    ring.AddEllipse(c, {50.0f, 50.0f}).AddEllipse(c, {41.0f, 41.0f});
-    painter.Fill(ring, Paint::Radial(c, 50.0f, Color(0.75f, 0.95f, 1.0f, 0.35f), Color(1, 1, 1, 0.95f)));
+    ring.AddEllipse(c, glm::vec2(50.0f * k)).AddEllipse(c, glm::vec2(41.0f * k));
+    painter.Fill(ring, Paint::Radial(c, 50.0f * k, Color(0.75f, 0.95f, 1.0f, 0.35f), Color(1, 1, 1, 0.95f)));
     Path inner;
-    inner.AddEllipse(c, {34.0f, 34.0f}).AddEllipse(c, {30.0f, 30.0f});
+    inner.AddEllipse(c, glm::vec2(34.0f * k)).AddEllipse(c, glm::vec2(30.0f * k));
     painter.Fill(inner, Color(1, 1, 1, 0.45f));
     // Droplets thrown off the rim, uneven so the ring does not look stamped.
-    for (int k = 0; k < 10; ++k) {
+    for (int d = 0; d < 10; ++d) {
         const float a =
-            2.0f * kPi * (static_cast<float>(k) + 0.3f * std::sin(static_cast<float>(k) * 2.7f)) / 10.0f;
-        const float r = 56.0f + 4.0f * std::sin(static_cast<float>(k) * 1.9f);
-        painter.FillEllipse(Polar(c, r, a), glm::vec2(3.0f + static_cast<float>(k % 3)),
+            2.0f * kPi * (static_cast<float>(d) + 0.3f * std::sin(static_cast<float>(d) * 2.7f)) / 10.0f;
+        const float r = (56.0f + 4.0f * std::sin(static_cast<float>(d) * 1.9f)) * k;
+        painter.FillEllipse(Polar(c, r, a), glm::vec2((3.0f + static_cast<float>(d % 3)) * k),
                             Color(1, 1, 1, 0.9f));
     }
     return p;
@@ -115,7 +121,8 @@ Picture MakeShieldGlint() {
 
 ParticleArt MakeParticleArt() {
     ParticleArt art;
-    art.splashRing = MakeSplashRing();
+    art.splashRing = MakeSplashRing("splashRing", 128);
+    art.baitArea = MakeSplashRing("baitArea", kBaitAreaSide);
     art.bubble = MakeBubble();
     art.goldBurst = MakeGoldBurst();
     art.shieldGlint = MakeShieldGlint();

@@ -9,12 +9,13 @@ namespace scenes::art {
 
 struct ParticleArt {
     engine::render::Picture splashRing;   ///< 128 x 128, a broken ring of foam with droplets
+    engine::render::Picture baitArea;     ///< 512 x 512, the same ring for a bait's attraction area
     engine::render::Picture bubble;       ///< 64 x 64, a clear bubble with a highlight
     engine::render::Picture goldBurst;    ///< 256 x 256, rays and sparkles round a warm glow
     engine::render::Picture shieldGlint;  ///< 128 x 128, a four-pointed star of light
 };
 
-/// Draws the four pictures; deterministic, a few milliseconds.
+/// Draws the five pictures; deterministic, a few milliseconds.
 ParticleArt MakeParticleArt();
 
 }  // namespace scenes::art

@@ -5,12 +5,12 @@
 
 namespace scenes::art {
 
-std::vector<SpeciesArt> MakeSpeciesArt() {
+std::vector<SpeciesArt> MakeSpeciesArt(const FishRecipeBook& recipes) {
     std::vector<SpeciesArt> species;
     species.reserve(kSpeciesCount);
     FishPainter painter;  // one painter, so its scratch pictures are reused across species
     for (int i = 0; i < kSpeciesCount; ++i)
-        species.push_back(painter.Make(SpeciesRecipe(i), SpeciesLevel(i), SpeciesIdentifier(i),
+        species.push_back(painter.Make(recipes.Recipe(i), SpeciesLevel(i), SpeciesIdentifier(i),
                                        static_cast<unsigned>(i) + 1u));
     return species;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The 45 species as the player sees them: each species' picture, the collider shapes that fit it,
 // the shell or plate some deep species wear over the head, and the fish book's black silhouette.
-// Everything is drawn at start from the recipes in FishRecipeBook.cpp.
+// Everything is drawn at start from the recipe book (assets/FishRecipes.json).
 //
 // Local units: world units at scale 1, measured from the picture's centre (its default pivot,
 // where the fish object's position sits), x towards the nose, y up.
@@ -10,6 +10,10 @@
 #include <vector>
 
 #include "engine/render/Picture.h"
+
+namespace scenes::art {
+class FishRecipeBook;
+}
 
 namespace scenes::art {
 
@@ -40,7 +44,7 @@ struct SpeciesArt {
 /// Draws all 45 species, in species-number order (0..13 level 1, 14..25 level 2, 26..34 level 3,
 /// 35..39 level 4, 40..43 level 5, 44 level 6). Deterministic; takes some tens of milliseconds in a
 /// release build, so it is done once when the scene is built.
-std::vector<SpeciesArt> MakeSpeciesArt();
+std::vector<SpeciesArt> MakeSpeciesArt(const FishRecipeBook& recipes);
 
 /// The fish book's entry for a species not yet caught: `art.picture` in black, keeping its alpha
 /// (so the soft edge stays soft). Named after the picture with "_silhouette".

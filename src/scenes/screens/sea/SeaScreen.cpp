@@ -134,7 +134,7 @@ GameObject* MakeBaitTemplate(UiBuilder& b, GameObject* parent, int level, const 
     text->sortingOrder = kBaitOrder + 1;
     count->SetActive(false);
     GameObject* area =
-        b.Sprite("AreaParticle", bait, &particles.splashRing, glm::vec2(2.0f * kBaitAttractionRadius),
+        b.Sprite("AreaParticle", bait, &particles.baitArea, glm::vec2(2.0f * kBaitAttractionRadius),
                  kBaitOrder - 1, glm::vec3(0.0f), Color(1.0f, 1.0f, 1.0f, kBaitAreaAlpha));
     area->SetActive(false);
     GameObject* water = b.Sprite("WaterParticle", bait, &particles.bubble,
@@ -195,9 +195,9 @@ void BuildSeaBackdrop(UiBuilder& b, const art::ScenePictures& pics) {
              {centreX, kSeaBottom + 0.5f * kSeabedHeight, 0.0f});
 }
 
-std::shared_ptr<const SeaArt> MakeSeaArt() {
+std::shared_ptr<const SeaArt> MakeSeaArt(const art::FishRecipeBook& recipes) {
     auto seaArt = std::make_shared<SeaArt>();
-    seaArt->species = art::MakeSpeciesArt();
+    seaArt->species = art::MakeSpeciesArt(recipes);
     seaArt->particles = art::MakeParticleArt();
     return seaArt;
 }
@@ -212,7 +212,9 @@ Sea BuildSea(engine::Scene& scene, const FishData& catalogue, const SeaOptions& 
     UiBuilder b(scene);
     GameObject* assetsObj = scene.CreateObject("SeaPictures");
     auto* pictures = assetsObj->AddComponent<SeaPictures>();
-    pictures->art = options.art ? options.art : MakeSeaArt();
+    pictures->art =
+        options.art ? options.art
+                    : MakeSeaArt(art::FishRecipeBook::LoadFromAssets(options.assetDir, scene.engine().log));
     const std::vector<art::SpeciesArt>& species = pictures->art->species;
     const art::ParticleArt& particles = pictures->art->particles;
     pictures->baits = std::make_shared<std::vector<Picture>>();

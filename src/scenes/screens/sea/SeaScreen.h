@@ -10,9 +10,11 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/core/FishData.h"
+#include "scenes/art/fish/FishRecipeBook.h"
 #include "scenes/art/fish/ParticleArt.h"
 #include "scenes/art/fish/SpeciesArt.h"
 
@@ -36,7 +38,7 @@ struct SeaArt {
     art::ParticleArt particles;
 };
 /// Draws the sea's pictures (tens of milliseconds in a release build).
-std::shared_ptr<const SeaArt> MakeSeaArt();
+std::shared_ptr<const SeaArt> MakeSeaArt(const art::FishRecipeBook& recipes);
 
 /// Options for BuildSea. The defaults build the game's sea.
 struct SeaOptions {
@@ -46,6 +48,8 @@ struct SeaOptions {
     /// Pictures to build with; null (the default) draws them. Tests and benchmarks that build many
     /// seas draw them once and share them; the scene keeps its own reference.
     std::shared_ptr<const SeaArt> art;
+    /// Where the fish recipe book (FishRecipes.json) is read from when `art` is null.
+    std::string assetDir;
 };
 
 /// What BuildSea made. Every pointer lives as long as the scene.
