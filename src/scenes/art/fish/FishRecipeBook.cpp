@@ -18,9 +18,6 @@ namespace {
 using engine::render::Color;
 using nlohmann::json;
 
-/// Species per level, in level order, as the catalogue numbers them.
-constexpr std::array<int, kLevelCount> kSpeciesPerLevel = FishData::kSpeciesPerLevel;
-
 // The names the file spells each choice with, in the order of the enum's values.
 constexpr std::array<const char*, 2> kBodyNames = {"profile", "ray"};
 constexpr std::array<const char*, 9> kTailNames = {"none",  "forked", "lunate", "rounded", "truncate",
@@ -262,23 +259,11 @@ FishRecipe ReadRecipe(const json& e, EntryReader& in) {
 }  // namespace
 
 int SpeciesLevel(int speciesNumber) {
-    if (speciesNumber < 0) return 0;
-    int first = 0;
-    for (int level = 0; level < kLevelCount; ++level) {
-        first += kSpeciesPerLevel[static_cast<std::size_t>(level)];
-        if (speciesNumber < first) return level + 1;
-    }
-    return 0;
+    return FishData::LevelOfSpecies(speciesNumber);
 }
 
 std::string SpeciesIdentifier(int speciesNumber) {
-    const int level = SpeciesLevel(speciesNumber);
-    if (level == 0) return {};
-    int first = 0;
-    for (int l = 1; l < level; ++l) first += kSpeciesPerLevel[static_cast<std::size_t>(l - 1)];
-    char text[24];
-    std::snprintf(text, sizeof text, "FISH_LV%d_%03d", level, speciesNumber - first + 1);
-    return text;
+    return FishData::SpeciesIdOfNumber(speciesNumber);
 }
 
 FishRecipe FallbackRecipe(int level) {
