@@ -427,7 +427,9 @@ struct PhysicsWorld::Impl {
         for (ColliderSlot& cs : colliders) {
             const Collider& c = *cs.collider;
             Affine2 placement;
-            if (cs.owner && c.gameObject() == cs.owner->gameObject()) {
+            // The owner lookup has just told whether the body is on the collider's own object; asking
+            // the two objects again would cost two cache misses per fish in a large sea.
+            if (cs.owner && cs.resolvedOnSelf) {
                 placement = SlotOf(*cs.owner).world;
             } else {
                 Pose ignored;
