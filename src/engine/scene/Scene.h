@@ -5,7 +5,7 @@
 // The walks. Each frame the engine calls RunStartsAndUpdate (every pending Start, then every
 // Update) and, later, RunLateUpdate. A walk visits only components that are enabled on an object
 // active in the hierarchy, in creation order, from sets kept up to date as components are enabled
-// and disabled (OnEnable / OnDisable), so the ~1,600 idle pooled objects of the sea cost nothing.
+// and disabled (OnEnable / OnDisable), so idle objects (a pool's parked copies) cost nothing.
 // Classes that leave Update or LateUpdate out leave that walk after its first call. What holds:
 //   - Start runs once, before the component's first Update: every Start of a frame runs before the
 //     frame's first Update, in creation order.
