@@ -1,7 +1,8 @@
 // The sea headless: the start-up population swimming, turning, checking its heading every 0.3 s of
 // real time and stepping the physics world, as in play. Reports time per frame, time per fish and
 // heap allocations per frame (zero once running), with the game's 359 fish and with 10 and 100
-// times as many, so that the cost per fish can be seen to stay flat.
+// times as many, so that the cost per fish can be seen to stay flat; after the runs a summary
+// gives each size's cost per fish against the game's sea (1x).
 //
 // The larger seas are the game's sea stacked in depth, one copy of the population per 70-unit
 // layer: fish keep their home's depth for life, so every layer stays as crowded as the game's sea.
@@ -11,6 +12,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
+#include <map>
 #include <memory>
 
 #include "AllocationCounter.h"
@@ -75,26 +78,48 @@ struct FilledSea {
     static constexpr float kLayerDepth = 70.0f;
 };
 
+/// What each size measured, for the summary.
+struct SeaFigures {
+    int fish = 0;
+    double usPerFrame = 0.0, nsPerFish = 0.0, allocsPerFrame = 0.0;
+};
+std::map<int, SeaFigures>& Figures() {
+    static std::map<int, SeaFigures> figures;
+    return figures;
+}
+
 void BM_SeaFrame(benchmark::State& state) {
     const int times = static_cast<int>(state.range(0));
     auto owned = std::make_unique<FilledSea>(times);
     FilledSea& sea = *owned;
     long long allocations = 0;  // counted around the frame only, not the benchmark's own bookkeeping
     std::int64_t frames = 0;
+    long long lookups = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         const long long before = bench::Allocations();
         sea.engine.RunFrame(1.0 / 60.0);
         allocations += bench::Allocations() - before;
+        lookups += sea.engine.physics.LastStepQueryCount();
         ++frames;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    SeaFigures& f = Figures()[times];
+    f.fish = sea.fish;
+    f.usPerFrame = 1e6 * seconds / static_cast<double>(frames);
+    f.nsPerFish = 1e9 * seconds / static_cast<double>(frames) / sea.fish;
+    f.allocsPerFrame = static_cast<double>(allocations) / static_cast<double>(frames);
     state.counters["fish"] = sea.fish;
-    state.counters["us_per_frame"] = 1e6 * seconds / static_cast<double>(frames);
-    state.counters["ns_per_fish"] = 1e9 * seconds / static_cast<double>(frames) / sea.fish;
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    state.counters["us_per_frame"] = f.usPerFrame;
+    state.counters["ns_per_fish"] = f.nsPerFish;
+    state.counters["allocs_per_frame"] = f.allocsPerFrame;
     state.counters["routines"] = static_cast<double>(sea.engine.routines.ActiveCount());
     state.counters["tweens"] = sea.engine.tweens.ActiveCount();
+    // What the frame walks over: every component the sea holds, against the ones it calls.
+    state.counters["components"] = static_cast<double>(sea.engine.scene()->components().size());
+    state.counters["updated"] = static_cast<double>(sea.engine.scene()->updateWalkSize());
+    // Broad-phase look-ups in a frame's last step (a frame at 60 Hz is about one step).
+    state.counters["lookups"] = static_cast<double>(lookups) / static_cast<double>(frames);
     // Taking the 100x scene down would cost minutes: the scene stops every component's routines
     // one by one, each a walk over every routine slot. The process ends right after anyway.
     if (times >= 100) (void)owned.release();
@@ -131,6 +156,28 @@ void BM_SeaBuildAndFill(benchmark::State& state) {
 }
 BENCHMARK(BM_SeaBuildAndFill)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+/// One line per size: its cost per fish, and that cost against the game's sea.
+void PrintSummary() {
+    const std::map<int, SeaFigures>& figures = Figures();
+    const auto one = figures.find(1);
+    if (figures.empty()) return;
+    std::printf("\nsea    fish  us/frame  ns/fish  allocs/frame  ns/fish vs 1x\n");
+    for (const auto& [times, f] : figures) {
+        std::printf("%3dx %7d %9.1f %8.1f %13.2f", times, f.fish, f.usPerFrame, f.nsPerFish,
+                    f.allocsPerFrame);
+        if (one != figures.end() && one->second.nsPerFish > 0.0)
+            std::printf(" %14.2f", f.nsPerFish / one->second.nsPerFish);
+        std::printf("\n");
+    }
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    PrintSummary();
+    return 0;
+}

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 
 #include <algorithm>
@@ -442,54 +443,132 @@ TEST_F(PhysicsTriggerTest, ManyMovingCollidersReportExactlyTheBeginsABruteForceC
     // Circles wander by their transforms, turn round at the walls, now and then leave and come
     // back (a pool at work); every step the contacts heard must be the pairs that began to overlap
     // since the last one. A fifth have no Rigidbody: they move too, but never pair with each other.
-    constexpr int kCount = 150;
-    std::mt19937 rng(12345);
-    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    struct Ball {
-        GameObject* obj;
-        glm::vec2 velocity;
-        float radius;
-        bool hasBody;
-    };
-    std::vector<Ball> balls;
-    for (int i = 0; i < kCount; ++i) {
-        const bool hasBody = i % 5 != 0;
-        char name[16];  // not "b" + to_string(i): GCC 12 at -O2 warns falsely on that (-Wrestrict)
-        std::snprintf(name, sizeof name, "b%d", i);
-        GameObject* obj = Thing(name, "B", {unit(rng) * 30.0f, unit(rng) * 20.0f},
-                                hasBody ? Body::Kinematic : Body::Static);
-        const float radius = 0.3f + unit(rng) * 0.7f;
-        Circle(obj, radius);
-        balls.push_back({obj, {unit(rng) * 8.0f - 4.0f, unit(rng) * 8.0f - 4.0f}, radius, hasBody});
-    }
-    std::vector<char> was(kCount * kCount, 0);
-    long long expectedHeard = 0;
-    for (int step = 0; step < 300; ++step) {
-        for (Ball& b : balls) {
-            if (unit(rng) < 0.01f) b.obj->SetActive(!b.obj->activeSelf());
-            glm::vec3& p = b.obj->transform()->localPosition;
-            p += glm::vec3(b.velocity * engine.time.fixedDeltaTime, 0.0f);
-            if (p.x < 0 || p.x > 30) b.velocity.x = -b.velocity.x;
-            if (p.y < 0 || p.y > 20) b.velocity.y = -b.velocity.y;
-        }
+    // In the second sea most circles are fish that meet no fish (as in the game) and a few are
+    // hunters that meet everything, and now and then one changes sides: fish are then checked
+    // against the hunters near them rather than looked up in the tree.
+    for (const bool fishAndHunters : {false, true}) {
+        SCOPED_TRACE(fishAndHunters ? "fish and hunters" : "one category");
+        Restart();
+        constexpr int kCount = 150;
+        constexpr std::uint16_t kFish = 0x0002, kHunter = 0x0001;
+        std::mt19937 rng(12345);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        struct Ball {
+            GameObject* obj;
+            CircleCollider* circle;
+            glm::vec2 velocity;
+            float radius;
+            bool hasBody;
+        };
+        auto makeFish = [&](CircleCollider* c, bool fish) {
+            c->categoryBits = fish ? kFish : kHunter;
+            c->maskBits = fish ? static_cast<std::uint16_t>(0xFFFF & ~kFish) : std::uint16_t{0xFFFF};
+        };
+        std::vector<Ball> balls;
         for (int i = 0; i < kCount; ++i) {
-            for (int j = i + 1; j < kCount; ++j) {
-                const Ball& a = balls[static_cast<size_t>(i)];
-                const Ball& b = balls[static_cast<size_t>(j)];
-                char& w = was[static_cast<size_t>(i * kCount + j)];
-                const bool live = a.obj->activeSelf() && b.obj->activeSelf() && (a.hasBody || b.hasBody);
-                const glm::vec2 d =
-                    glm::vec2(a.obj->transform()->localPosition - b.obj->transform()->localPosition);
-                const float reach = a.radius + b.radius;
-                const bool now = live && glm::dot(d, d) <= reach * reach;
-                if (now && !w) expectedHeard += 2;
-                w = now;
-            }
+            const bool hasBody = i % 5 != 0;
+            char name[16];  // not "b" + to_string(i): GCC 12 at -O2 warns falsely on that (-Wrestrict)
+            std::snprintf(name, sizeof name, "b%d", i);
+            GameObject* obj = Thing(name, "B", {unit(rng) * 30.0f, unit(rng) * 20.0f},
+                                    hasBody ? Body::Kinematic : Body::Static);
+            const float radius = 0.3f + unit(rng) * 0.7f;
+            CircleCollider* circle = Circle(obj, radius);
+            if (fishAndHunters) makeFish(circle, i % 7 != 0);
+            balls.push_back(
+                {obj, circle, {unit(rng) * 8.0f - 4.0f, unit(rng) * 8.0f - 4.0f}, radius, hasBody});
         }
-        Step();
-        ASSERT_EQ(static_cast<long long>(journal.size()), expectedHeard) << "step " << step;
+        std::vector<char> was(kCount * kCount, 0);
+        long long expectedHeard = 0;
+        for (int step = 0; step < 300; ++step) {
+            for (Ball& b : balls) {
+                if (unit(rng) < 0.01f) b.obj->SetActive(!b.obj->activeSelf());
+                if (fishAndHunters && unit(rng) < 0.003f)
+                    makeFish(b.circle, b.circle->categoryBits == kHunter);
+                glm::vec3& p = b.obj->transform()->localPosition;
+                p += glm::vec3(b.velocity * engine.time.fixedDeltaTime, 0.0f);
+                if (p.x < 0 || p.x > 30) b.velocity.x = -b.velocity.x;
+                if (p.y < 0 || p.y > 20) b.velocity.y = -b.velocity.y;
+            }
+            for (int i = 0; i < kCount; ++i) {
+                for (int j = i + 1; j < kCount; ++j) {
+                    const Ball& a = balls[static_cast<size_t>(i)];
+                    const Ball& b = balls[static_cast<size_t>(j)];
+                    char& w = was[static_cast<size_t>(i * kCount + j)];
+                    const bool meet = (a.circle->maskBits & b.circle->categoryBits) != 0 &&
+                                      (b.circle->maskBits & a.circle->categoryBits) != 0;
+                    const bool live =
+                        a.obj->activeSelf() && b.obj->activeSelf() && (a.hasBody || b.hasBody) && meet;
+                    const glm::vec2 d =
+                        glm::vec2(a.obj->transform()->localPosition - b.obj->transform()->localPosition);
+                    const float reach = a.radius + b.radius;
+                    const bool now = live && glm::dot(d, d) <= reach * reach;
+                    if (now && !w) expectedHeard += 2;
+                    w = now;
+                }
+            }
+            Step();
+            ASSERT_EQ(static_cast<long long>(journal.size()), expectedHeard) << "step " << step;
+        }
+        EXPECT_GT(expectedHeard, 200) << "the sea was busy enough to mean something";
     }
-    EXPECT_GT(expectedHeard, 200) << "the sea was busy enough to mean something";
+}
+
+TEST_F(PhysicsTriggerTest, ShapesThatKeepStillOrMeetNoOneNearMakeNoLookUps) {
+    // A school of fish that meet no fish, a still surface, and a harpoon that sweeps the school.
+    constexpr std::uint16_t kFish = 0x0002;
+    std::vector<GameObject*> school;
+    for (int i = 0; i < 40; ++i) {
+        GameObject* fish = Thing("fish", "FISH", {static_cast<float>(i), -5.0f});
+        CircleCollider* body = Circle(fish, 0.3f);
+        body->categoryBits = kFish;
+        body->maskBits = 0xFFFF & ~kFish;
+        school.push_back(fish);
+    }
+    GameObject* surface = Thing("surface", "SURFACE", {20, 0}, Body::Static);
+    surface->AddComponent<BoxCollider>()->size = {60.0f, 0.2f};
+    GameObject* harpoon = Thing("harpoon", "HARPOON", {-10, -5});
+    Circle(harpoon, 0.2f);
+    Step();
+    EXPECT_EQ(engine.physics.LastStepQueryCount(), 2) << "placed: the harpoon and the surface meet fish";
+    Step();
+    EXPECT_EQ(engine.physics.LastStepQueryCount(), 0) << "nothing moved";
+
+    int queries = 0;
+    for (int step = 0; step < 60; ++step) {
+        for (GameObject* fish : school) fish->transform()->localPosition.y += 0.05f;
+        Step();
+        queries += engine.physics.LastStepQueryCount();
+    }
+    EXPECT_EQ(queries, 0) << "swimming fish with nothing of theirs near are never looked up";
+    EXPECT_TRUE(journal.empty());
+
+    for (float x = -10.0f; x <= 45.0f; x += 0.25f) {
+        harpoon->transform()->localPosition = {x, -2.0f, 0.0f};
+        Step();
+    }
+    EXPECT_EQ(Count("fish<HARPOON"), 40) << "every fish of the school met the harpoon once";
+    EXPECT_EQ(Count("harpoon<FISH"), 40);
+    EXPECT_EQ(Count("surface<FISH"), 0);
+}
+
+TEST_F(PhysicsTriggerTest, ACategoryChangedAtRunTimeIsSeenByShapesThatMoveLater) {
+    // b meets everything but category 0x2; a starts in 0x2, far away, then moves to 0x1 while
+    // still far away. b then swims onto a: b's check must find a under its new category.
+    GameObject* a = Thing("a", "A", {0, 0});
+    CircleCollider* ca = Circle(a, 0.5f);
+    ca->categoryBits = 0x0002;
+    GameObject* b = Thing("b", "B", {10, 0});
+    CircleCollider* cb = Circle(b, 0.5f);
+    cb->categoryBits = 0x0004;
+    cb->maskBits = 0xFFFD;
+    Step();
+    ca->categoryBits = 0x0001;
+    Step();
+    EXPECT_TRUE(journal.empty());
+    b->transform()->localPosition.x = 0.5f;
+    Step();
+    EXPECT_EQ(Count("a<B"), 1);
+    EXPECT_EQ(Count("b<A"), 1);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -138,6 +141,48 @@ TEST_F(SceneTest, SetParentKeepsOrDropsTheWorldPlacement) {
             EXPECT_NEAR(obj->transform()->eulerAngles().z, 0.0f, 1e-4);
             EXPECT_NEAR(obj->transform()->lossyScale().x, 1.0f, 1e-5);
         }
+    }
+}
+
+TEST_F(SceneTest, RememberedMatricesGiveTheBitsAFreshComputationGives) {
+    // One chain reused (its matrices remembered between calls) and a fresh chain made for every
+    // check: each change of any level must show in the reused one, to the bit, -0 included.
+    std::mt19937 rng(99);
+    std::uniform_real_distribution<float> unit(-2.0f, 2.0f);
+    GameObject* root = scene.CreateObject("root");
+    GameObject* mid = scene.CreateObject("mid", root);
+    GameObject* leaf = scene.CreateObject("leaf", mid);
+    const std::array<GameObject*, 3> chain{root, mid, leaf};
+    for (int round = 0; round < 300; ++round) {
+        engine::Transform* t = chain[static_cast<std::size_t>(round % 3)]->transform();
+        switch (round % 4) {
+            case 0:
+                t->localPosition = {unit(rng), unit(rng), 0.0f};
+                break;
+            case 1:
+                t->localEulerAngles.z = round % 8 == 1 ? -0.0f : 90.0f * unit(rng);
+                break;
+            case 2:
+                t->localScale = {unit(rng), round % 8 == 2 ? -0.0f : unit(rng), 1.0f};
+                break;
+            case 3:
+                leaf->transform()->SetPosition({unit(rng), unit(rng), 0.0f});
+                break;
+        }
+        GameObject* fresh = nullptr;
+        for (const GameObject* level : chain) {
+            fresh = scene.CreateObject("fresh", fresh);
+            fresh->transform()->localPosition = level->transform()->localPosition;
+            fresh->transform()->localEulerAngles = level->transform()->localEulerAngles;
+            fresh->transform()->localScale = level->transform()->localScale;
+        }
+        const glm::mat4 reused = leaf->transform()->localToWorldMatrix();
+        const glm::mat4 expected = fresh->transform()->localToWorldMatrix();
+        ASSERT_EQ(std::memcmp(&reused, &expected, sizeof reused), 0) << "round " << round;
+        const glm::vec3 world{unit(rng), unit(rng), 0.0f};
+        const glm::vec3 a = leaf->transform()->InverseTransformPoint(world);
+        const glm::vec3 b = fresh->transform()->InverseTransformPoint(world);
+        ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "round " << round;
     }
 }
 

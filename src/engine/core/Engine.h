@@ -6,7 +6,7 @@
 //   1. input events are collected (by the app, before RunFrame)
 //   2. fixed steps of fixedDeltaTime in scaled time; contacts delivered after each step
 //   3. pointer events delivered to their UI targets
-//   4. Start (first frame only) and Update of every active component
+//   4. Start (on a component's first frame) and Update of every live component (Scene.h)
 //   5. timed routines resume (frame waits, then scaled and real waits that are due)
 //   6. tweens advance; completion callbacks run
 //   7. LateUpdate; frame systems place the view (camera brain)

@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/physics/ColliderGeometry.h"
 #include "engine/physics/ContactTable.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/TriggerBroadPhase.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine::physics {
@@ -31,6 +33,12 @@ constexpr std::size_t kReservedBodies = 4096;
 constexpr std::size_t kReservedContacts = 8192;
 constexpr std::size_t kReservedPairs = 1024;
 
+/// Category bits of a collider (std::uint16_t).
+constexpr int kCategoryCount = 16;
+/// A moved proxy is checked against the proxies of the categories its mask meets, one by one, when
+/// they are at most this many; more, and the tree is asked at once.
+constexpr std::size_t kMaxScannedProxies = 32;
+
 /// A jump longer than this in one step (metres) is a teleport, not motion the broad phase should
 /// stretch its bounds ahead for.
 constexpr float kMaxPredictedMove = 2.0f;
@@ -40,7 +48,7 @@ struct ColliderSlot {
     Rigidbody* owner = nullptr;  ///< this step's nearest Rigidbody (nullptr: static)
 
     // Trigger side: a broad-phase proxy and the shape in world space.
-    std::int32_t proxy = b2BroadPhase::e_nullProxy;
+    std::int32_t proxy = detail::TriggerBroadPhase::kNullProxy;
     BodyShape worldShape;
     detail::ShapeKey worldKey;  ///< what worldShape was made from, but for the translation
     glm::vec2 placedAt{0.0f};   ///< ... and the translation
@@ -111,7 +119,11 @@ b2AABB BoundsOf(const BodyShape& s) {
 
 struct PhysicsWorld::Impl {
     b2World world{b2Vec2(0.0f, -9.81f)};
-    b2BroadPhase triggers;
+    detail::TriggerBroadPhase triggers;
+    /// Placed proxies by category bit (as filed: ColliderSlot::pairedCategory), with each proxy's
+    /// place in those lists by proxy id, so that filing and unfiling are O(1).
+    std::vector<std::int32_t> byCategory[kCategoryCount];
+    std::vector<std::array<std::int32_t, kCategoryCount>> filedAt;
     detail::ContactTable contacts{kReservedContacts};
     std::vector<std::uint32_t> proxyGeneration;  ///< by proxy id; bumped when a proxy is destroyed
     std::vector<ColliderSlot> colliders;
@@ -126,6 +138,8 @@ struct PhysicsWorld::Impl {
         bodies.reserve(kReservedBodies);
         pairs.reserve(kReservedPairs);
         proxyGeneration.reserve(kReservedColliders * 2);
+        filedAt.reserve(kReservedColliders * 2);
+        for (std::vector<std::int32_t>& list : byCategory) list.reserve(kReservedColliders);
         world.SetAllowSleeping(false);
         identity.SetIdentity();
     }
@@ -357,12 +371,65 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // --- proxies by category, so that a moved proxy can tell it meets no one without the tree ---
+
+    void File(std::int32_t proxy, std::uint16_t category) {
+        const auto id = static_cast<std::size_t>(proxy);
+        if (id >= filedAt.size()) filedAt.resize(id + 1);
+        for (int bit = 0; bit < kCategoryCount; ++bit) {
+            std::int32_t& place = filedAt[id][static_cast<std::size_t>(bit)];
+            place = -1;
+            if ((category >> bit & 1u) == 0) continue;
+            std::vector<std::int32_t>& list = byCategory[bit];
+            place = static_cast<std::int32_t>(list.size());
+            list.push_back(proxy);
+        }
+    }
+
+    void Unfile(std::int32_t proxy) {
+        std::array<std::int32_t, kCategoryCount>& places = filedAt[static_cast<std::size_t>(proxy)];
+        for (int bit = 0; bit < kCategoryCount; ++bit) {
+            const std::int32_t place = places[static_cast<std::size_t>(bit)];
+            if (place < 0) continue;
+            std::vector<std::int32_t>& list = byCategory[bit];
+            const std::int32_t last = list.back();
+            list[static_cast<std::size_t>(place)] = last;
+            filedAt[static_cast<std::size_t>(last)][static_cast<std::size_t>(bit)] = place;
+            list.pop_back();
+            places[static_cast<std::size_t>(bit)] = -1;
+        }
+    }
+
+    /// Asked by the broad phase before it looks a moved proxy up: false only when no proxy of a
+    /// category the collider's mask meets could pair with it, so the look-up would find nothing to
+    /// keep. The answer is exact, not a guess: the same test as AddPair's, on the same bounds.
+    bool MayPair(std::int32_t proxy) {
+        const ColliderSlot& cs = SlotOf(*static_cast<const Collider*>(triggers.UserData(proxy)));
+        const unsigned mask = cs.collider->maskBits;
+        std::size_t candidates = 0;
+        for (int bit = 0; bit < kCategoryCount; ++bit)
+            if (mask >> bit & 1u) candidates += byCategory[bit].size();
+        if (candidates > kMaxScannedProxies) return true;
+        const b2AABB& bounds = triggers.FatAABB(proxy);
+        for (int bit = 0; bit < kCategoryCount; ++bit) {
+            if ((mask >> bit & 1u) == 0) continue;
+            for (const std::int32_t other : byCategory[bit]) {
+                if (other == proxy || !b2TestOverlap(bounds, triggers.FatAABB(other))) continue;
+                if (ShouldPair(cs, SlotOf(*static_cast<const Collider*>(triggers.UserData(other)))))
+                    return true;
+            }
+        }
+        return false;
+    }
+
     /// Every collider's shape in world space, and its proxy moved to match.
     void FollowTriggers() {
         for (ColliderSlot& cs : colliders) {
             const Collider& c = *cs.collider;
             Affine2 placement;
-            if (cs.owner && c.gameObject() == cs.owner->gameObject()) {
+            // The owner lookup has just told whether the body is on the collider's own object; asking
+            // the two objects again would cost two cache misses per fish in a large sea.
+            if (cs.owner && cs.resolvedOnSelf) {
                 placement = SlotOf(*cs.owner).world;
             } else {
                 Pose ignored;
@@ -370,12 +437,16 @@ struct PhysicsWorld::Impl {
             }
             const glm::vec2 at{placement.tx, placement.ty};
             const detail::ShapeKey key = detail::MakeShapeKey(c, placement);
-            const bool placed = cs.proxy != b2BroadPhase::e_nullProxy;
+            const bool placed = cs.proxy != detail::TriggerBroadPhase::kNullProxy;
             if (placed && (cs.owner != cs.pairedOwner || c.categoryBits != cs.pairedCategory ||
                            c.maskBits != cs.pairedMask || c.isTrigger != cs.pairedTrigger)) {
                 // Neighbours it could not pair with before (parts of one body, filtered out) may
                 // be pairs now, though neither has moved.
                 triggers.TouchProxy(cs.proxy);
+            }
+            if (placed && c.categoryBits != cs.pairedCategory) {
+                Unfile(cs.proxy);
+                File(cs.proxy, c.categoryBits);
             }
             cs.pairedOwner = cs.owner;
             cs.pairedCategory = c.categoryBits;
@@ -396,6 +467,7 @@ struct PhysicsWorld::Impl {
                 cs.proxy = triggers.CreateProxy(bounds, cs.collider);
                 const auto id = static_cast<std::size_t>(cs.proxy);
                 if (id >= proxyGeneration.size()) proxyGeneration.resize(id + 1, 0);
+                File(cs.proxy, c.categoryBits);
             } else {
                 b2Vec2 move = bounds.GetCenter() - cs.bounds.GetCenter();
                 if (move.LengthSquared() > kMaxPredictedMove * kMaxPredictedMove) move.SetZero();
@@ -528,7 +600,7 @@ void PhysicsWorld::FixedStep(float dt) {
     w.world.Step(dt, std::max(velocityIterations, 1), std::max(positionIterations, 1));
     w.WriteBack();
     w.FollowTriggers();
-    w.triggers.UpdatePairs(&w);
+    w.triggers.UpdatePairs(w);
     w.UpdateContacts();
     w.Deliver();
 }
@@ -544,6 +616,9 @@ int PhysicsWorld::ContactCount() const {
 }
 int PhysicsWorld::LastStepTriggerCount() const {
     return impl_->lastStepTriggers;
+}
+int PhysicsWorld::LastStepQueryCount() const {
+    return impl_->triggers.LastQueries();
 }
 b2World& PhysicsWorld::box2d() {
     return impl_->world;
@@ -565,8 +640,9 @@ void PhysicsWorld::Unregister(Collider& collider) {
     const auto slot = static_cast<std::size_t>(collider.link_.slot);
     ColliderSlot& cs = w.colliders[slot];
     w.DetachFixture(cs);
-    if (cs.proxy != b2BroadPhase::e_nullProxy) {
+    if (cs.proxy != detail::TriggerBroadPhase::kNullProxy) {
         // Its contacts go stale with the generation and are dropped at the next step.
+        w.Unfile(cs.proxy);
         w.triggers.DestroyProxy(cs.proxy);
         ++w.proxyGeneration[static_cast<std::size_t>(cs.proxy)];
     }

@@ -3,14 +3,17 @@
 // the fixed step (frame step 2) in scaled time. World units are metres.
 //
 // Design notes.
-// - Trigger contacts are found by our own pass on Box2D's broad phase (b2BroadPhase, its dynamic
-//   tree) and its exact overlap test (b2TestOverlap), with a table of near pairs that remembers
-//   which ones touch. Every collider is a proxy placed from its transform after the step, moved
-//   with its motion as the prediction, so a fish's bounds are rebuilt every few steps rather than
-//   every step. Pairs need a Rigidbody on at least one side (two static things cannot begin to
-//   overlap), never two colliders of one body, and at least one trigger; category and mask bits
-//   can leave pairs out before any shape is tested.
-//   Rejected, after measuring it: every Rigidbody as a Box2D dynamic sensor body placed with
+// - Trigger contacts are found by our own pass on Box2D's broad phase (b2BroadPhase's logic over
+//   its dynamic tree, in TriggerBroadPhase) and its exact overlap test (b2TestOverlap), with a table
+//   of near pairs that remembers which ones touch. Only shapes that left their fat bounds (or were
+//   placed or changed) are looked up, and only when a shape of a category their mask meets is near:
+//   proxies are filed by category bit, and a mask that meets only small categories is checked
+//   against those few, so a fish among fish that ignore it costs no tree walk, and a shape that
+//   keeps still costs no look-up at all. Every collider is a proxy placed from its transform after the step,
+//   moved with its motion as the prediction, so a fish's bounds are rebuilt every few steps rather than every
+//   step. Pairs need a Rigidbody on at least one side (two static things cannot begin to overlap), never two
+//   colliders of one body, and at least one trigger; category and mask bits can leave pairs out before any
+//   shape is tested. Rejected, after measuring it: every Rigidbody as a Box2D dynamic sensor body placed with
 //   SetTransform (Box2D 2.4 only makes contacts where one side is dynamic). With 2,000 fish that
 //   cost about 1.9 ms per step before a single contact: the solver makes an island, with its
 //   timers, for every awake body, and SetTransform gives the tree no motion to predict, so most
@@ -81,6 +84,10 @@ public:
     int ContactCount() const;
     /// Trigger contacts that began in the last step.
     int LastStepTriggerCount() const;
+    /// Broad-phase look-ups in the last step: shapes that moved out of their fat bounds (or were
+    /// placed or changed) and could pair with something near them. Shapes that keep still, and
+    /// moving ones whose mask meets nothing near, make none.
+    int LastStepQueryCount() const;
 
     /// The Box2D world, for engine modules that build on it (joints). Never step it, destroy only
     /// the bodies and joints you made, and leave the user data of any fixture you make at 0.

@@ -33,14 +33,23 @@ void Component::SetEnabled(bool on) {
             Awake();
         }
         if (!enabledCalled_) {
-            enabledCalled_ = true;
+            MarkEnabled();
             OnEnable();
         }
     } else if (enabledCalled_) {
-        enabledCalled_ = false;
+        MarkDisabled();
         engine().routines.StopAll(this);
         OnDisable();
     }
+}
+
+void Component::MarkEnabled() {
+    enabledCalled_ = true;
+    gameObject_->scene()->Enabled(*this);
+}
+void Component::MarkDisabled() {
+    enabledCalled_ = false;
+    gameObject_->scene()->Disabled(*this);
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {

@@ -8,6 +8,7 @@
 //   OnTriggerEnter       a trigger contact began (delivered after the physics step)
 // Deactivating an object calls OnDisable at once; activating calls OnEnable at once.
 
+#include <cstddef>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
@@ -84,8 +85,10 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    /// The defaults do nothing but tell the scene so: a class that leaves Update or LateUpdate out
+    /// leaves that walk after its first call. An override must not call these.
+    virtual void Update() { noUpdate_ = true; }
+    virtual void LateUpdate() { noLateUpdate_ = true; }
     virtual void OnDisable() {}
 
 public:
@@ -95,11 +98,18 @@ private:
     friend class GameObject;
     friend class Scene;
 
+    /// OnEnable has run and OnDisable not yet: the scene's walks follow this (Scene::Enabled).
+    void MarkEnabled();
+    void MarkDisabled();
+
     GameObject* gameObject_ = nullptr;
+    std::size_t creationIndex_ = 0;  ///< place in the scene's creation order (Scene::components())
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;  ///< OnEnable ran and OnDisable has not yet
+    bool noUpdate_ = false;       ///< the class has no Update of its own (seen on its first call)
+    bool noLateUpdate_ = false;   ///< ... no LateUpdate
 };
 
 /// Gives a component type its Clone (a member-wise copy) and its TypeName.

@@ -16,7 +16,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
         raw->awoken_ = true;
         raw->Awake();
         if (raw->isActiveAndEnabled() && !raw->enabledCalled_) {
-            raw->enabledCalled_ = true;
+            raw->MarkEnabled();
             raw->OnEnable();
         }
     }
@@ -64,7 +64,7 @@ void GameObject::ActivateComponents() {
             c->Awake();
         }
         if (c->enabled_ && activeInHierarchy_ && !c->enabledCalled_) {
-            c->enabledCalled_ = true;
+            c->MarkEnabled();
             c->OnEnable();
         }
     }
@@ -74,7 +74,7 @@ void GameObject::DeactivateComponents() {
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
         if (!c->enabledCalled_) continue;
-        c->enabledCalled_ = false;
+        c->MarkDisabled();
         scene_->engine().routines.StopAll(c);
         c->OnDisable();
     }

@@ -7,6 +7,7 @@ namespace engine {
 Scene::Scene(Engine& engine, std::string sceneName) : engine_(engine), name_(std::move(sceneName)) {
     objects_.reserve(4096);
     components_.reserve(8192);
+    for (detail::IndexSet* set : {&pending_, &updating_, &lateUpdating_}) set->Reserve(8192);
 }
 
 Scene::~Scene() {
@@ -93,7 +94,7 @@ void Scene::FinishBuilding() {
             c->Awake();
         }
         if (c->enabled_ && c->gameObject_->activeInHierarchy() && !c->enabledCalled_) {
-            c->enabledCalled_ = true;
+            c->MarkEnabled();
             c->OnEnable();
         }
     }
@@ -106,30 +107,54 @@ GameObject* Scene::Find(std::string_view objectName) const {
 }
 
 void Scene::Register(Component* component) {
+    component->creationIndex_ = components_.size();
     components_.push_back(component);
+    for (detail::IndexSet* set : {&pending_, &updating_, &lateUpdating_}) set->Resize(components_.size());
+}
+
+void Scene::Enabled(Component& c) {
+    const std::size_t i = c.creationIndex_;
+    if (!c.started_) {
+        pending_.Insert(i);
+        return;
+    }
+    if (!c.noUpdate_) updating_.Insert(i);
+    if (!c.noLateUpdate_) lateUpdating_.Insert(i);
+}
+
+void Scene::Disabled(Component& c) {
+    const std::size_t i = c.creationIndex_;
+    pending_.Erase(i);
+    updating_.Erase(i);
+    lateUpdating_.Erase(i);
 }
 
 void Scene::RunStartsAndUpdate() {
-    // Every Start of the frame runs before the first Update, as components expect.
-    const size_t count = components_.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (!c->started_ && c->enabledCalled_) {
+    // Every Start of the frame runs before the first Update, as components expect. Each step asks
+    // the sets afresh, so a hook that enables or disables a component ahead of it is seen.
+    const std::size_t count = components_.size();
+    if (pending_.size() != 0) {
+        for (std::size_t i = pending_.Next(0, count); i < count; i = pending_.Next(i + 1, count)) {
+            Component* c = components_[i];
+            pending_.Erase(i);
             c->started_ = true;
+            Enabled(*c);
             c->Start();
         }
     }
-    for (size_t i = 0; i < count; ++i) {
+    for (std::size_t i = updating_.Next(0, count); i < count; i = updating_.Next(i + 1, count)) {
         Component* c = components_[i];
-        if (c->started_ && c->enabledCalled_) c->Update();
+        c->Update();
+        if (c->noUpdate_) updating_.Erase(i);
     }
 }
 
 void Scene::RunLateUpdate() {
-    const size_t count = components_.size();
-    for (size_t i = 0; i < count; ++i) {
+    const std::size_t count = components_.size();
+    for (std::size_t i = lateUpdating_.Next(0, count); i < count; i = lateUpdating_.Next(i + 1, count)) {
         Component* c = components_[i];
-        if (c->started_ && c->enabledCalled_) c->LateUpdate();
+        c->LateUpdate();
+        if (c->noLateUpdate_) lateUpdating_.Erase(i);
     }
 }
 

@@ -1,14 +1,33 @@
 #pragma once
-// The scene: owns every object, walks the components in creation order for the frame hooks, and
-// clones templates. Lists are never changed under a walk: components added during a walk join it
-// from the next walk on.
+// The scene: owns every object, walks the live components in creation order for the frame hooks,
+// and clones templates.
+//
+// The walks. Each frame the engine calls RunStartsAndUpdate (every pending Start, then every
+// Update) and, later, RunLateUpdate. A walk visits only components that are enabled on an object
+// active in the hierarchy, in creation order, from sets kept up to date as components are enabled
+// and disabled (OnEnable / OnDisable), so idle objects (a pool's parked copies) cost nothing.
+// Classes that leave Update or LateUpdate out leave that walk after its first call. What holds:
+//   - Start runs once, before the component's first Update: every Start of a frame runs before the
+//     frame's first Update, in creation order.
+//   - Components added during a walk (AddComponent, Instantiate) join from the next walk on; one
+//     added during the Start pass waits for the next frame's walk.
+//   - Activation and deactivation take effect at once, also during a walk: a component disabled
+//     before its turn is skipped; one enabled before its turn that has had its Start is visited in
+//     the same walk when it comes later in creation order than the component being called, and
+//     from the next walk on when it comes earlier. One that has not had its Start gets it in the
+//     next frame's Start pass (and its first Update right after), even when enabled mid-walk.
+//   - Enabled during the Start pass ahead of the walk's position, a component's Start runs in that
+//     same pass; behind it, in the next frame's.
+// The sets never move an entry, so a walk may go on while they change under it (IndexSet.h).
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/scene/GameObject.h"
+#include "engine/scene/IndexSet.h"
 
 namespace engine {
 
@@ -45,14 +64,31 @@ public:
     void RunStartsAndUpdate();
     void RunLateUpdate();
 
+    /// Components the next Update walk would call (enabled, active, started, with an Update).
+    std::size_t updateWalkSize() const { return updating_.size(); }
+    /// Components waiting for their Start.
+    std::size_t pendingStarts() const { return pending_.size(); }
+
 private:
     friend class GameObject;
+    friend class Component;
     void Register(Component* component);
+    /// The component's OnEnable is about to run (or its Start has just been marked): it joins the
+    /// walks it belongs in.
+    void Enabled(Component& component);
+    /// Its OnDisable is about to run: it leaves every walk at once.
+    void Disabled(Component& component);
 
     Engine& engine_;
     std::string name_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  ///< every component, in creation order
+    // By creation index. Rejected: vectors of live components, rebuilt per frame (a walk over every
+    // component again) or kept sorted (an insertion moves every later entry, and a walk in progress
+    // must then find its place again).
+    detail::IndexSet pending_;       ///< enabled, Start not yet run
+    detail::IndexSet updating_;      ///< enabled, started, and its class may have an Update
+    detail::IndexSet lateUpdating_;  ///< ... a LateUpdate
     bool building_ = false;
 };
 

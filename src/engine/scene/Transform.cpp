@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/scene/GameObject.h"
@@ -9,7 +10,7 @@
 namespace engine {
 
 namespace {
-glm::mat4 LocalMatrix(const glm::vec3& pos, float rotZDegrees, const glm::vec3& scale) {
+glm::mat4 MakeLocalMatrix(const glm::vec3& pos, float rotZDegrees, const glm::vec3& scale) {
     glm::mat4 m(1.0f);
     m = glm::translate(m, pos);
     m = glm::rotate(m, glm::radians(rotZDegrees), glm::vec3(0, 0, 1));
@@ -89,10 +90,28 @@ glm::vec3 Transform::localEulerAnglesWrapped() const {
             WrapDegrees(localEulerAngles.z)};
 }
 
+const glm::mat4& Transform::LocalMatrix() const {
+    const LocalKey key{localPosition, localScale, localEulerAngles.z};
+    if (!localKnown_ || std::memcmp(&key, &localKey_, sizeof key) != 0) {
+        local_ = MakeLocalMatrix(localPosition, localEulerAngles.z, localScale);
+        localKey_ = key;
+        localKnown_ = true;
+    }
+    return local_;
+}
+
+const glm::mat4& Transform::InverseOf(const glm::mat4& m) const {
+    if (!inverseKnown_ || std::memcmp(&m, &inverseOf_, sizeof m) != 0) {
+        inverse_ = glm::inverse(m);
+        inverseOf_ = m;
+        inverseKnown_ = true;
+    }
+    return inverse_;
+}
+
 glm::mat4 Transform::localToWorldMatrix() const {
-    glm::mat4 m = LocalMatrix(localPosition, localEulerAngles.z, localScale);
-    for (const Transform* p = parent_; p; p = p->parent_)
-        m = LocalMatrix(p->localPosition, p->localEulerAngles.z, p->localScale) * m;
+    glm::mat4 m = LocalMatrix();
+    for (const Transform* p = parent_; p; p = p->parent_) m = p->LocalMatrix() * m;
     return m;
 }
 
@@ -106,7 +125,7 @@ void Transform::SetPosition(const glm::vec3& world) {
         localPosition = world;
         return;
     }
-    localPosition = glm::vec3(glm::inverse(parent_->localToWorldMatrix()) * glm::vec4(world, 1.0f));
+    localPosition = glm::vec3(parent_->InverseOf(parent_->localToWorldMatrix()) * glm::vec4(world, 1.0f));
 }
 
 float Transform::worldRotationZ() const {
@@ -159,7 +178,7 @@ glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
-    return glm::vec3(glm::inverse(localToWorldMatrix()) * glm::vec4(world, 1.0f));
+    return glm::vec3(InverseOf(localToWorldMatrix()) * glm::vec4(world, 1.0f));
 }
 
 }  // namespace engine

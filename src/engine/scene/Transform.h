@@ -66,10 +66,30 @@ private:
     friend class GameObject;
     friend class Scene;
     void DetachFromParent();
+    /// The matrix of this transform's own local values (no parent).
+    const glm::mat4& LocalMatrix() const;
+    /// The inverse of `m`, remembered for the last `m` asked.
+    const glm::mat4& InverseOf(const glm::mat4& m) const;
 
     GameObject* gameObject_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+
+    // Remembered results, so that a still parent (the pool's holders, under every fish) is not
+    // rebuilt, nor its inverse taken, several times a frame for each child. Keyed by the exact bits
+    // of their inputs, so a result read back is the one computing it would give. Rejected: caching
+    // world matrices down the hierarchy, which would change the order of the products and with it
+    // the rounding of every world position.
+    struct LocalKey {
+        glm::vec3 position{0.0f}, scale{0.0f};
+        float rotationZ = 0.0f;
+    };
+    mutable LocalKey localKey_;
+    mutable glm::mat4 local_{1.0f};
+    mutable bool localKnown_ = false;
+    mutable glm::mat4 inverseOf_{1.0f};
+    mutable glm::mat4 inverse_{1.0f};
+    mutable bool inverseKnown_ = false;
 };
 
 }  // namespace engine

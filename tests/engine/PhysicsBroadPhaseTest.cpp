@@ -1,0 +1,131 @@
+// The trigger pass's broad phase against Box2D's own: the same operations must give the same proxy
+// ids and the same pairs in the same order (what keeps seeded runs replaying as recorded), and a
+// proxy the caller rules out is never looked up.
+
+#include <box2d/b2_broad_phase.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "engine/physics/TriggerBroadPhase.h"
+
+namespace {
+
+using engine::physics::detail::TriggerBroadPhase;
+using PairList = std::vector<std::pair<std::intptr_t, std::intptr_t>>;
+
+/// Records every pair as the two user data values (proxy tags); lets through every proxy whose
+/// tag `allow` accepts.
+struct Recorder {
+    PairList pairs;
+    bool (*allow)(std::intptr_t) = nullptr;
+    const TriggerBroadPhase* broadPhase = nullptr;
+    void AddPair(void* a, void* b) {
+        pairs.emplace_back(reinterpret_cast<std::intptr_t>(a), reinterpret_cast<std::intptr_t>(b));
+    }
+    bool MayPair(std::int32_t proxy) const {
+        return !allow || allow(reinterpret_cast<std::intptr_t>(broadPhase->UserData(proxy)));
+    }
+};
+
+b2AABB Box(float x, float y, float half) {
+    b2AABB box;
+    box.lowerBound.Set(x - half, y - half);
+    box.upperBound.Set(x + half, y + half);
+    return box;
+}
+
+struct Mover {
+    std::int32_t ours = -1, theirs = -1;
+    float x, y, vx, vy, half;
+};
+
+/// Runs the same random life (create, move, touch, destroy, reuse of ids) on both broad phases
+/// and collects each step's pairs.
+void Replay(bool (*allow)(std::intptr_t), std::vector<PairList>& expected, std::vector<PairList>& got) {
+    std::mt19937 rng(2024);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    b2BroadPhase theirs;
+    TriggerBroadPhase ours;
+    Recorder theirPairs, ourPairs;
+    ourPairs.allow = allow;
+    ourPairs.broadPhase = &ours;
+    std::vector<Mover> movers(120);
+    std::intptr_t nextTag = 1;
+    std::vector<std::intptr_t> tags(movers.size(), 0);
+    for (int step = 0; step < 200; ++step) {
+        for (std::size_t i = 0; i < movers.size(); ++i) {
+            Mover& m = movers[i];
+            if (m.ours < 0) {
+                if (unit(rng) < 0.5f) continue;
+                m = {-1,
+                     -1,
+                     unit(rng) * 40.0f,
+                     unit(rng) * 40.0f,
+                     unit(rng) - 0.5f,
+                     unit(rng) - 0.5f,
+                     0.2f + unit(rng)};
+                tags[i] = nextTag++;
+                void* tag = reinterpret_cast<void*>(tags[i]);
+                m.theirs = theirs.CreateProxy(Box(m.x, m.y, m.half), tag);
+                m.ours = ours.CreateProxy(Box(m.x, m.y, m.half), tag);
+                ASSERT_EQ(m.ours, m.theirs) << "proxy ids follow the same tree";
+                continue;
+            }
+            const float roll = unit(rng);
+            if (roll < 0.01f) {
+                theirs.DestroyProxy(m.theirs);
+                ours.DestroyProxy(m.ours);
+                m.ours = m.theirs = -1;
+            } else if (roll < 0.02f) {
+                theirs.TouchProxy(m.theirs);
+                ours.TouchProxy(m.ours);
+            } else if (roll < 0.5f) {
+                m.x += m.vx;
+                m.y += m.vy;
+                const b2Vec2 move(m.vx, m.vy);
+                theirs.MoveProxy(m.theirs, Box(m.x, m.y, m.half), move);
+                ours.MoveProxy(m.ours, Box(m.x, m.y, m.half), move);
+            }
+        }
+        theirPairs.pairs.clear();
+        ourPairs.pairs.clear();
+        theirs.UpdatePairs(&theirPairs);
+        ours.UpdatePairs(ourPairs);
+        expected.push_back(theirPairs.pairs);
+        got.push_back(ourPairs.pairs);
+    }
+}
+
+TEST(PhysicsBroadPhase, GivesBox2dsPairsInBox2dsOrder) {
+    std::vector<PairList> expected, got;
+    Replay(nullptr, expected, got);
+    std::size_t total = 0;
+    for (std::size_t step = 0; step < expected.size(); ++step) {
+        ASSERT_EQ(got[step], expected[step]) << "step " << step;
+        total += expected[step].size();
+    }
+    EXPECT_GT(total, 500u) << "the proxies met often enough to mean something";
+}
+
+TEST(PhysicsBroadPhase, AProxyRuledOutIsNotLookedUpAndTheRestKeepTheirOrder) {
+    // Even tags may pair, odd ones are ruled out: every pair left must come from an even proxy's
+    // look-up, in the order Box2D found it in, and a pair between two odd proxies never appears.
+    bool (*even)(std::intptr_t) = [](std::intptr_t tag) { return tag % 2 == 0; };
+    std::vector<PairList> expected, got;
+    Replay(even, expected, got);
+    for (std::size_t step = 0; step < expected.size(); ++step) {
+        std::size_t k = 0;
+        for (const auto& pair : got[step]) {
+            EXPECT_TRUE(even(pair.first) || even(pair.second)) << "step " << step;
+            while (k < expected[step].size() && expected[step][k] != pair) ++k;
+            ASSERT_LT(k, expected[step].size())
+                << "step " << step << ": a pair Box2D did not find, or out of order";
+        }
+    }
+}
+
+}  // namespace
