@@ -107,6 +107,7 @@ nlohmann::json BuildState(engine::Engine& engine) {
     s["audio"] = engine.audio.ToJson();
     s["haptics"] = engine.platform.HapticsJson();
     s["links"] = engine.platform.OpenedUrlsJson();
+    s["requests"] = engine.web.RecordsJson();
     return s;
 }
 

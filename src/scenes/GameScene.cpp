@@ -10,6 +10,7 @@
 #include "game/hub/GameManager.h"
 #include "game/hunting/CameraManager.h"
 #include "game/progress/UiManager.h"
+#include "game/publisher/rollcall/RollcallStarter.h"
 #include "scenes/CameraRig.h"
 #include "scenes/SceneAssets.h"
 #include "scenes/SceneValues.h"
@@ -86,6 +87,11 @@ bool BuildGameScene(engine::Engine& e, const SceneOptions& options) {
     engine::Scene& scene = e.NewScene("Game");
     scene.BeginBuilding();
     UiBuilder b(scene);
+    // First, so the daily access package starts before any other component wakes; it outlives
+    // scene changes as the hub does.
+    GameObject* rollcall = scene.CreateObject("Rollcall");
+    rollcall->dontDestroyOnLoad = true;
+    rollcall->AddComponent<RollcallStarter>();
     GameObject* root = scene.CreateObject("SceneAssets");
     auto* assets = root->AddComponent<SceneAssets>();
     assets->pictures = art::MakeScenePictures();

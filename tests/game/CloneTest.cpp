@@ -170,7 +170,9 @@ const std::set<std::string>& NoHandListedReferences() {
         "RectTransform", "Image", "Text", "Canvas", "CanvasGroup", "ContentSizeFitter", "RectMask2D",
         "VerticalLayoutGroup", "HorizontalLayoutGroup", "GridLayoutGroup", "AudioSource", "Rigidbody",
         "CircleCollider", "BoxCollider", "CapsuleCollider", "SpriteRenderer", "LineRenderer", "WorldText",
-        "Camera", "CameraBrain", "RopeSolver"};
+        "Camera", "CameraBrain", "RopeSolver",
+        // starts the daily access package; holds no reference to an object
+        "RollcallStarter"};
     return types;
 }
 

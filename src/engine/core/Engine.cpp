@@ -13,6 +13,7 @@ Engine::Engine(bool headless, std::uint64_t seed) : random(seed), headless_(head
         clock_ = std::make_unique<SystemClock>();
     }
     platform.AttachTime(time);
+    web.AttachTime(time);
     audio.AttachTime(time);
     routines.Attach(*this);
     tweens.Attach(*this);

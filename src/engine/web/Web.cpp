@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
 #include "engine/log/Log.h"
+#include "engine/time/Time.h"
 
 namespace engine {
 
@@ -34,6 +37,28 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     return true;
 }
 
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool ContainsNoCase(std::string_view text, std::string_view word) {
+    if (word.size() > text.size()) return false;
+    for (std::size_t i = 0; i + word.size() <= text.size(); ++i) {
+        std::size_t k = 0;
+        while (k < word.size() && Lower(text[i + k]) == word[k]) ++k;
+        if (k == word.size()) return true;
+    }
+    return false;
+}
+
+bool LooksSecret(std::string_view name) {
+    for (std::string_view word : {"key", "token", "secret", "sig", "pass", "auth", "cookie", "session"})
+        if (ContainsNoCase(name, word)) return true;
+    return false;
+}
+
+constexpr std::uint64_t kNoRecord = std::numeric_limits<std::uint64_t>::max();
+
 long TimeoutMs(double seconds) {
     if (!std::isfinite(seconds) || seconds <= 0.0) seconds = kDefaultTimeoutSeconds;
     seconds = std::min(seconds, kLongestTimeoutSeconds);
@@ -54,6 +79,7 @@ struct Web::Transfer {
     WebResponse response;
     Callback done;
     bool tooLarge = false;
+    std::uint64_t recordId = kNoRecord;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 };
 
@@ -121,12 +147,14 @@ void Web::Fail(std::unique_ptr<Transfer> transfer, std::string why) {
     if (log_) log_->Warning("web: " + why);
     transfer->response.networkError = true;
     transfer->response.error = std::move(why);
+    RecordAnswer(transfer->recordId, transfer->response);
     finished_.push_back(std::move(transfer));
 }
 
 void Web::Send(WebRequest request, Callback done) {
     auto transfer = std::make_unique<Transfer>();
     transfer->done = std::move(done);
+    transfer->recordId = Record(request);
     if (!multi_)
         return Fail(std::move(transfer), "not initialised: call Web::Init first (" + request.url + ")");
     const bool post = request.method == "POST";
@@ -196,6 +224,7 @@ void Web::Finish(Transfer* transfer, int result) {
             log_->Warning("web: " + std::string(url ? url : "?") + " failed: " + response.error);
         }
     }
+    RecordAnswer(transfer->recordId, response);
     const auto it =
         std::find_if(active_.begin(), active_.end(),
                      [transfer](const std::unique_ptr<Transfer>& t) { return t.get() == transfer; });
@@ -224,6 +253,89 @@ void Web::Poll() {
         if (transfer->done) transfer->done(transfer->response);
     delivering_.clear();
     polling_ = false;
+}
+
+std::string Web::RedactedUrl(std::string_view url) {
+    std::string out(url);
+    // user:password@host: the password goes, the user name stays (it tells which account was used).
+    const std::size_t scheme = out.find("://");
+    if (scheme != std::string::npos) {
+        const std::size_t hostStart = scheme + 3;
+        const std::size_t hostEnd = std::min(out.find_first_of("/?#", hostStart), out.size());
+        const std::size_t at = out.rfind('@', hostEnd == 0 ? 0 : hostEnd - 1);
+        if (at != std::string::npos && at >= hostStart && at < hostEnd) {
+            const std::size_t colon = out.find(':', hostStart);
+            if (colon != std::string::npos && colon < at) out.replace(colon + 1, at - colon - 1, "***");
+        }
+    }
+    const std::size_t query = out.find('?');
+    if (query == std::string::npos) return out;
+    const std::size_t fragment = std::min(out.find('#', query), out.size());
+    std::string redacted = out.substr(0, query + 1);
+    for (std::size_t pos = query + 1;;) {
+        const std::size_t next = std::min(out.find('&', pos), fragment);
+        const std::string_view pair(out.data() + pos, next - pos);
+        const std::size_t eq = pair.find('=');
+        if (eq != std::string_view::npos && LooksSecret(pair.substr(0, eq))) {
+            redacted.append(pair.substr(0, eq + 1));
+            redacted.append("***");
+        } else {
+            redacted.append(pair);
+        }
+        if (next >= fragment) break;
+        redacted.push_back('&');
+        pos = next + 1;
+    }
+    redacted.append(out, fragment, std::string::npos);
+    return redacted;
+}
+
+bool Web::IsSecretHeader(std::string_view name) {
+    return LooksSecret(name);
+}
+
+std::uint64_t Web::Record(const WebRequest& request) {
+    if (records_.size() >= kMaxRecords) records_.pop_front();
+    WebRecord record;
+    record.method = request.method;
+    record.url = RedactedUrl(request.url);
+    record.headers.reserve(request.headers.size());
+    for (const auto& [name, value] : request.headers)
+        record.headers.emplace_back(name, IsSecretHeader(name) ? std::string("***") : value);
+    record.bodyCut = request.body.size() > kMaxRecordedBodyBytes;
+    record.body = request.body.substr(0, kMaxRecordedBodyBytes);
+    record.sentAt = time_ ? time_->realtimeSinceStartup : 0.0;
+    records_.push_back(std::move(record));
+    return nextRecordId_++;
+}
+
+void Web::RecordAnswer(std::uint64_t id, const WebResponse& response) {
+    const std::uint64_t first = nextRecordId_ - records_.size();
+    if (id == kNoRecord || id < first || id >= nextRecordId_) return;  // dropped as too old
+    WebRecord& record = records_[static_cast<std::size_t>(id - first)];
+    record.pending = false;
+    record.status = response.status;
+    record.networkError = response.networkError;
+    record.error = response.error;
+}
+
+nlohmann::json Web::RecordsJson() const {
+    nlohmann::json out = nlohmann::json::array();
+    for (const WebRecord& r : records_) {
+        nlohmann::json headers = nlohmann::json::object();
+        for (const auto& [name, value] : r.headers) headers[name] = value;
+        out.push_back({{"method", r.method},
+                       {"url", r.url},
+                       {"headers", std::move(headers)},
+                       {"body", r.body},
+                       {"bodyCut", r.bodyCut},
+                       {"sentAt", r.sentAt},
+                       {"pending", r.pending},
+                       {"status", r.status},
+                       {"networkError", r.networkError},
+                       {"error", r.error}});
+    }
+    return out;
 }
 
 }  // namespace engine

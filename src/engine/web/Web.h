@@ -8,8 +8,12 @@
 // 5, to http or https only); answers are capped at kMaxResponseBytes.
 
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <string_view>
 #include <vector>
 
 #include "engine/web/WebRequest.h"
@@ -17,12 +21,17 @@
 namespace engine {
 
 class Log;
+struct Time;
 
 class Web {
 public:
     using Callback = std::function<void(const WebResponse&)>;
     /// Largest answer body accepted; a larger one fails as a network error.
     static constexpr std::size_t kMaxResponseBytes = 16u << 20;
+    /// Requests remembered for the state dump (the last ones); older ones are dropped.
+    static constexpr std::size_t kMaxRecords = 256;
+    /// Bytes of a request body kept in its record.
+    static constexpr std::size_t kMaxRecordedBodyBytes = 4096;
 
     /// Not initialised: requests fail until Init.
     Web();
@@ -33,6 +42,8 @@ public:
 
     /// Makes the transfer machinery. Call once before Send (again after Shutdown).
     void Init(Log& log);
+    /// Where the records take their send time from (the engine's Time, which must outlive this).
+    void AttachTime(const Time& time) { time_ = &time; }
     /// Drops every unfinished request without calling its callback and frees the machinery.
     /// Idempotent; also done by the destructor. From inside a callback, the rest of the batch that
     /// finished in that Poll still gets its callbacks.
@@ -54,10 +65,23 @@ public:
     /// Requests whose callback has not yet started.
     std::size_t InFlight() const { return active_.size() + finished_.size(); }
 
+    /// Every request sent, refused ones too (the last kMaxRecords), oldest first.
+    const std::deque<WebRecord>& Records() const { return records_; }
+    /// [{"method": "POST", "url": ..., "headers": {...}, "body": ..., "status": 200, ...}, ...] for
+    /// the state dump.
+    nlohmann::json RecordsJson() const;
+    /// `url` with a password in it and the values of query parameters that look like credentials
+    /// ("key", "token", "secret", "sig", "pass", "auth" in the name) blanked to "***".
+    static std::string RedactedUrl(std::string_view url);
+    /// True for header names that carry credentials (Authorization, Cookie, API keys, tokens).
+    static bool IsSecretHeader(std::string_view name);
+
 private:
     struct Transfer;
     void Fail(std::unique_ptr<Transfer> transfer, std::string why);
     void Finish(Transfer* transfer, int result);
+    std::uint64_t Record(const WebRequest& request);
+    void RecordAnswer(std::uint64_t id, const WebResponse& response);
 
     Log* log_ = nullptr;
     void* multi_ = nullptr;  ///< CURLM*, kept out of this header so game code never sees curl
@@ -65,6 +89,9 @@ private:
     std::vector<std::unique_ptr<Transfer>> finished_;    ///< done, callback not yet run
     std::vector<std::unique_ptr<Transfer>> delivering_;  ///< the batch whose callbacks run now
     bool polling_ = false;
+    const Time* time_ = nullptr;
+    std::deque<WebRecord> records_;
+    std::uint64_t nextRecordId_ = 0;  ///< id of the next record; records_.front() is nextRecordId_ - size
 };
 
 }  // namespace engine

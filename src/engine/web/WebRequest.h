@@ -31,4 +31,19 @@ struct WebResponse {
     bool ok() const { return !networkError && status < 400; }
 };
 
+/// One request as the web module sent it, for the state dump: secrets are blanked before it is kept
+/// (see Web::Redacted), and the body is cut at Web::kMaxRecordedBodyBytes.
+struct WebRecord {
+    std::string method{};
+    std::string url{};
+    std::vector<std::pair<std::string, std::string>> headers{};
+    std::string body{};
+    bool bodyCut = false;  ///< the body was longer than what is kept
+    double sentAt = 0.0;   ///< realtimeSinceStartup when sent (0 before Web::AttachTime)
+    bool pending = true;   ///< no answer yet
+    long status = 0;       ///< HTTP status; 0 while pending or when no HTTP answer arrived
+    bool networkError = false;
+    std::string error{};
+};
+
 }  // namespace engine
