@@ -72,6 +72,7 @@ TEST_F(WebRecordTest, KeepsWhatWasSentAndWhatCameBack) {
     EXPECT_EQ(records[0]["status"], 201);
     EXPECT_EQ(records[0]["pending"], false);
     EXPECT_DOUBLE_EQ(records[0]["sentAt"].get<double>(), 2.5);
+    EXPECT_DOUBLE_EQ(records[0]["answeredAt"].get<double>(), 2.5) << "no frame ran in between";
     EXPECT_EQ(records[1]["status"], 404);
     EXPECT_EQ(records[1]["networkError"], false);
     EXPECT_EQ(records[2]["status"], 0);

@@ -208,10 +208,10 @@ TEST_P(RollcallPlatformTest, NotFoundIsRetriedThreeSecondsApartUpToTheThreshold)
     const auto& records = e_->web.Records();
     ASSERT_EQ(static_cast<int>(records.size()), attempts);
     for (std::size_t i = 1; i < records.size(); ++i) {
-        const double gap = records[i].sentAt - records[i - 1].sentAt;
-        // 3 s after the answer came in, which is a frame or a few after the request went out.
-        EXPECT_GE(gap, 3.0) << "attempt " << i;
-        EXPECT_LT(gap, 3.5) << "attempt " << i;
+        // 3 s after the failed answer came in, give or take the frame the pause ends in.
+        const double gap = records[i].sentAt - records[i - 1].answeredAt;
+        EXPECT_GE(gap, 3.0 - 1e-9) << "attempt " << i;
+        EXPECT_LE(gap, 3.0 + 2.0 / 60.0) << "attempt " << i;
         EXPECT_EQ(records[i].body, records[0].body) << "every retry sends the same body";
     }
     EXPECT_FALSE(e_->prefs.HasKey(Accessor::LAST_ACCESS)) << "a failure stores no date";

@@ -103,7 +103,9 @@ public:
             return false;
         }
         const char* schema =
-            "PRAGMA journal_mode=WAL;"
+            // No sync on every commit: a report waits for the disk before it is answered, and a
+            // test tool's file need not survive a power cut.
+            "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
             "CREATE TABLE IF NOT EXISTS reports(id INTEGER PRIMARY KEY AUTOINCREMENT, received TEXT NOT NULL,"
             " method TEXT NOT NULL, path TEXT NOT NULL, headers TEXT NOT NULL, body BLOB NOT NULL,"
             " status INTEGER NOT NULL);";

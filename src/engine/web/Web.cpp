@@ -314,6 +314,7 @@ void Web::RecordAnswer(std::uint64_t id, const WebResponse& response) {
     if (id == kNoRecord || id < first || id >= nextRecordId_) return;  // dropped as too old
     WebRecord& record = records_[static_cast<std::size_t>(id - first)];
     record.pending = false;
+    record.answeredAt = time_ ? time_->realtimeSinceStartup : 0.0;
     record.status = response.status;
     record.networkError = response.networkError;
     record.error = response.error;
@@ -330,6 +331,7 @@ nlohmann::json Web::RecordsJson() const {
                        {"body", r.body},
                        {"bodyCut", r.bodyCut},
                        {"sentAt", r.sentAt},
+                       {"answeredAt", r.answeredAt},
                        {"pending", r.pending},
                        {"status", r.status},
                        {"networkError", r.networkError},

@@ -38,10 +38,11 @@ struct WebRecord {
     std::string url{};
     std::vector<std::pair<std::string, std::string>> headers{};
     std::string body{};
-    bool bodyCut = false;  ///< the body was longer than what is kept
-    double sentAt = 0.0;   ///< realtimeSinceStartup when sent (0 before Web::AttachTime)
-    bool pending = true;   ///< no answer yet
-    long status = 0;       ///< HTTP status; 0 while pending or when no HTTP answer arrived
+    bool bodyCut = false;     ///< the body was longer than what is kept
+    double sentAt = 0.0;      ///< realtimeSinceStartup when sent (0 before Web::AttachTime)
+    double answeredAt = 0.0;  ///< realtimeSinceStartup when the answer was handed over; 0 while pending
+    bool pending = true;      ///< no answer yet
+    long status = 0;          ///< HTTP status; 0 while pending or when no HTTP answer arrived
     bool networkError = false;
     std::string error{};
 };
