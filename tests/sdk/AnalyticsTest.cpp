@@ -4,6 +4,7 @@
 #include "SdkFixture.h"
 #include "sdk/analytics/LocalAnalytics.h"
 #include "sdk/core/JsonLinesFile.h"
+#include "sdk/social/LocalSocial.h"
 
 namespace {
 
@@ -183,6 +184,22 @@ TEST_F(AnalyticsTest, AnAnswerThatAsksAgainIsAnsweredLater) {
     EXPECT_EQ(answers, 1);
     Frames(1);
     EXPECT_EQ(answers, 2);
+    EXPECT_EQ(deliveries_.Pending(), 0u);
+}
+
+// An SDK let go while its answer is queued never answers (and never touches what is gone).
+TEST_F(AnalyticsTest, AnSdkLetGoBeforeItsAnswerNeverAnswers) {
+    int answers = 0;
+    {
+        LocalAnalytics analytics(engine_, deliveries_, Config(DependencyStatus::Available, 0.0));
+        analytics.CheckDependencies([&](DependencyStatus) { ++answers; });
+    }
+    {
+        sdk::LocalSocial social(engine_, deliveries_, {0.0, true});
+        social.Init([&] { ++answers; });
+    }
+    Frames(2);
+    EXPECT_EQ(answers, 0);
     EXPECT_EQ(deliveries_.Pending(), 0u);
 }
 

@@ -97,11 +97,13 @@ LocalAnalytics::LocalAnalytics(engine::Engine& engine, Deliveries& deliveries, C
 void LocalAnalytics::CheckDependencies(std::function<void(DependencyStatus)> done) {
     const DependencyStatus answer = config_.dependencyStatus;
     checking_ = true;
-    deliveries_.After(config_.dependencyDelay, [this, answer, done = std::move(done)] {
-        status_ = answer;
-        checking_ = false;
-        if (done) done(answer);
-    });
+    deliveries_.After(config_.dependencyDelay,
+                      [this, alive = std::weak_ptr<bool>(alive_), answer, done = std::move(done)] {
+                          if (alive.expired()) return;
+                          status_ = answer;
+                          checking_ = false;
+                          if (done) done(answer);
+                      });
 }
 
 void LocalAnalytics::SetUserId(std::string userId) {

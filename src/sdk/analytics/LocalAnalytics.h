@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -60,6 +61,8 @@ private:
     std::string userId_;
     std::optional<DependencyStatus> status_;
     bool checking_ = false;  ///< a check was started and has not answered yet
+    /// Answers still queued when this goes hold only a weak view of it, and are then skipped.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::deque<Event> events_;
     std::size_t forgotten_ = 0;  ///< events pushed out of memory by newer ones (still in the file)
     std::size_t dropped_ = 0;    ///< events refused after a failed check

@@ -21,7 +21,8 @@ void LocalSocial::Init(std::function<void()> done) {
     ++initCalls_;
     // Initialising again after success answers at once (next delivery); a failed one tries anew.
     const double delay = initialized_ ? 0.0 : config_.initDelay;
-    deliveries_.After(delay, [this, done = std::move(done)] {
+    deliveries_.After(delay, [this, alive = std::weak_ptr<bool>(alive_), done = std::move(done)] {
+        if (alive.expired()) return;
         if (config_.initSucceeds) initialized_ = true;
         if (done) done();
     });

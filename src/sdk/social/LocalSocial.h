@@ -3,6 +3,7 @@
 // An activation before initialisation is ignored with a warning, as the real kind does.
 
 #include <cstdint>
+#include <memory>
 
 #include "sdk/social/Social.h"
 
@@ -41,6 +42,8 @@ private:
     std::uint64_t initCalls_ = 0;
     std::uint64_t activations_ = 0;
     std::uint64_t ignoredActivations_ = 0;
+    /// Answers still queued when this goes hold only a weak view of it, and are then skipped.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace sdk
