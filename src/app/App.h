@@ -17,6 +17,7 @@ namespace render {
 class Renderer;
 }
 }  // namespace engine
+
 namespace app {
 
 /// Where assets/ is: $SALTLINE_ASSETS, else the source tree's (the build knows it).

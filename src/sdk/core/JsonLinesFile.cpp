@@ -13,10 +13,8 @@ JsonLinesFile::JsonLinesFile(std::string path, engine::Log& log, std::string own
 bool JsonLinesFile::Append(const nlohmann::ordered_json& line) {
     if (path_.empty() || failed_) return false;
     // Opened on the first record, not at start: a run that reports nothing leaves no empty file.
-    if (!out_.is_open()) {
-        errno = 0;
-        out_.open(path_, std::ios::binary | std::ios::app);
-    }
+    errno = 0;  // so the warning names this failure's cause, not an older one
+    if (!out_.is_open()) out_.open(path_, std::ios::binary | std::ios::app);
     if (out_.is_open()) {
         // Text from outside (a network name) may be bad UTF-8; replaced, never thrown.
         out_ << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
