@@ -18,6 +18,7 @@
 #include "game/core/FishData.h"
 #include "game/core/GoogleSheetManager.h"
 #include "scenes/GameScene.h"
+#include "sdk/Services.h"
 
 namespace app {
 
@@ -53,18 +54,30 @@ std::string AssetDir() {
     return SALTLINE_ASSET_DIR;
 }
 
-void StartDeviceServices(engine::Engine& e, const std::string& dataDir, bool headless) {
+std::unique_ptr<sdk::Services> StartDeviceServices(engine::Engine& e, const std::string& dataDir,
+                                                   bool headless) {
     e.prefs.Open(dataDir + "/prefs.db", e.log);
     e.platform.Init(dataDir, headless, e.log);
     e.platform.SetPackageId(e.settings.GetString("platform.packageId", e.platform.PackageId()));
+    // A desktop has no advertising ids, so the request is refused at once; a test gives one with
+    // --set platform.advertisingId=ID (and platform.trackingEnabled=false to refuse tracking).
+    const std::string advertisingId = e.settings.GetString("platform.advertisingId");
+    if (advertisingId.empty())
+        e.platform.SetAdvertisingIdAnswer(engine::AdvertisingIdAnswer::Refused);
+    else
+        e.platform.SetAdvertisingIdAnswer(
+            engine::AdvertisingIdAnswer::Given,
+            {advertisingId, !e.settings.GetBool("platform.trackingEnabled", true)});
     e.audio.Init(headless, e.log);
     e.web.Init(e.log);
+    return std::make_unique<sdk::Services>(e, dataDir);
 }
 
 App::App(Options options) : options_(std::move(options)), pump_(std::make_unique<engine::EventPump>()) {}
 
 App::~App() {
     renderer_.reset();
+    sdk_.reset();  // its deliveries are one of the engine's frame systems
     engine_.reset();
     pump_.reset();  // last: the device layer outlives everything that drew or played through it
 }
@@ -106,7 +119,7 @@ bool App::SetUp() {
     }
     for (const auto& [key, value] : options_.sets) e.settings.Override(key, value);
 
-    StartDeviceServices(e, dataDir, options_.headless);
+    sdk_ = StartDeviceServices(e, dataDir, options_.headless);
     // A maintainer's edit of the device's store: integers stay integers, anything else is text.
     for (const auto& [key, value] : options_.prefs) {
         int asInt = 0;

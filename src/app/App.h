@@ -8,6 +8,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Script.h"
+#include "sdk/Services.h"
 
 namespace engine {
 class Engine;
@@ -22,9 +23,11 @@ namespace app {
 /// Where assets/ is: $SALTLINE_ASSETS, else the source tree's (the build knows it).
 std::string AssetDir();
 
-/// Opens the device's services on `dataDir`: the store, the platform, audio and web. Settings must be
-/// loaded first (the package id comes from them).
-void StartDeviceServices(engine::Engine& engine, const std::string& dataDir, bool headless);
+/// Opens the device's services on `dataDir`: the store, the platform, audio and web, then makes the
+/// publisher's SDKs, which the caller keeps (and lets go before the engine). Settings must be loaded
+/// first (the package id, the advertising-id answer and the SDKs' values come from them).
+std::unique_ptr<sdk::Services> StartDeviceServices(engine::Engine& engine, const std::string& dataDir,
+                                                   bool headless);
 
 class App {
 public:
@@ -48,6 +51,7 @@ private:
 
     Options options_;
     std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<sdk::Services> sdk_;       ///< made for engine_, let go before it
     std::unique_ptr<engine::EventPump> pump_;  ///< the device layer: started first, stopped last
     std::unique_ptr<engine::render::Renderer> renderer_;
     std::vector<ScriptCommand> script_;

@@ -12,6 +12,7 @@
 #include "game/hub/GameManager.h"
 #include "game/hunting/CameraManager.h"
 #include "game/hunting/Fish.h"
+#include "sdk/Services.h"
 
 namespace app {
 
@@ -108,6 +109,11 @@ nlohmann::json BuildState(engine::Engine& engine) {
     s["haptics"] = engine.platform.HapticsJson();
     s["links"] = engine.platform.OpenedUrlsJson();
     s["requests"] = engine.web.RecordsJson();
+    if (const sdk::Services* services = sdk::Services::For(engine)) {
+        s["analytics"] = services->analytics->ToJson();
+        s["attribution"] = services->attribution->ToJson();
+        s["social"] = services->social->ToJson();
+    }
     return s;
 }
 

@@ -12,6 +12,12 @@
 //   cameras               each virtual camera: index, priority, fieldOfView, position, noise gains
 //   pool                  idle objects per pool key
 //   fish                  active fish per species, and per level their count and lowest/highest y
+//   analytics             the analytics SDK: userId; dependencyStatus ("unchecked", "checking", then the
+//                         answer's name); events in order {name, parameters [{name, value}], frame,
+//                         time}; file, fileFailed; forgotten (pushed out of memory), dropped (refused)
+//   attribution           the attribution SDK: userId; revenue [{adPlatform, currency, revenue, adUnitId,
+//                         network, placement}] in order; file, fileFailed, forgotten, refused
+//   social                the social SDK: initialized, initCalls, activations, ignoredActivations
 
 #include <nlohmann/json.hpp>
 

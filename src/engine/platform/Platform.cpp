@@ -191,11 +191,19 @@ std::string Platform::RegionCode() const {
 #endif
 }
 
-void Platform::RequestAdvertisingId(std::function<void(const AdvertisingId&)> done) {
-    if (!done) return;
-    answers_.push_back([done = std::move(done)] {
-        done(AdvertisingId{"00000000-0000-0000-0000-000000000000", true});
-    });
+bool Platform::RequestAdvertisingId(std::function<void(const AdvertisingId&)> done) {
+    if (advertisingIdAnswer_ == AdvertisingIdAnswer::Refused) return false;
+    if (!done) return true;
+    const AdvertisingId answer = advertisingIdAnswer_ == AdvertisingIdAnswer::Given
+                                     ? givenAdvertisingId_
+                                     : AdvertisingId{"00000000-0000-0000-0000-000000000000", true};
+    answers_.push_back([done = std::move(done), answer] { done(answer); });
+    return true;
+}
+
+void Platform::SetAdvertisingIdAnswer(AdvertisingIdAnswer answer, AdvertisingId given) {
+    advertisingIdAnswer_ = answer;
+    givenAdvertisingId_ = answer == AdvertisingIdAnswer::Given ? std::move(given) : AdvertisingId{};
 }
 
 nlohmann::json Platform::HapticsJson() const {

@@ -24,6 +24,13 @@ struct AdvertisingId {
     bool limitTracking = true;  ///< the player (or the platform) refuses ad tracking
 };
 
+/// How a desktop answers an advertising-id request (a phone asks its OS instead).
+enum class AdvertisingIdAnswer {
+    Zeros,    ///< all zeros with limitTracking set, in a later Poll (the default)
+    Refused,  ///< refused at once: this platform has no advertising ids
+    Given,    ///< the identifier and tracking flag set with SetAdvertisingIdAnswer, in a later Poll
+};
+
 class Platform {
 public:
     static constexpr const char* kDefaultPackageId = "com.brinecove.saltline";
@@ -74,9 +81,14 @@ public:
     /// The country of a POSIX locale name ("en_GB.UTF-8" -> "GB"), or kDefaultRegion.
     static std::string RegionFromLocale(std::string_view locale);
 
-    /// Asks for the advertising id; `done` runs inside a later Poll. Desktop has none: it answers
-    /// all zeros with limitTracking set, as a phone does when the player refuses tracking.
-    void RequestAdvertisingId(std::function<void(const AdvertisingId&)> done);
+    /// Asks for the advertising id; `done` runs inside a later Poll. Desktop has none: by default it
+    /// answers all zeros with limitTracking set, as a phone does when the player refuses tracking.
+    /// Returns false when the request is refused at once (AdvertisingIdAnswer::Refused): `done`
+    /// then never runs and the caller goes on without an id.
+    bool RequestAdvertisingId(std::function<void(const AdvertisingId&)> done);
+    /// Chooses the desktop's answer; `given` is used only with AdvertisingIdAnswer::Given.
+    void SetAdvertisingIdAnswer(AdvertisingIdAnswer answer, AdvertisingId given = {});
+    AdvertisingIdAnswer advertisingIdAnswer() const { return advertisingIdAnswer_; }
 
     /// [{"impact": "Light", "time": 1.5, "frame": 90}, ...] for the state dump.
     nlohmann::json HapticsJson() const;
@@ -94,6 +106,8 @@ private:
     std::vector<std::string> openedUrls_;
     RecordingHapticBackend recorder_;
     std::unique_ptr<HapticBackend> device_;
+    AdvertisingIdAnswer advertisingIdAnswer_ = AdvertisingIdAnswer::Zeros;
+    AdvertisingId givenAdvertisingId_;
     std::vector<std::function<void()>> answers_;    ///< arrived, to run in the next Poll
     std::vector<std::function<void()>> answering_;  ///< the batch running now
 };

@@ -51,13 +51,15 @@ void Identifier::SetTrackingEnabled(bool on) {
 
 void Identifier::initialize() {
     const std::uint64_t generation = Rollcall::generation();
-    // The engine's platform always answers later, inside Poll: desktop's "none" arrives as all
-    // zeros with tracking refused, which is the same as the refused-at-once case of a phone.
-    engine_->platform.RequestAdvertisingId([generation](const engine::AdvertisingId& answer) {
-        if (generation != Rollcall::generation() || !Rollcall::identifier) return;  // package dropped
-        const std::string id = IsAllZeros(answer.id) ? std::string() : answer.id;
-        Rollcall::identifier->RequestAdvertisingIDCallback(id, !answer.limitTracking, {});
-    });
+    // A platform with advertising ids answers later, inside Poll (all zeros with tracking refused
+    // when the player said no); one without them refuses at once, and the report goes on without.
+    const bool asked =
+        engine_->platform.RequestAdvertisingId([generation](const engine::AdvertisingId& answer) {
+            if (generation != Rollcall::generation() || !Rollcall::identifier) return;  // package dropped
+            const std::string id = IsAllZeros(answer.id) ? std::string() : answer.id;
+            Rollcall::identifier->RequestAdvertisingIDCallback(id, !answer.limitTracking, {});
+        });
+    if (!asked) RequestAdvertisingIDCallback({}, false, "no advertising identifiers on this platform");
 }
 
 void Identifier::RequestAdvertisingIDCallback(const std::string& advertisingId, bool trackingAllowed,

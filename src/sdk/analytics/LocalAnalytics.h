@@ -1,0 +1,71 @@
+#pragma once
+// The stand-in analytics SDK: the dependency check answers after a set delay with a set status;
+// events go to a JSON Lines file in the data folder and stay in memory (the last kMaxEvents by
+// default) for the state dump. Like the real kind it takes events before the check has answered (it
+// queues them there) and drops them, with one warning, once the check has failed.
+
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "sdk/analytics/Analytics.h"
+#include "sdk/core/JsonLinesFile.h"
+
+namespace engine {
+class Engine;
+class Settings;
+}  // namespace engine
+
+namespace sdk {
+
+class Deliveries;
+
+class LocalAnalytics final : public Analytics {
+public:
+    static constexpr std::size_t kMaxEvents = 1000;
+    static constexpr const char* kFileName = "analytics.jsonl";
+
+    struct Config {
+        std::string filePath;  ///< empty: events are kept in memory only
+        double dependencyDelay = 0.5;
+        DependencyStatus dependencyStatus = DependencyStatus::Available;
+        std::size_t maxEvents = kMaxEvents;
+
+        /// From "analytics.file" (a name in `dataDir`; "" for none), "analytics.dependencyDelay"
+        /// (seconds), "analytics.dependencyStatus" (a status name; an unknown one is logged and
+        /// taken as UnavailableOther) and "analytics.maxEvents".
+        static Config FromSettings(const engine::Settings& settings, const std::string& dataDir,
+                                   engine::Log& log);
+    };
+
+    LocalAnalytics(engine::Engine& engine, Deliveries& deliveries, Config config);
+
+    void CheckDependencies(std::function<void(DependencyStatus)> done) override;
+    void SetUserId(std::string userId) override;
+    using Analytics::LogEvent;
+    void LogEvent(std::string_view name, std::span<const Parameter> parameters) override;
+    nlohmann::json ToJson() const override;
+
+    const std::deque<Event>& Events() const { return events_; }
+    const std::string& UserId() const { return userId_; }
+    /// The check's answer once it has been delivered.
+    std::optional<DependencyStatus> Status() const { return status_; }
+
+private:
+    engine::Engine& engine_;
+    Deliveries& deliveries_;
+    Config config_;
+    JsonLinesFile file_;
+    std::string userId_;
+    std::optional<DependencyStatus> status_;
+    bool checking_ = false;  ///< a check was started and has not answered yet
+    /// Answers still queued when this goes hold only a weak view of it, and are then skipped.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::deque<Event> events_;
+    std::size_t forgotten_ = 0;  ///< events pushed out of memory by newer ones (still in the file)
+    std::size_t dropped_ = 0;    ///< events refused after a failed check
+};
+
+}  // namespace sdk
