@@ -421,6 +421,8 @@ void StandInAdMediation::ImpressBanner() {
     if (banner_) {
         banner_->art->sprite = &bannerArt_[static_cast<std::size_t>(st.game)];
         banner_->title->SetText(HouseGames()[static_cast<std::size_t>(st.game)].title);
+        // The tile game's strip is light sand: its name reads in dark ink there.
+        banner_->title->color = st.game == 2 ? Rgb(0x1D3B4F) : Rgb(0xFFFFFF);
         banner_->gameObject()->SetActive(true);
     }
     Queue(AdFormat::Banner, AdEvent::Displayed);
