@@ -436,6 +436,25 @@ TEST_F(Ads, FaultModesBendTheRewardedCallbacks) {
     }
 }
 
+TEST_F(Ads, ANewSceneGetsTheAdBackSoItCanStillBeClosed) {
+    Make({"ads.headlessClose=never"});
+    Init();
+    ads->CreateBanner(kBn);
+    ads->ShowBanner(kBn);
+    Loaded(AdFormat::Interstitial, kIs);
+    ads->Show(AdFormat::Interstitial, kIs, "IS");
+    RunFor(kFrame);
+    ASSERT_NE(engine->scene()->Find("AdCloseButton"), nullptr);
+    engine->NewScene("Next");  // the old overlay and banner go with the old scene
+    RunFor(6.0);
+    ASSERT_TRUE(CloseButtonActive());
+    const engine::GameObject* strip = engine->scene()->Find("AdBanner");
+    EXPECT_TRUE(strip && strip->activeInHierarchy());
+    EXPECT_TRUE(engine->operations.Call("AdMediation.CloseAd"));
+    RunFor(kFrame);
+    EXPECT_EQ(Count(AdFormat::Interstitial, AdEvent::Hidden), 1);
+}
+
 TEST_F(Ads, StateJsonCountsLoadsShowsAndPendingCallbacks) {
     Make({"ads.headlessClose=never"});
     Init();

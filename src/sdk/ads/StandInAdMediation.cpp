@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Saturating.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
@@ -256,13 +257,15 @@ void StandInAdMediation::InitializeSdk() {
 }
 
 int StandInAdMediation::SubscribeInitialized(InitHandler handler) {
-    const int id = nextId_++;
+    const int id = nextId_;
+    nextId_ = engine::SaturatingAdd(nextId_, 1);
     initHandlers_.emplace_back(id, std::make_shared<InitHandler>(std::move(handler)));
     return id;
 }
 
 int StandInAdMediation::Subscribe(AdFormat format, AdEvent event, Handler handler) {
-    const int id = nextId_++;
+    const int id = nextId_;
+    nextId_ = engine::SaturatingAdd(nextId_, 1);
     subscriptions_.push_back({id, format, event, std::make_shared<Handler>(std::move(handler))});
     return id;
 }
@@ -316,7 +319,7 @@ bool StandInAdMediation::Draw(double rate) {
 void StandInAdMediation::FinishLoad(AdFormat format) {
     FormatState& st = state(format);
     st.loading = false;
-    ++st.loads;
+    st.loads = engine::SaturatingAdd(st.loads, 1);
     AdErrorCode error = AdErrorCode::None;
     if (st.config.forcedLoadFailures > 0) {
         --st.config.forcedLoadFailures;
@@ -325,7 +328,7 @@ void StandInAdMediation::FinishLoad(AdFormat format) {
         error = AdErrorCode::NoFill;
     }
     if (error != AdErrorCode::None) {
-        ++st.failedLoads;
+        st.failedLoads = engine::SaturatingAdd(st.failedLoads, 1);
         Queue(format, AdEvent::LoadFailed, 0.0, error);
         // A banner keeps trying by itself; the full-screen formats wait for the caller's retry.
         if (format == AdFormat::Banner) {
@@ -362,7 +365,7 @@ void StandInAdMediation::Show(AdFormat format, std::string_view adUnitId, std::s
     if (error != AdErrorCode::None) return Queue(format, AdEvent::DisplayFailed, 0.0, error);
 
     st.loaded = false;
-    ++st.shows;
+    st.shows = engine::SaturatingAdd(st.shows, 1);
     st.shownFor = 0.0;
     st.rewardSent = false;
     showing_ = &st;
@@ -416,7 +419,14 @@ void StandInAdMediation::ImpressBanner() {
     FormatState& st = state(AdFormat::Banner);
     st.visible = true;
     st.sinceImpression = 0.0;
-    ++st.shows;
+    st.shows = engine::SaturatingAdd(st.shows, 1);
+    ImpressBannerUi();
+    Queue(AdFormat::Banner, AdEvent::Displayed);
+    Queue(AdFormat::Banner, AdEvent::RevenuePaid);
+}
+
+void StandInAdMediation::ImpressBannerUi() {
+    const FormatState& st = state(AdFormat::Banner);
     EnsureBanner();
     if (banner_) {
         banner_->art->sprite = &bannerArt_[static_cast<std::size_t>(st.game)];
@@ -425,18 +435,16 @@ void StandInAdMediation::ImpressBanner() {
         banner_->title->color = st.game == 2 ? Rgb(0x1D3B4F) : Rgb(0xFFFFFF);
         banner_->gameObject()->SetActive(true);
     }
-    Queue(AdFormat::Banner, AdEvent::Displayed);
-    Queue(AdFormat::Banner, AdEvent::RevenuePaid);
 }
 
 void StandInAdMediation::ForceLoadFailures(AdFormat format, int count) {
     FormatConfig& c = state(format).config;
-    c.forcedLoadFailures = std::max(0, c.forcedLoadFailures + std::max(0, count));
+    c.forcedLoadFailures = engine::SaturatingAdd(c.forcedLoadFailures, std::max(0, count));
 }
 
 void StandInAdMediation::ForceDisplayFailures(AdFormat format, int count) {
     FormatConfig& c = state(format).config;
-    c.forcedDisplayFailures = std::max(0, c.forcedDisplayFailures + std::max(0, count));
+    c.forcedDisplayFailures = engine::SaturatingAdd(c.forcedDisplayFailures, std::max(0, count));
 }
 
 bool StandInAdMediation::closeControlShown() const {
@@ -537,6 +545,10 @@ void StandInAdMediation::AfterLateUpdate() {
         FormatState& st = state(f);
         if (st.loading && now >= st.loadDoneAt) FinishLoad(f);
     }
+
+    // A new scene took the UI with the old one: put it back, or the ad could never be closed.
+    if (showing_ && !overlay_) ShowOverlay(showingFormat_);
+    if (state(AdFormat::Banner).visible && !banner_) ImpressBannerUi();
 
     if (showing_) {
         FormatState& st = *showing_;

@@ -166,6 +166,7 @@ private:
     void FinishLoad(AdFormat format);
     void Close(bool watchedFully);
     void ImpressBanner();
+    void ImpressBannerUi();  ///< the strip on screen with the loaded ad
     void Deliver(const AdNotification& note);
 
     // The UI over the game.
