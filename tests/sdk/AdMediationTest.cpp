@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/App.h"
+#include "engine/TestAllocations.h"
 #include "engine/core/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -453,6 +454,20 @@ TEST_F(Ads, ANewSceneGetsTheAdBackSoItCanStillBeClosed) {
     EXPECT_TRUE(engine->operations.Call("AdMediation.CloseAd"));
     RunFor(kFrame);
     EXPECT_EQ(Count(AdFormat::Interstitial, AdEvent::Hidden), 1);
+}
+
+TEST_F(Ads, FramesWhileAnAdShowsAllocateNothing) {
+    Make({"ads.headlessClose=never", "ads.rewarded.lengthSeconds=30", "ads.banner.refreshSeconds=60"});
+    Init();
+    ads->CreateBanner(kBn);
+    ads->ShowBanner(kBn);
+    Loaded(AdFormat::Rewarded, kRv);
+    ads->Show(AdFormat::Rewarded, kRv, "RV");
+    RunFor(1.0);  // the overlay is built and the show's notifications are through
+    ASSERT_EQ(ads->pendingCount(), 0u);
+    const long long n = test_allocations::AllocationsDuring([&] { RunFor(3.0); });
+    EXPECT_EQ(n, 0);
+    EXPECT_TRUE(ads->showingFullScreen());
 }
 
 TEST_F(Ads, StateJsonCountsLoadsShowsAndPendingCallbacks) {
