@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -32,7 +34,11 @@ struct Shape {
 class AdShots : public ::testing::TestWithParam<Shape> {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / "saltline-ad-shots";
+        // One folder per case: ctest runs the cases side by side, and each keeps its own store here.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        dir = std::filesystem::temp_directory_path() /
+              ("saltline-ad-shots-" + name + "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         e = std::make_unique<engine::Engine>(true, 1);
