@@ -362,7 +362,11 @@ void StandInAdMediation::Show(AdFormat format, std::string_view adUnitId, std::s
         st.loaded = false;  // the ad is spent either way
         error = AdErrorCode::InternalError;
     }
-    if (error != AdErrorCode::None) return Queue(format, AdEvent::DisplayFailed, 0.0, error);
+    if (error != AdErrorCode::None) {
+        Queue(format, AdEvent::DisplayFailed, 0.0, error);
+        st.placement.clear();  // the placement belongs to this show only, not to the next load
+        return;
+    }
 
     st.loaded = false;
     st.shows = engine::SaturatingAdd(st.shows, 1);

@@ -9,8 +9,10 @@
 // assets/settings.json). Times are real (unscaled) seconds: an SDK does not slow with the game.
 //
 // Notifications wait in a queue with the time they are due and are handed over after LateUpdate
-// (a frame system), never inside a call. Test-only fault modes bend that queue: duplicated,
-// dropped, reordered and late notifications.
+// (a frame system), never inside a call. Test-only fault modes bend that queue (ads.faults):
+// "duplicate" and "drop" are chances 0..1, "reorder" hands each frame's batch over back to front,
+// "lateSeconds" holds notifications back, and "events" (a list, or one comma-separated text such
+// as "receivedReward,hidden") limits them to some events; empty means every event.
 //
 // Closing: the close button is the UI object "AdCloseButton" (a scenario can `tap` it once it
 // shows); the operations "AdMediation.CloseAd" and "AdMediation.ClickAd" do the same from a
