@@ -10,6 +10,7 @@
 #include "game/hub/GameManager.h"
 #include "game/hunting/CameraManager.h"
 #include "game/progress/UiManager.h"
+#include "game/publisher/analytics/EventsManager.h"
 #include "game/publisher/rollcall/RollcallStarter.h"
 #include "scenes/CameraRig.h"
 #include "scenes/SceneAssets.h"
@@ -73,6 +74,15 @@ void RegisterScriptOperations(engine::Engine& e, GameManager* gm, UiManager* uim
     ops.Register("GameManager.SpendMoney", [gm](std::optional<int> a) { gm->SpendMoney(a.value_or(0)); });
     ops.Register("GameManager.Haptic", [gm](std::optional<int> a) { gm->Haptic(a.value_or(0)); });
     ops.Register("GameManager.ActiveTargetEffetcTimeScale", [gm] { gm->ActiveTargetEffetcTimeScale(); });
+    // What the ad test panel's buttons call.
+    ops.Register("EventsManager.CatchFishCount", [](std::optional<int> n) {
+        if (Brinecove::EventsManager::instance)
+            Brinecove::EventsManager::instance->CatchFishCount(n.value_or(0));
+    });
+    ops.Register("EventsManager.TargetClear", [](std::optional<int> n) {
+        if (Brinecove::EventsManager::instance)
+            Brinecove::EventsManager::instance->TargetClear(n.value_or(0));
+    });
     ops.Register("GameManager.EquipBait", [](std::optional<int> lv) {
         if (GameManager::instance) GameManager::instance->EquipBait(lv.value_or(2));
     });
@@ -92,6 +102,10 @@ bool BuildGameScene(engine::Engine& e, const SceneOptions& options) {
     GameObject* rollcall = scene.CreateObject("Rollcall");
     rollcall->dontDestroyOnLoad = true;
     rollcall->AddComponent<RollcallStarter>();
+    // Before the hub, whose first start reports a target clear; it lives as long as the hub does.
+    GameObject* events = scene.CreateObject("EventsManager");
+    events->dontDestroyOnLoad = true;
+    events->AddComponent<Brinecove::EventsManager>();
     GameObject* root = scene.CreateObject("SceneAssets");
     auto* assets = root->AddComponent<SceneAssets>();
     assets->pictures = art::MakeScenePictures();

@@ -172,7 +172,9 @@ const std::set<std::string>& NoHandListedReferences() {
         "CircleCollider", "BoxCollider", "CapsuleCollider", "SpriteRenderer", "LineRenderer", "WorldText",
         "Camera", "CameraBrain", "RopeSolver",
         // starts the daily access package; holds no reference to an object
-        "RollcallStarter"};
+        "RollcallStarter",
+        // the analytics reporter: its one pointer is to the ad-mediation SDK, not to an object
+        "EventsManager"};
     return types;
 }
 

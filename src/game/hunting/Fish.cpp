@@ -18,6 +18,7 @@
 #include "game/hunting/Harpoon.h"
 #include "game/progress/Player.h"
 #include "game/progress/UiManager.h"
+#include "game/publisher/analytics/EventsManager.h"
 
 namespace {
 
@@ -207,7 +208,7 @@ void Fish::Catch(engine::GameObject& harpoon) {
     // Wiring points, in this order, each skipped while its part is not in the game:
     //   bookManager->FishSave(FishLv, FishNum);
     //   gm->AddTAFishImg(FishNum, Price);               a running time attack collects it
-    //   EventsManager::instance->CatchFishCount(FishNum);
+    if (Brinecove::EventsManager::instance) Brinecove::EventsManager::instance->CatchFishCount(FishNum);
 
     engine::Transform* equipPoint = harpoon.transform()->GetChild(Harpoon::kEquipAreaChild);
     if (!equipPoint) equipPoint = harpoon.transform();  // a harpoon without one still shows the splash

@@ -19,6 +19,7 @@
 #include "game/hub/GameManager.h"
 #include "game/progress/Player.h"
 #include "game/progress/StoreManager.h"
+#include "game/publisher/analytics/EventsManager.h"
 
 namespace {
 
@@ -257,7 +258,7 @@ void UiManager::TargetFishClearOkBtn() {
     // A damaged saved target (below 0) restarts the round as the last one does.
     const int next = current >= last || current < 0 ? 0 : current + 1;
     player->CurrentTargetFishNum = next;
-    // Wiring point (analytics): EventsManager::instance->TargetClear(next);
+    if (Brinecove::EventsManager::instance) Brinecove::EventsManager::instance->TargetClear(next);
     engine().prefs.SetInt(game::save::kTarget, next);
     TargetImageSetting();
     CheckInterstitial(next);
