@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/App.h"
 #include "engine/core/Engine.h"
@@ -208,6 +209,46 @@ TEST(EventTexts, StageAndDayTexts) {
 
 // ---- the reporter on the SDK stand-ins ----
 
+/// Keeps the handlers subscribed to it, so a test can pay an impression.
+class RecordingMediation final : public sdk::ads::AdMediation {
+public:
+    struct Subscription {
+        sdk::ads::AdFormat format;
+        sdk::ads::AdEvent event;
+        Handler handler;
+    };
+    std::vector<Subscription> subscriptions;
+
+    void Pay(sdk::ads::AdFormat format, const sdk::ads::AdInfo& info) {
+        sdk::ads::AdNotification n;
+        n.format = format;
+        n.event = sdk::ads::AdEvent::RevenuePaid;
+        n.info = info;
+        for (const Subscription& s : subscriptions)
+            if (s.format == format && s.event == n.event) s.handler(n);
+    }
+
+    void SetSdkKey(std::string_view) override {}
+    void SetUserId(std::string_view) override {}
+    void SetHasUserConsent(bool) override {}
+    void SetIsAgeRestrictedUser(bool) override {}
+    void SetDoNotSell(bool) override {}
+    void InitializeSdk() override {}
+    bool IsInitialized() const override { return true; }
+    int SubscribeInitialized(InitHandler) override { return 0; }
+    int Subscribe(sdk::ads::AdFormat format, sdk::ads::AdEvent event, Handler handler) override {
+        subscriptions.push_back({format, event, std::move(handler)});
+        return static_cast<int>(subscriptions.size());
+    }
+    void Unsubscribe(int) override {}
+    void Load(sdk::ads::AdFormat, std::string_view) override {}
+    bool IsReady(sdk::ads::AdFormat, std::string_view) const override { return false; }
+    void Show(sdk::ads::AdFormat, std::string_view, std::string_view) override {}
+    void CreateBanner(std::string_view) override {}
+    void ShowBanner(std::string_view) override {}
+    void HideBanner(std::string_view) override {}
+};
+
 json Params(std::initializer_list<std::pair<const char*, json>> list) {
     json out = json::array();
     for (const auto& [name, value] : list) out.push_back({{"name", name}, {"value", value}});
@@ -342,6 +383,29 @@ TEST_F(Reporter, ImpressionsReportTheirFormatsPlacement) {
                                                {"ad_format", "Banner"},
                                                {"currency", "USD"},
                                                {"value", 0.25}}));
+}
+
+TEST_F(Reporter, PaidImpressionsReachItOnlyOnceTheCheckHasPassed) {
+    RecordingMediation mediation;
+    Start();
+    reporter->adMediation = &mediation;
+    EXPECT_TRUE(mediation.subscriptions.empty());  // paid before the check: the reporter never hears
+    Frames(40);
+    ASSERT_EQ(mediation.subscriptions.size(), 3u);
+    reporter->interstitialPlacement = "IS";
+    mediation.Pay(sdk::ads::AdFormat::Interstitial, {"unit", "NetB", "IS", 0.5});
+    mediation.Pay(sdk::ads::AdFormat::Banner, {"banner", "NetC", "", 0.125});
+    json events = Events();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[1]["parameters"][1]["value"], "NetB");
+    EXPECT_EQ(events[1]["parameters"][3]["value"], "IS");
+    EXPECT_EQ(events[2]["parameters"][2]["value"], "Banner");
+    EXPECT_EQ(events[2]["parameters"][4]["value"], 0.125);
+
+    // A notification that arrives after the reporter is gone finds nothing to call.
+    services.reset();
+    engine.reset();
+    mediation.Pay(sdk::ads::AdFormat::Rewarded, {"unit", "NetB", "RV", 0.5});
 }
 
 TEST_F(Reporter, ASecondReporterSwitchesItselfOffAndTheFirstKeepsWorking) {
