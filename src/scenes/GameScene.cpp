@@ -1,5 +1,7 @@
 #include "scenes/GameScene.h"
 
+#include <algorithm>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
@@ -10,6 +12,7 @@
 #include "game/hub/GameManager.h"
 #include "game/hunting/CameraManager.h"
 #include "game/progress/UiManager.h"
+#include "game/publisher/ads/AdsManager.h"
 #include "game/publisher/rollcall/RollcallStarter.h"
 #include "scenes/CameraRig.h"
 #include "scenes/SceneAssets.h"
@@ -92,6 +95,13 @@ bool BuildGameScene(engine::Engine& e, const SceneOptions& options) {
     GameObject* rollcall = scene.CreateObject("Rollcall");
     rollcall->dontDestroyOnLoad = true;
     rollcall->AddComponent<RollcallStarter>();
+    // The ad manager next: it reads the custom user id that the access package makes.
+    auto* ads = scene.CreateObject("AdsManager")->AddComponent<AdsManager>();
+    ads->assetDir = options.assetDir;
+    ads->showBannerOnLoad = e.settings.GetBool("ads.showBannerOnLoad", false);
+    ads->adLoadingOrder =
+        static_cast<AdLoadingOrder>(std::clamp(e.settings.GetInt("ads.adLoadingOrder", 36), 0, 255));
+    ads->delayPerAdType = static_cast<float>(e.settings.GetNumber("ads.delayPerAdType", 3.0));
     GameObject* root = scene.CreateObject("SceneAssets");
     auto* assets = root->AddComponent<SceneAssets>();
     assets->pictures = art::MakeScenePictures();
