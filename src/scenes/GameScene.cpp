@@ -76,6 +76,23 @@ void RegisterScriptOperations(engine::Engine& e, GameManager* gm, UiManager* uim
     ops.Register("GameManager.SpendMoney", [gm](std::optional<int> a) { gm->SpendMoney(a.value_or(0)); });
     ops.Register("GameManager.Haptic", [gm](std::optional<int> a) { gm->Haptic(a.value_or(0)); });
     ops.Register("GameManager.ActiveTargetEffetcTimeScale", [gm] { gm->ActiveTargetEffetcTimeScale(); });
+    // The ad test panel's way in: a rewarded video whose reward pays the given money.
+    ops.Register("AdsManager.ShowRewardedVideo", [](std::optional<int> amount) {
+        if (!AdsManager::instance) return;
+        const int pay = amount.value_or(0);
+        AdsManager::instance->ShowRewardedVideo([pay] {
+            if (GameManager::instance) GameManager::instance->GetMoney(pay);
+        });
+    });
+    ops.Register("AdsManager.ShowInterstitial", [] {
+        if (AdsManager::instance) AdsManager::instance->ShowInterstitial();
+    });
+    ops.Register("AdsManager.ShowBanner", [] {
+        if (AdsManager::instance) AdsManager::instance->ShowBanner();
+    });
+    ops.Register("AdsManager.HideBannder", [] {
+        if (AdsManager::instance) AdsManager::instance->HideBannder();
+    });
     ops.Register("GameManager.EquipBait", [](std::optional<int> lv) {
         if (GameManager::instance) GameManager::instance->EquipBait(lv.value_or(2));
     });
