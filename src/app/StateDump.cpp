@@ -12,6 +12,7 @@
 #include "game/hub/GameManager.h"
 #include "game/hunting/CameraManager.h"
 #include "game/hunting/Fish.h"
+#include "game/publisher/ads/AdsManager.h"
 #include "sdk/Services.h"
 
 namespace app {
@@ -114,6 +115,8 @@ nlohmann::json BuildState(engine::Engine& engine) {
         s["attribution"] = services->attribution->ToJson();
         s["social"] = services->social->ToJson();
     }
+    if (const AdsManager* ads = AdsManager::instance; ads && ads->boundEngine() == &engine)
+        s["ads"] = ads->ToJson();
     return s;
 }
 

@@ -1,5 +1,7 @@
 #include "scenes/GameScene.h"
 
+#include <algorithm>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
@@ -10,6 +12,7 @@
 #include "game/hub/GameManager.h"
 #include "game/hunting/CameraManager.h"
 #include "game/progress/UiManager.h"
+#include "game/publisher/ads/AdsManager.h"
 #include "game/publisher/analytics/EventsManager.h"
 #include "game/publisher/rollcall/RollcallStarter.h"
 #include "scenes/CameraRig.h"
@@ -83,6 +86,23 @@ void RegisterScriptOperations(engine::Engine& e, GameManager* gm, UiManager* uim
         if (Brinecove::EventsManager::instance)
             Brinecove::EventsManager::instance->TargetClear(n.value_or(0));
     });
+    // The ad test panel's way in: a rewarded video whose reward pays the given money.
+    ops.Register("AdsManager.ShowRewardedVideo", [](std::optional<int> amount) {
+        if (!AdsManager::instance) return;
+        const int pay = amount.value_or(0);
+        AdsManager::instance->ShowRewardedVideo([pay] {
+            if (GameManager::instance) GameManager::instance->GetMoney(pay);
+        });
+    });
+    ops.Register("AdsManager.ShowInterstitial", [] {
+        if (AdsManager::instance) AdsManager::instance->ShowInterstitial();
+    });
+    ops.Register("AdsManager.ShowBanner", [] {
+        if (AdsManager::instance) AdsManager::instance->ShowBanner();
+    });
+    ops.Register("AdsManager.HideBannder", [] {
+        if (AdsManager::instance) AdsManager::instance->HideBannder();
+    });
     ops.Register("GameManager.EquipBait", [](std::optional<int> lv) {
         if (GameManager::instance) GameManager::instance->EquipBait(lv.value_or(2));
     });
@@ -106,6 +126,13 @@ bool BuildGameScene(engine::Engine& e, const SceneOptions& options) {
     GameObject* events = scene.CreateObject("EventsManager");
     events->dontDestroyOnLoad = true;
     events->AddComponent<Brinecove::EventsManager>();
+    // The ad manager next: it reads the custom user id that the access package makes.
+    auto* ads = scene.CreateObject("AdsManager")->AddComponent<AdsManager>();
+    ads->assetDir = options.assetDir;
+    ads->showBannerOnLoad = e.settings.GetBool("ads.showBannerOnLoad", false);
+    ads->adLoadingOrder =
+        static_cast<AdLoadingOrder>(std::clamp(e.settings.GetInt("ads.adLoadingOrder", 36), 0, 255));
+    ads->delayPerAdType = static_cast<float>(e.settings.GetNumber("ads.delayPerAdType", 3.0));
     GameObject* root = scene.CreateObject("SceneAssets");
     auto* assets = root->AddComponent<SceneAssets>();
     assets->pictures = art::MakeScenePictures();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "sdk/ads/StandInAdMediation.h"
 #include "sdk/analytics/LocalAnalytics.h"
 #include "sdk/attribution/LocalAttribution.h"
 #include "sdk/social/LocalSocial.h"
@@ -28,6 +29,7 @@ Services::Services(engine::Engine& e, const std::string& dataDir) : engine(e), d
     attribution =
         std::make_unique<LocalAttribution>(e, LocalAttribution::Config::FromSettings(e.settings, dataDir));
     social = std::make_unique<LocalSocial>(e, deliveries, LocalSocial::Config::FromSettings(e.settings));
+    ads = std::make_unique<ads::StandInAdMediation>(e);
     auto& registry = Registry();
     for (auto& entry : registry) {
         if (entry.first == &e) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "sdk/ads/AdMediation.h"
 #include "sdk/analytics/Analytics.h"
 #include "sdk/attribution/Attribution.h"
 #include "sdk/core/Deliveries.h"
@@ -37,6 +38,7 @@ struct Services {
     std::unique_ptr<Analytics> analytics;
     std::unique_ptr<Attribution> attribution;
     std::unique_ptr<Social> social;
+    std::unique_ptr<ads::AdMediation> ads;  ///< the stand-in; it delivers through its own queue
 };
 
 }  // namespace sdk
