@@ -94,6 +94,9 @@ void EventsManager::OnInitialized() {
 }
 
 void EventsManager::SubscribeAdRevenue() {
+    // The device's ad SDK, unless a test handed one in.
+    if (!adMediation)
+        if (sdk::Services* services = sdk::Services::For(engine())) adMediation = services->ads.get();
     if (!adMediation) return;
     using sdk::ads::AdEvent;
     using sdk::ads::AdFormat;

@@ -39,8 +39,8 @@ public:
     std::string rewardedPlacement = "RV";         ///< written by the ad manager before each rewarded show
     std::string interstitialPlacement = "IS";     ///< written by the ad manager before each interstitial
     std::unique_ptr<Retention> retentionTracker;  ///< made by Initialize
-    /// Where paid-impression notifications come from; subscribed once the check has passed. Set by
-    /// whoever owns the ad-mediation SDK of the run; none means no impression is reported.
+    /// Where paid-impression notifications come from; subscribed once the check has passed. A test
+    /// may hand one in; left null, the device's ad SDK (sdk::Services) is used.
     sdk::ads::AdMediation* adMediation = nullptr;
 
     /// "Catch" ("Fish" = stage text, "Retention" = day text), then the level-start event.
