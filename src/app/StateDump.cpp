@@ -13,6 +13,7 @@
 #include "game/hunting/CameraManager.h"
 #include "game/hunting/Fish.h"
 #include "game/publisher/ads/AdsManager.h"
+#include "game/publisher/ads/TimeInterstitialShower.h"
 #include "sdk/Services.h"
 
 namespace app {
@@ -117,6 +118,9 @@ nlohmann::json BuildState(engine::Engine& engine) {
     }
     if (const AdsManager* ads = AdsManager::instance; ads && ads->boundEngine() == &engine)
         s["ads"] = ads->ToJson();
+    if (const TimeInterstitialShower* shower = TimeInterstitialShower::instance;
+        shower && shower->boundEngine() == &engine && s.contains("ads"))
+        s["ads"]["interstitialTimer"] = shower->ToJson();
     return s;
 }
 

@@ -13,12 +13,14 @@
 #include "game/hunting/CameraManager.h"
 #include "game/progress/UiManager.h"
 #include "game/publisher/ads/AdsManager.h"
+#include "game/publisher/ads/TimeInterstitialShower.h"
 #include "game/publisher/analytics/EventsManager.h"
 #include "game/publisher/rollcall/RollcallStarter.h"
 #include "scenes/CameraRig.h"
 #include "scenes/SceneAssets.h"
 #include "scenes/SceneValues.h"
 #include "scenes/UiBuilder.h"
+#include "scenes/screens/adtest/AdTestScreen.h"
 #include "scenes/screens/aiming/AimingScreen.h"
 #include "scenes/screens/catch/CatchScreen.h"
 #include "scenes/screens/deck/DeckScreen.h"
@@ -97,6 +99,9 @@ void RegisterScriptOperations(engine::Engine& e, GameManager* gm, UiManager* uim
     ops.Register("AdsManager.ShowInterstitial", [] {
         if (AdsManager::instance) AdsManager::instance->ShowInterstitial();
     });
+    ops.Register("TimeInterstitialShower.CheckTimeAndShowInterstitial", [] {
+        if (TimeInterstitialShower::instance) TimeInterstitialShower::instance->CheckTimeAndShowInterstitial("IS");
+    });
     ops.Register("AdsManager.ShowBanner", [] {
         if (AdsManager::instance) AdsManager::instance->ShowBanner();
     });
@@ -133,6 +138,8 @@ bool BuildGameScene(engine::Engine& e, const SceneOptions& options) {
     ads->adLoadingOrder =
         static_cast<AdLoadingOrder>(std::clamp(e.settings.GetInt("ads.adLoadingOrder", 36), 0, 255));
     ads->delayPerAdType = static_cast<float>(e.settings.GetNumber("ads.delayPerAdType", 3.0));
+    auto* shower = ads->gameObject()->AddComponent<TimeInterstitialShower>();
+    shower->interval = static_cast<float>(e.settings.GetNumber("ads.interstitialIntervalSeconds", 90.0));
     GameObject* root = scene.CreateObject("SceneAssets");
     auto* assets = root->AddComponent<SceneAssets>();
     assets->pictures = art::MakeScenePictures();
@@ -169,6 +176,7 @@ bool BuildGameScene(engine::Engine& e, const SceneOptions& options) {
     uiManager->StoreMoneyText = main.storeMoney;
     uiManager->currentMeterText = main.meter;
     SettingManager* settingManager = AddSettingManager(managers, settings, main.settingButton);
+    if (options.dev) BuildAdTestScreen(b, main.canvas, settings.box, managers, pics);
 
     // The panels go over the main screen. After the sea: its bait templates get their behaviour
     // here, before the pool copies them; before the deck: the fisher stands on the boat shown.

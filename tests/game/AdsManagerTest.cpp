@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "engine/core/Engine.h"
 #include "game/publisher/ads/AdUnitID.h"
 #include "game/publisher/ads/AdsManager.h"
+#include "game/publisher/ads/TimeInterstitialShower.h"
 #include "sdk/Services.h"
 #include "sdk/ads/StandInAdMediation.h"
 
@@ -68,6 +70,10 @@ protected:
         ads_ = scene.CreateObject("AdsManager")->AddComponent<AdsManager>();
         ads_->assetDir = assetDir;
         ads_->adLoadingOrder = order;
+        if (showerInterval_) {
+            shower_ = ads_->gameObject()->AddComponent<TimeInterstitialShower>();
+            shower_->interval = *showerInterval_;
+        }
         scene.FinishBuilding();
         return *ads_;
     }
@@ -92,6 +98,9 @@ protected:
     std::unique_ptr<engine::Engine> e_;
     std::unique_ptr<sdk::Services> services_;
     AdsManager* ads_ = nullptr;
+    /// Set before Start to give the ad manager's object an interstitial timer with this interval.
+    std::optional<float> showerInterval_;
+    TimeInterstitialShower* shower_ = nullptr;
 };
 
 TEST_F(AdsManagerTest, StartsTheFormatsInTheConfiguredOrderOneDelayApart) {
@@ -273,6 +282,88 @@ TEST_F(AdsManagerTest, TwoCataloguesLeaveTheManagerWithoutIds) {
     RunFor(8.0);
     EXPECT_FALSE(ads.isBannerCreated);
     EXPECT_TRUE(LogHas("Trying to initialize <color=blue>Interstitial</color> Ad with EMPTY Ad Unit ID!"));
+}
+
+// ---- the interstitial timer ----
+
+// Frames of a quarter second keep every real time exact in binary, so the edge at exactly
+// `interval` is the edge and not a rounding.
+constexpr double kQuarter = 0.25;
+
+int IntervalLines(const engine::Engine& e) {
+    int n = 0;
+    for (const auto& line : e.log.Lines()) n += line.text.rfind("====Interval  ", 0) == 0;
+    return n;
+}
+
+TEST_F(AdsManagerTest, TheTimerAsksOnlyOnceTheIntervalIsExceededAndRestartsOnClose) {
+    showerInterval_ = 2.0f;
+    AdsManager& ads = Start({{"ads.headlessClose", "never"}, {"ads.interstitial.closeDelaySeconds", "0"}},
+                            AdLoadingOrder::Inter_Reward_Banner);
+    e_->RunFrame(kQuarter);  // the timer's first frame: the interval begins at 0.25
+    EXPECT_FLOAT_EQ(shower_->lastShown, 0.25f);
+    for (int i = 0; i < 8; ++i) e_->RunFrame(kQuarter);
+    ASSERT_TRUE(ads.IsInterstitialReady());
+    shower_->CheckTimeAndShowInterstitial("IS");  // elapsed is exactly 2: still waiting
+    EXPECT_EQ(shower_->asked(), 0);
+    EXPECT_EQ(IntervalLines(*e_), 0);
+    e_->RunFrame(kQuarter);
+    shower_->CheckTimeAndShowInterstitial("IS");
+    EXPECT_EQ(ads.interstitialShows(), 1);
+    EXPECT_TRUE(LogHas("====Interval  2.25"));
+    // Asking again before the ad closes asks and logs again: only the close restarts the interval.
+    shower_->CheckTimeAndShowInterstitial("IS");
+    EXPECT_EQ(shower_->asked(), 2);
+    EXPECT_EQ(IntervalLines(*e_), 2);
+    EXPECT_FLOAT_EQ(shower_->lastShown, 0.25f);
+    e_->RunFrame(kQuarter);
+    sdk().PressClose();
+    e_->RunFrame(kQuarter);
+    EXPECT_FLOAT_EQ(shower_->lastShown, 3.0f);
+    shower_->CheckTimeAndShowInterstitial("IS");
+    EXPECT_EQ(shower_->asked(), 2);
+}
+
+TEST_F(AdsManagerTest, AWatchedRewardRestartsTheTimerEvenWithNoInterstitialShown) {
+    showerInterval_ = 2.0f;
+    AdsManager& ads = Start({}, AdLoadingOrder::Reward_Inter_Banner);
+    ASSERT_TRUE(RunUntil([&] { return ads.IsRewardedReady(); }, 5.0));
+    RunFor(3.0);
+    const float before = shower_->lastShown;
+    ads.ShowRewardedVideo(nullptr, "RV");  // as the test panel does: nothing is paid
+    RunFor(0.5);
+    EXPECT_EQ(ads.rewardsPaid(), 0);
+    EXPECT_GT(shower_->lastShown, before + 2.9f);
+    shower_->CheckTimeAndShowInterstitial("IS");
+    EXPECT_EQ(shower_->asked(), 0);
+    EXPECT_EQ(ads.interstitialShows(), 0);
+}
+
+TEST_F(AdsManagerTest, AnAskWithNothingLoadedStartsALoadAndTheNextBreakShowsIt) {
+    showerInterval_ = 0.0f;
+    AdsManager& ads = Start({{"ads.headlessClose", "never"}, {"ads.interstitial.loadDelaySeconds", "1"}},
+                            AdLoadingOrder::Inter_Reward_Banner);
+    e_->RunFrame(kQuarter);
+    e_->RunFrame(kQuarter);  // interval 0: any later real time is due
+    ASSERT_FALSE(ads.IsInterstitialReady());
+    shower_->CheckTimeAndShowInterstitial("IS");
+    EXPECT_EQ(shower_->asked(), 1);
+    EXPECT_EQ(IntervalLines(*e_), 1);
+    EXPECT_EQ(ads.interstitialShows(), 0);
+    ASSERT_TRUE(RunUntil([&] { return ads.IsInterstitialReady(); }, 3.0));
+    shower_->CheckTimeAndShowInterstitial("IS");
+    EXPECT_EQ(ads.interstitialShows(), 1);
+}
+
+TEST_F(AdsManagerTest, ASecondTimerStandsDown) {
+    showerInterval_ = 0.0f;
+    Start();
+    auto* second = e_->scene()->CreateObject("Second")->AddComponent<TimeInterstitialShower>();
+    RunFor(1.0);
+    EXPECT_EQ(TimeInterstitialShower::instance, shower_);
+    EXPECT_FALSE(second->live());
+    second->CheckTimeAndShowInterstitial("IS");
+    EXPECT_EQ(second->asked(), 0);
 }
 
 TEST(AdUnitIDTest, ParsesTheShippedCatalogueAndNamesEachBrokenRule) {

@@ -176,7 +176,9 @@ const std::set<std::string>& NoHandListedReferences() {
         // starts the daily access package; holds no reference to an object
         "RollcallStarter",
         // the analytics reporter: its one pointer is to the ad-mediation SDK, not to an object
-        "EventsManager"};
+        "EventsManager",
+        // the interstitial timer and the ad test panel: times and forwarding only
+        "TimeInterstitialShower", "AdTestScript"};
     return types;
 }
 

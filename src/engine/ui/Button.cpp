@@ -35,7 +35,7 @@ void Button::OnPointerUp(const PointerEventData&) {
 
 void Button::OnPointerClick(const PointerEventData&) {
     if (!IsInteractable()) return;
-    if (!operation.empty() && !engine().operations.Call(operation))
+    if (!operation.empty() && !engine().operations.Call(operation, argument))
         log().Warning("Button " + gameObject()->name + ": no operation named '" + operation +
                       "' is registered; register it in the scene builder");
     if (onClick) onClick();

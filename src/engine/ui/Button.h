@@ -5,6 +5,7 @@
 // clicks are ignored.
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/render/Color.h"
@@ -30,6 +31,8 @@ public:
     /// that is not registered logs a warning; CheckButtonBindings finds such names when the scene
     /// is built, before any player taps one.
     std::string operation;
+    /// The number the button passes to its operation (none: the operation's own default).
+    std::optional<int> argument;
     std::function<void()> onClick;  ///< called on click after the operation
     bool interactable = true;
     /// The image that shows the state; nullptr: the Image on this object.

@@ -1,5 +1,7 @@
 #include "game/core/NumberFormat.h"
 
+#include <charconv>
+
 namespace game {
 
 std::string FormatThousands(std::int64_t value) {
@@ -23,6 +25,12 @@ std::string FormatPadded3(std::int64_t value) {
     std::string digits = std::to_string(mag);
     while (digits.size() < 3) digits.insert(digits.begin(), '0');
     return negative ? "-" + digits : digits;
+}
+
+std::string FormatDecimal(float value) {
+    char buffer[32];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return ec == std::errc() ? std::string(buffer, end) : std::string();
 }
 
 }  // namespace game

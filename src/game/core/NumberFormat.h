@@ -10,5 +10,7 @@ namespace game {
 std::string FormatThousands(std::int64_t value);
 /// "{0:000}": at least three digits, zero padded (7 -> "007", 1234 -> "1234").
 std::string FormatPadded3(std::int64_t value);
+/// The shortest decimal text that reads back to the same float (120.5f -> "120.5", 3 -> "3").
+std::string FormatDecimal(float value);
 
 }  // namespace game

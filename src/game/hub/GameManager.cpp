@@ -95,6 +95,12 @@ bool GameManager::SpendMoney(int money) {
     return paid;
 }
 
+bool GameManager::IsBreakInPlay() const {
+    if (isTimeAttack) return false;
+    if (cameraManager && cameraManager->InOpening()) return false;
+    return !controller || controller->IsIdle();
+}
+
 void GameManager::Haptic(int power) {
     if (!game::save::ReadSwitch(engine().prefs, game::save::kVibration, game::save::kVibrationDefault))
         return;

@@ -75,6 +75,9 @@ public:
     bool SpendMoney(int money);
     /// 0 light, 1 medium, 2 heavy impact, when the saved vibration switch is on; anything else does nothing.
     void Haptic(int power);
+    /// True at a break in play: not in the opening, no aim, no harpoon out and no time attack.
+    /// Full-screen ads wait for one.
+    bool IsBreakInPlay() const;
     /// Launches the target-catch slow motion on the hub.
     void ActiveTargetEffetcTimeScale();
     engine::Routine TargetEffect();

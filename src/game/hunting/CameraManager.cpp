@@ -20,6 +20,7 @@ VirtualCamera* CameraManager::Camera(int index) const {
 }
 
 void CameraManager::Initialized() {
+    inOpening_ = true;
     StartRoutine(StartCameraEffet());
 }
 
@@ -79,6 +80,7 @@ engine::Routine CameraManager::StartCameraEffet() {
 }
 
 void CameraManager::OpeningMoveDone() {
+    inOpening_ = false;
     CameraActive(kIdleCamera);
     if (UiManager* ui = Ui()) {
         ui->UIALLON();

@@ -84,6 +84,9 @@ public:
     /// Camera 2's lens to 40, then widening back to exactly 60 in scaled time.
     engine::Routine ShotCameraZoomInOut();
 
+    /// True from start-up until the opening move has handed over to the idle view.
+    bool InOpening() const { return inOpening_; }
+
     /// Camera `index`, or nullptr when the list has none there.
     engine::camera::VirtualCamera* Camera(int index) const;
 
@@ -91,6 +94,8 @@ private:
     /// End of the opening move: the idle view takes over, the screens and the rope come back.
     void OpeningMoveDone();
     static UiManager* Ui();
+
+    bool inOpening_ = false;
 };
 
 /// The state dump's `cameras`: per camera {index, priority, fieldOfView, position [x, y, z],

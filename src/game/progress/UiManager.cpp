@@ -19,6 +19,7 @@
 #include "game/hub/GameManager.h"
 #include "game/progress/Player.h"
 #include "game/progress/StoreManager.h"
+#include "game/publisher/ads/TimeInterstitialShower.h"
 #include "game/publisher/analytics/EventsManager.h"
 
 namespace {
@@ -226,7 +227,10 @@ void UiManager::BaitComplete() {
 void UiManager::CheckInterstitial(int targetNum) {
     const GameManager* gm = GameManager::instance;
     if (!gm || gm->isTimeAttack || targetNum < kInterstitialFromTarget) return;
-    // Wiring point (publisher): TimeInterstitialShower::instance->CheckTimeAndShowInterstitial("IS");
+    // The screens ask only at breaks, but a full-screen ad must never land on an aim or a flight
+    // that began in the same frame.
+    if (!gm->IsBreakInPlay()) return;
+    if (TimeInterstitialShower::instance) TimeInterstitialShower::instance->CheckTimeAndShowInterstitial("IS");
 }
 
 // ---- The target reward ----

@@ -87,6 +87,7 @@ SettingsPanel BuildSettingsPanel(UiBuilder& b, GameObject* canvas, const art::Sc
     }
     settingPanel->SetActive(false);
     s.panel = settingPanel;
+    s.box = box;
     return s;
 }
 

@@ -18,6 +18,7 @@ struct ScenePictures;
 /// What BuildSettingsPanel made; every pointer lives as long as the scene.
 struct SettingsPanel {
     engine::GameObject* panel = nullptr;          ///< "SettingPanel", hidden until opened
+    engine::GameObject* box = nullptr;            ///< "SettingBox", the panel's face
     engine::GameObject* soundMark = nullptr;      ///< shown while sound is on (SettingManager::soundOnImg)
     engine::GameObject* vibrationMark = nullptr;  ///< shown while vibration is on
 };

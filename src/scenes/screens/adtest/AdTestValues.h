@@ -1,0 +1,29 @@
+#pragma once
+// The developer build's ad test screen, in reference units of the 1080 x 1920 canvas.
+
+#include <glm/glm.hpp>
+
+namespace scenes::adtest {
+
+// The button on the settings box that opens the screen, between the switches and the links.
+inline constexpr glm::vec2 kOpenAt{0.0f, 455.0f};  ///< from the box's bottom
+inline constexpr glm::vec2 kOpenSize{420.0f, 112.0f};
+inline constexpr float kOpenFontSize = 46.0f;
+
+inline constexpr glm::vec2 kBoxSize{860.0f, 1320.0f};
+inline constexpr glm::vec2 kTitleAt{0.0f, -60.0f};
+inline constexpr glm::vec2 kTitleSize{700.0f, 100.0f};
+inline constexpr float kTitleFontSize = 72.0f;
+inline constexpr glm::vec2 kCloseAt{-24.0f, -24.0f};
+inline constexpr glm::vec2 kCloseSize{128.0f, 128.0f};
+
+// The column of test buttons.
+inline constexpr glm::vec2 kButtonSize{680.0f, 136.0f};
+inline constexpr float kFirstButtonY = -230.0f;  ///< from the box's top
+inline constexpr float kButtonStep = 168.0f;
+inline constexpr float kButtonFontSize = 48.0f;
+
+/// The stage the two event buttons pass.
+inline constexpr int kTestStage = 7;
+
+}  // namespace scenes::adtest
