@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "HubFixture.h"
+#include "game/hunting/CameraManager.h"
 #include "game/core/NumberFormat.h"
 
 namespace {
@@ -101,6 +102,22 @@ TEST_F(GameManagerTest, CountdownRunsOnScaledTimeAndStopsDuringATimeAttack) {
     hub.gm->isTimeAttack = true;
     hub.Frames(60);
     EXPECT_NEAR(hub.gm->nextTACount, 178.5f, 1e-3);
+}
+
+TEST_F(GameManagerTest, FullScreenAdsWaitForTheOpeningToEndAndForNoTimeAttack) {
+    hub.Start(dir);
+    hub.Frames(1);
+    EXPECT_TRUE(hub.gm->IsBreakInPlay());
+    // A camera rig without cameras ends its opening after the first real half second.
+    auto* cameras = hub.engine->scene()->CreateObject("Cameras")->AddComponent<CameraManager>();
+    hub.gm->cameraManager = cameras;
+    cameras->Initialized();
+    hub.Frames(1);
+    EXPECT_FALSE(hub.gm->IsBreakInPlay());
+    hub.Frames(40);
+    EXPECT_TRUE(hub.gm->IsBreakInPlay());
+    hub.gm->isTimeAttack = true;
+    EXPECT_FALSE(hub.gm->IsBreakInPlay());
 }
 
 TEST_F(GameManagerTest, TargetSlowMotionStacksAndTheFirstToEndRestores) {
