@@ -17,6 +17,7 @@
 #include "game/progress/Player.h"
 #include "game/progress/StoreManager.h"
 #include "game/progress/UiManager.h"
+#include "game/publisher/analytics/EventsManager.h"
 
 GameManager* GameManager::instance = nullptr;
 
@@ -65,6 +66,24 @@ void GameManager::FirstRunReport() {
     if (engine().prefs.GetInt(game::save::kClear, game::save::kClearDefault) != 0) return;
     engine().prefs.SetInt(game::save::kClear, 1);
     log().Info("first start on this device: target clear 0 to report");
+    StartRoutine(SendFirstRunReport());
+}
+
+engine::Routine GameManager::SendFirstRunReport() {
+    // The reporter drops every event until the analytics SDK's check has answered, which comes a
+    // moment after start-up; reported at once, the one report of an installation would always be
+    // lost. It waits for the check, for a bounded time.
+    const double giveUpAt = engine().time.realtimeSinceStartup + kFirstRunReportWaitSeconds;
+    const engine::WaitUntil readyOrLate{[this, giveUpAt] {
+        const Brinecove::EventsManager* events = Brinecove::EventsManager::instance;
+        return (events && events->IsReady()) || engine().time.realtimeSinceStartup >= giveUpAt;
+    }};
+    co_await readyOrLate;
+    Brinecove::EventsManager* events = Brinecove::EventsManager::instance;
+    if (events && events->IsReady())
+        events->TargetClear(0);
+    else
+        log().Warning("analytics is not available: the first-start report is dropped");
 }
 
 void GameManager::Update() {

@@ -62,6 +62,8 @@ public:
     static constexpr float kTargetSlowMotionFactor = 0.3f;
     static constexpr float kTargetSlowMotionSeconds = 1.5f;  ///< real time
     static constexpr float kNormalFixedDeltaTime = 0.02f;
+    /// Real seconds the first-start report waits for analytics before it is dropped.
+    static constexpr double kFirstRunReportWaitSeconds = 10.0;
 
     ~GameManager() override;
     const char* TypeName() const override { return "GameManager"; }
@@ -113,6 +115,7 @@ protected:
 private:
     void RunStartUp();
     void FirstRunReport();
+    engine::Routine SendFirstRunReport();
 
     std::vector<engine::GameObject*> BaitList;
     int taMoney = 0;
