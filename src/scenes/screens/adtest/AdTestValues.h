@@ -5,12 +5,13 @@
 
 namespace scenes::adtest {
 
-// The button on the settings box that opens the screen, between the switches and the links.
-inline constexpr glm::vec2 kOpenAt{0.0f, 455.0f};  ///< from the box's bottom
-inline constexpr glm::vec2 kOpenSize{420.0f, 112.0f};
+// The button that opens the screen hangs just below the settings box, on the backdrop, so the
+// player's panel keeps its own layout (its bottom edge is placed).
+inline constexpr glm::vec2 kOpenAt{0.0f, -180.0f};  ///< from the box's bottom
+inline constexpr glm::vec2 kOpenSize{460.0f, 130.0f};
 inline constexpr float kOpenFontSize = 46.0f;
 
-inline constexpr glm::vec2 kBoxSize{860.0f, 1320.0f};
+inline constexpr glm::vec2 kBoxSize{860.0f, 1110.0f};
 inline constexpr glm::vec2 kTitleAt{0.0f, -60.0f};
 inline constexpr glm::vec2 kTitleSize{700.0f, 100.0f};
 inline constexpr float kTitleFontSize = 72.0f;
