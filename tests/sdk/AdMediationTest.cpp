@@ -199,6 +199,9 @@ TEST_F(Ads, FillRateDecidesLoadsReproduciblyBySeed) {
             }
         }
         EXPECT_EQ(runs[0], runs[1]) << "fill rate " << c.fill << ": same seed, same fills";
+        // The networks' luck is their own: the game's sequence is where a fresh seed-7 source is.
+        engine::Random fresh(7);
+        EXPECT_EQ(engine->random.Value(), fresh.Value()) << "fill rate " << c.fill;
     }
 }
 

@@ -4,7 +4,7 @@
 
 namespace engine {
 
-Engine::Engine(bool headless, std::uint64_t seed) : random(seed), headless_(headless) {
+Engine::Engine(bool headless, std::uint64_t seed) : random(seed), headless_(headless), seed_(seed) {
     if (headless) {
         auto vc = std::make_unique<VirtualClock>();
         virtualClock_ = vc.get();

@@ -46,6 +46,9 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     bool headless() const { return headless_; }
+    /// The seed the engine's random source started from; systems with a source of their own derive
+    /// theirs from it, so a seeded run stays reproducible.
+    std::uint64_t seed() const { return seed_; }
 
     // Services, in construction order (the log first: everything else may write to it).
     Log log;
@@ -79,6 +82,7 @@ public:
 
 private:
     bool headless_;
+    std::uint64_t seed_;
     std::unique_ptr<Clock> clock_;
     VirtualClock* virtualClock_ = nullptr;
     std::unique_ptr<Scene> scene_;

@@ -140,7 +140,7 @@ StandInAdMediation::HouseGames() {
     return games;
 }
 
-StandInAdMediation::StandInAdMediation(engine::Engine& engine) : engine_(engine) {
+StandInAdMediation::StandInAdMediation(engine::Engine& engine) : engine_(engine), fillRandom_(engine.seed() ^ 0xAD5EED5ULL) {
     ReadSettings();
     pending_.reserve(kQueueReserve);
     delivering_.reserve(kQueueReserve);
@@ -309,11 +309,9 @@ void StandInAdMediation::StartLoad(AdFormat format) {
 }
 
 bool StandInAdMediation::Draw(double rate) {
-    // Certain outcomes draw nothing, so a run without fill misses or faults keeps the game's
-    // sequence of random numbers exactly as it was.
     if (rate >= 1.0) return true;
     if (rate <= 0.0) return false;
-    return engine_.random.Value() < static_cast<float>(rate);
+    return fillRandom_.Value() < static_cast<float>(rate);
 }
 
 void StandInAdMediation::FinishLoad(AdFormat format) {

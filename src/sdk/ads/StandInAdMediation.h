@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "engine/core/FrameSystem.h"
+#include "engine/random/Random.h"
 #include "engine/render/Picture.h"
 #include "sdk/ads/AdMediation.h"
 
@@ -179,6 +180,9 @@ private:
     void PaintPictures();
 
     engine::Engine& engine_;
+    /// The ad networks' own luck: fills and misses never take a number from the game's sequence,
+    /// so the sea a seed makes does not depend on how the ads went.
+    engine::Random fillRandom_;
     std::array<FormatState, 3> formats_;
     FormatState* showing_ = nullptr;
     AdFormat showingFormat_ = AdFormat::Interstitial;
