@@ -119,6 +119,8 @@ bool App::SetUp() {
     }
     for (const auto& [key, value] : options_.sets) e.settings.Override(key, value);
 
+    // The canvas takes the shape of the window or the screenshot from the first frame on.
+    e.screen = engine::Screen::ForOutput(options_.width, options_.height);
     sdk_ = StartDeviceServices(e, dataDir, options_.headless);
     // A maintainer's edit of the device's store: integers stay integers, anything else is text.
     for (const auto& [key, value] : options_.prefs) {
@@ -282,6 +284,8 @@ void App::RunOneFrame() {
     e.RunFrame(real);
     renderer_->Render(*e.scene());
     renderer_->Present();
+    // A window given a new shape lays out on the new canvas from the next frame on.
+    e.screen = renderer_->letterbox().canvas;
     // Pace to the target frame rate when the display does not (no vsync under a virtual display).
     const double frameBudget = 1.0 / std::max(1, e.time.targetFrameRate);
     const double spent = e.clock().Now() - now;

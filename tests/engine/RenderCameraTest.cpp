@@ -60,6 +60,7 @@ struct LetterboxCase {
     const char* name;
     int width, height;
     float scale, offsetX, offsetY;
+    float canvasWidth, canvasHeight;
 };
 
 class RenderLetterboxTest : public ::testing::TestWithParam<LetterboxCase> {};
@@ -68,16 +69,18 @@ TEST_P(RenderLetterboxTest, CanvasIsFittedAndCentred) {
     const LetterboxCase& c = GetParam();
     const Letterbox box = Letterbox::Fit(c.width, c.height);
     EXPECT_FLOAT_EQ(box.scale, c.scale);
-    EXPECT_FLOAT_EQ(box.offsetX, c.offsetX);
-    EXPECT_FLOAT_EQ(box.offsetY, c.offsetY);
+    EXPECT_NEAR(box.offsetX, c.offsetX, 1e-3f);
+    EXPECT_NEAR(box.offsetY, c.offsetY, 1e-3f);
+    EXPECT_NEAR(box.canvas.width, c.canvasWidth, 0.01f);
+    EXPECT_NEAR(box.canvas.height, c.canvasHeight, 0.01f);
 
     // The canvas corners land on the inner edges of the bars, y flipped.
     const glm::vec2 bottomLeft = box.WindowToReference({c.offsetX, c.height - c.offsetY});
     EXPECT_NEAR(bottomLeft.x, 0.0f, 1e-3f);
     EXPECT_NEAR(bottomLeft.y, 0.0f, 1e-3f);
     const glm::vec2 topRight = box.WindowToReference({c.width - c.offsetX, c.offsetY});
-    EXPECT_NEAR(topRight.x, 1080.0f, 1e-3f);
-    EXPECT_NEAR(topRight.y, 1920.0f, 1e-3f);
+    EXPECT_NEAR(topRight.x, c.canvasWidth, 1e-2f);
+    EXPECT_NEAR(topRight.y, c.canvasHeight, 1e-2f);
     const glm::vec2 there = box.ReferenceToWindow(box.WindowToReference({17.0f, 33.0f}));
     EXPECT_NEAR(there.x, 17.0f, 1e-3f);
     EXPECT_NEAR(there.y, 33.0f, 1e-3f);
@@ -85,20 +88,30 @@ TEST_P(RenderLetterboxTest, CanvasIsFittedAndCentred) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RenderLetterboxTest,
-    ::testing::Values(LetterboxCase{"Exact", 1080, 1920, 1.0f, 0.0f, 0.0f},
-                      LetterboxCase{"HalfSize", 540, 960, 0.5f, 0.0f, 0.0f},
-                      LetterboxCase{"WideWindowBarsLeftAndRight", 1920, 1080, 0.5625f, 656.25f, 0.0f},
-                      LetterboxCase{"TallWindowBarsAboveAndBelow", 1080, 2400, 1.0f, 0.0f, 240.0f}),
+    // A phone's shape fills the output with a canvas that keeps 1080 across (or 1920 up) and grows
+    // the other way; bars only past 9:21 tall or 3:4 wide.
+    ::testing::Values(LetterboxCase{"Exact", 1080, 1920, 1.0f, 0.0f, 0.0f, 1080.0f, 1920.0f},
+                      LetterboxCase{"HalfSize", 540, 960, 0.5f, 0.0f, 0.0f, 1080.0f, 1920.0f},
+                      LetterboxCase{"TallPhoneGrowsTheCanvas", 390, 844, 390.0f / 1080.0f, 0.0f, 0.0f, 1080.0f,
+                                    1080.0f * 844.0f / 390.0f},
+                      LetterboxCase{"TallestPhone", 900, 2100, 900.0f / 1080.0f, 0.0f, 0.0f, 1080.0f, 2520.0f},
+                      LetterboxCase{"TabletGrowsItAcross", 1200, 1600, 1200.0f / 1440.0f, 0.0f, 0.0f, 1440.0f,
+                                    1920.0f},
+                      LetterboxCase{"BeyondTallestBarsAboveAndBelow", 1000, 3000, 1000.0f / 1080.0f, 0.0f,
+                                    0.5f * (3000.0f - 2520.0f * 1000.0f / 1080.0f), 1080.0f, 2520.0f},
+                      LetterboxCase{"LandscapeBarsLeftAndRight", 1920, 1080, 0.5625f, 240.0f, 0.0f, 2560.0f,
+                                    1920.0f}),
     [](const ::testing::TestParamInfo<LetterboxCase>& info) { return std::string(info.param.name); });
 
 TEST(RenderLetterbox, HeadlessRendererMapsWindowPixelsThroughTheBars) {
     engine::Log log;
     engine::render::Renderer renderer(log);
-    ASSERT_TRUE(renderer.InitHeadless(800, 400));  // wide: scale 400/1920, bars left and right
+    // Landscape, wider than any tablet: a 2560 x 1920 canvas at 400/1920, bars left and right.
+    ASSERT_TRUE(renderer.InitHeadless(800, 400));
     const float scale = 400.0f / 1920.0f;
-    const float bar = 0.5f * (800.0f - 1080.0f * scale);
+    const float bar = 0.5f * (800.0f - 2560.0f * scale);
     const glm::vec2 centre = renderer.WindowToReference(400, 200);
-    EXPECT_NEAR(centre.x, 540.0f, 1e-2f);
+    EXPECT_NEAR(centre.x, 1280.0f, 1e-2f);
     EXPECT_NEAR(centre.y, 960.0f, 1e-2f);
     EXPECT_LT(renderer.WindowToReference(static_cast<int>(bar) - 5, 200).x, 0.0f);  // in the left bar
     EXPECT_NEAR(renderer.WindowToReference(0, 0).y, 1920.0f, 1e-2f);

@@ -138,12 +138,13 @@ TEST(RenderRenderer, WideOutputHasBlackBarsBesideTheCanvas) {
     camera->transform()->localPosition.z = -10.0f;
     camera->AddComponent<Camera>()->backgroundColor = Rgb(0x336699);
     Renderer r(e.log);
-    ASSERT_TRUE(r.InitHeadless(800, 480));  // canvas 270 px wide in the middle
+    // Landscape: the canvas grows across only to 3:4 (2560 x 1920, 640 px wide here), bars beside it.
+    ASSERT_TRUE(r.InitHeadless(800, 480));
     r.Render(s);
-    EXPECT_EQ(r.ReadPixel(100, 240), kBlack);
-    EXPECT_EQ(r.ReadPixel(700, 240), kBlack);
+    EXPECT_EQ(r.ReadPixel(40, 240), kBlack);
+    EXPECT_EQ(r.ReadPixel(760, 240), kBlack);
     EXPECT_EQ(r.ReadPixel(400, 240), 0x336699FFu);
-    EXPECT_EQ(r.ReadPixel(266, 10), 0x336699FFu);
+    EXPECT_EQ(r.ReadPixel(86, 10), 0x336699FFu);
 }
 
 TEST_F(RenderRendererTest, WorldDrawsBySortingOrderThenFartherFirst) {

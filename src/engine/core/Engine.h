@@ -22,6 +22,7 @@
 #include "engine/camera/CameraSystem.h"
 #include "engine/core/FrameSystem.h"
 #include "engine/core/Operations.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Settings.h"
 #include "engine/log/Log.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -65,6 +66,8 @@ public:
     ui::EventSystem events;
     camera::CameraSystem cameras;   ///< virtual cameras and brains; places the view after LateUpdate
     physics::PhysicsWorld physics;  ///< rigid bodies and trigger contacts; steps at the fixed step
+    /// The canvas's shape: set from the output size at start and whenever the window changes shape.
+    Screen screen;
 
     Clock& clock() { return *clock_; }
     /// The virtual clock of a headless engine (nullptr when windowed).

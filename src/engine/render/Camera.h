@@ -8,6 +8,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/Screen.h"
+
 #include "engine/render/Color.h"
 #include "engine/scene/Component.h"
 
@@ -24,6 +26,9 @@ struct CameraView {
 
     glm::vec3 position{0.0f, 0.0f, -10.0f};  ///< world position of the camera
     float tanHalfFov = 0.57735f;             ///< tan(fieldOfView / 2)
+    /// The canvas the view is drawn on. The lens spans the base height, 1920 units, whatever the
+    /// canvas's shape: a taller canvas shows more of the world above and below, not a bigger one.
+    Screen canvas;
 
     /// Distance from the camera to the plane z = 0 (at least kMinDepth).
     float Distance() const;

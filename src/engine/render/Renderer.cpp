@@ -33,7 +33,6 @@ namespace engine::render {
 namespace {
 
 constexpr std::int64_t kSweepEvery = 120;  // frames between releases of unused textures
-constexpr float kRefH = Letterbox::kReferenceHeight;
 constexpr float kMinAlpha = 1.0f / 512.0f;  // fainter than one step of 8-bit alpha
 constexpr int kMaxLineStations = 4096;      // a tiny tile length must not flood the frame
 
@@ -263,8 +262,8 @@ struct Renderer::Impl {
         auto px = [](float v) { return ClampToInt(std::round(v), -kFar, kFar); };
         const int x0 = px(box.offsetX + r.x * box.scale);
         const int x1 = px(box.offsetX + (r.x + r.w) * box.scale);
-        const int y0 = px(box.offsetY + (kRefH - (r.y + r.h)) * box.scale);
-        const int y1 = px(box.offsetY + (kRefH - r.y) * box.scale);
+        const int y0 = px(box.offsetY + (box.canvas.height - (r.y + r.h)) * box.scale);
+        const int y1 = px(box.offsetY + (box.canvas.height - r.y) * box.scale);
         return SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     }
 
@@ -767,7 +766,7 @@ struct Renderer::Impl {
         SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
         SDL_RenderClear(sdl);
 
-        viewport = RefRectToPx(ui::RectTransform::kCanvasRect);
+        viewport = RefRectToPx(ui::RectTransform::CanvasRect(box.canvas));
         clip = SDL_Rect{-1, -1, -1, -1};
         SetClip(viewport);
         const Camera* camera = Camera::FindActive(scene);
@@ -777,6 +776,7 @@ struct Renderer::Impl {
         SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
         if (camera) {
             view = camera->View();
+            view.canvas = box.canvas;  // drawn on this output's canvas
             DrawWorld(scene);
         }
         DrawUi(scene);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
 
@@ -15,12 +16,13 @@ RectTransform* RectTransform::ParentRectTransform() const {
 
 void RectTransform::Place(Rect& rect, Mapping& mapping) const {
     const RectTransform* parent = ParentRectTransform();
-    Rect parentRect = kCanvasRect;
+    const Rect canvas = CanvasRect(engine().screen);
+    Rect parentRect = canvas;
     if (parent) {
         parent->Place(parentRect, mapping);
     } else if (gameObject()->GetComponent<Canvas>()) {
-        // The canvas itself always covers the whole reference canvas, whatever its anchors say.
-        rect = kCanvasRect;
+        // The canvas itself always covers the whole canvas, whatever its anchors say.
+        rect = canvas;
         mapping = Mapping{};
         return;
     } else {
@@ -64,7 +66,7 @@ glm::vec2 RectTransform::ScreenScale() const {
 
 glm::vec2 RectTransform::ParentSize() const {
     const RectTransform* parent = ParentRectTransform();
-    return parent ? parent->Size() : kCanvasRect.size();
+    return parent ? parent->Size() : CanvasRect(engine().screen).size();
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {

@@ -15,6 +15,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/Screen.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/Rect.h"
 
@@ -24,8 +25,10 @@ class RectTransform : public Cloneable<RectTransform> {
 public:
     static constexpr float kReferenceWidth = 1080.0f;
     static constexpr float kReferenceHeight = 1920.0f;
-    /// The whole reference canvas: what a root Canvas covers.
+    /// The reference canvas at its base 9:16 shape.
     static constexpr Rect kCanvasRect{0.0f, 0.0f, kReferenceWidth, kReferenceHeight};
+    /// The canvas of `screen`: what a root Canvas covers.
+    static Rect CanvasRect(const Screen& screen) { return Rect{0.0f, 0.0f, screen.width, screen.height}; }
 
     const char* TypeName() const override { return "RectTransform"; }
 

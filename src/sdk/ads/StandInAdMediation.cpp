@@ -653,9 +653,11 @@ void StandInAdMediation::EnsureOverlay() {
     anchor->owner = this;
 
     // The backdrop takes every touch, so nothing reaches the game while the ad is up.
-    GameObject* backdrop =
-        RectObject(scene, "AdBackdrop", root, {0.5f, 0.5f}, {0, 0},
-                   {ui::RectTransform::kReferenceWidth, ui::RectTransform::kReferenceHeight});
+    GameObject* backdrop = RectObject(scene, "AdBackdrop", root, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    if (auto* rt = backdrop->GetComponent<ui::RectTransform>()) {
+        rt->anchorMin = {0, 0};  // the whole canvas, whatever its shape
+        rt->anchorMax = {1, 1};
+    }
     auto* back = backdrop->AddComponent<ui::Image>();
     back->color = Rgba(0x0B1622F2);
 
