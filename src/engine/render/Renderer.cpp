@@ -104,6 +104,8 @@ struct Renderer::Impl {
         int capW = 0, capH = 0;  ///< texture size
         int w = 0, h = 0;        ///< text size inside it
         std::int64_t lastUsed = 0;
+        ui::Rect drawn;      ///< where the block last went, reference units (UI texts only)
+        float drawnFit = 1;  ///< the shrink-to-fit factor it went there with
     };
     std::unordered_map<const void*, TextEntry> texts;  ///< key: the Text or WorldText component
     Picture textScratch{"text", 0, 0};
@@ -278,6 +280,11 @@ struct Renderer::Impl {
     /// The texture of a text, rasterised again only when something that shapes it changed.
     /// nullptr when there is nothing to draw.
     TextEntry* TextFor(const void* key, const TextRasterizer::Request& req) {
+        // A text that will not be drawn this time must not keep last frame's place.
+        if (auto found = texts.find(key); found != texts.end()) {
+            found->second.drawn = ui::Rect{};
+            found->second.drawnFit = 1.0f;
+        }
         TextEntry& e = texts[key];
         e.lastUsed = frame;
         const std::uint32_t rgb = PackRGBA(Color(glm::vec3(req.baseColor), 1.0f));
@@ -722,16 +729,23 @@ struct Renderer::Impl {
         req.wrapWidth = text.wrap ? ClampToInt(std::floor(rt.Size().x * box.scale), 1, 1 << 20) : 0;
         req.alignX = fraction.x;
         req.lineSpacing = text.lineSpacing;
-        const TextEntry* e = TextFor(&text, req);
+        TextEntry* e = TextFor(&text, req);
         if (!e) return;
 
         // The block is laid out at the canvas scale; the object's own scale stretches the texture.
         const ui::Rect r = rt.ScreenRect();
         const glm::vec2 s = rt.ScreenScale();
         const float k = static_cast<float>(req.pixels) / static_cast<float>(std::max(pixels, 1));
-        const glm::vec2 blockRef =
-            glm::vec2(static_cast<float>(e->w), static_cast<float>(e->h)) / box.scale * s / k;
+        glm::vec2 blockRef = glm::vec2(static_cast<float>(e->w), static_cast<float>(e->h)) / box.scale * s / k;
+        if (text.shrinkToFit) {
+            // Scaling the block down keeps one rasterisation per text change; the texture is
+            // sharp enough at any size it shrinks to.
+            const float fit = std::min({1.0f, r.w / std::max(blockRef.x, 1e-3f), r.h / std::max(blockRef.y, 1e-3f)});
+            blockRef *= std::max(fit, 0.0f);
+            e->drawnFit = std::max(fit, 0.0f);
+        }
         const glm::vec2 bottomLeft = r.min() + (r.size() - blockRef) * fraction;
+        e->drawn = ui::Rect{bottomLeft.x, bottomLeft.y, blockRef.x, blockRef.y};
         glm::vec2 topLeftPx = box.ReferenceToWindow({bottomLeft.x, bottomLeft.y + blockRef.y});
         const bool unscaled = std::fabs(s.x - 1.0f) < 1e-4f && std::fabs(s.y - 1.0f) < 1e-4f;
         if (unscaled) topLeftPx = glm::round(topLeftPx);  // texel-exact: crisp at any filtering
@@ -939,6 +953,14 @@ int Renderer::width() const {
 int Renderer::height() const {
     return impl_->outH;
 }
+bool Renderer::DrawnTextRect(const ui::Text& text, ui::Rect& out, float* fit) const {
+    const auto it = impl_->texts.find(&text);
+    if (it == impl_->texts.end() || it->second.lastUsed != impl_->frame || it->second.drawn.w <= 0.0f) return false;
+    out = it->second.drawn;
+    if (fit) *fit = it->second.drawnFit;
+    return true;
+}
+
 const Letterbox& Renderer::letterbox() const {
     return impl_->box;
 }

@@ -20,10 +20,14 @@
 #include <string>
 
 #include "engine/render/Letterbox.h"
+#include "engine/ui/Rect.h"
 
 namespace engine {
 class Log;
 class Scene;
+namespace ui {
+class Text;
+}
 }  // namespace engine
 
 namespace engine::render {
@@ -73,6 +77,10 @@ public:
     int width() const;
     int height() const;
     const Letterbox& letterbox() const;
+    /// Where the last frame drew `text`'s block, in reference units, and the shrink-to-fit factor
+    /// it was drawn with (1: its own size); false when it drew none (empty, transparent, hidden,
+    /// too small).
+    bool DrawnTextRect(const ui::Text& text, ui::Rect& out, float* fit = nullptr) const;
     RenderStats stats() const;
 
     /// The TrueType faces for regular and bold text (default: DejaVu Sans from fonts-dejavu-core).

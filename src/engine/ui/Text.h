@@ -25,6 +25,9 @@ public:
     bool bold = false;
     bool wrap = true;          ///< false: each line runs past the rect's width instead of wrapping
     float lineSpacing = 1.0f;  ///< multiplies the font's line height
+    /// True: a block larger than the rect is drawn scaled down to fit it (the font size is the
+    /// largest it is drawn at). For counters and labels whose text grows.
+    bool shrinkToFit = false;
 
     /// Keeps the string's storage, so a counter that changes every frame does not allocate.
     void SetText(std::string_view t) { text.assign(t); }

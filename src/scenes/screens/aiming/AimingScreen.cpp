@@ -76,9 +76,13 @@ AimingControls BuildAimingControls(UiBuilder& b, const Deck& deck, GameObject* c
 
     GameObject* bubble = b.Rect("UpgradeTextBox", group, {1, 1}, kPromptBubbleAt, kPromptBubbleSize);
     b.Image(bubble, &uiArt.bubble);
-    b.Label(b.Centred("Label", bubble, {0.5f * kPromptBubbleSize.x, kPromptTextHeight * kPromptBubbleSize.y},
-                      kPromptBubbleSize),
-            "Distance upgrade ready!", kPromptFontSize, p::kInk);
+    ui::Text* prompt =
+        b.Label(b.Centred("Label", bubble, {0.5f * kPromptBubbleSize.x, kPromptTextHeight * kPromptBubbleSize.y},
+                          kPromptTextSize),
+                "Distance upgrade ready!", kPromptFontSize, p::kInk);
+    // Two lines inside the bubble, never over the target card; smaller only if it must be.
+    prompt->wrap = true;
+    prompt->shrinkToFit = true;
     bubble->SetActive(false);
     aim.upgradeTextBox = bubble;
     GameObject* upgrade = b.Rect("GoUpgradeBtn", group, {1, 1}, kPromptButtonAt, kPromptButtonSize);

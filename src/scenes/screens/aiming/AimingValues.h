@@ -43,8 +43,10 @@ inline constexpr glm::vec2 kPromptBubbleAt{-40.0f, -190.0f};
 inline constexpr glm::vec2 kPromptBubbleSize{460.0f, 150.0f};
 inline constexpr float kPromptTextHeight = 0.55f;  ///< of the bubble, above its tail
 inline constexpr float kPromptFontSize = 40.0f;
+/// The prompt's text box: clear of the bubble's rounded ends and its tail.
+inline constexpr glm::vec2 kPromptTextSize{400.0f, 110.0f};
 inline constexpr glm::vec2 kPromptButtonAt{-40.0f, -350.0f};
-inline constexpr glm::vec2 kPromptButtonSize{320.0f, 120.0f};
+inline constexpr glm::vec2 kPromptButtonSize{340.0f, 150.0f};
 inline constexpr float kPromptButtonFontSize = 52.0f;
 
 }  // namespace scenes::aiming

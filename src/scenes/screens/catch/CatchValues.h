@@ -44,6 +44,6 @@ inline constexpr glm::vec2 kGetMoneyTextAt{0.0f, -10.0f};
 inline constexpr glm::vec2 kGetMoneyTextSize{640.0f, 130.0f};
 inline constexpr float kGetMoneyFontSize = 96.0f;
 inline constexpr glm::vec2 kGetMoneyOkAt{0.0f, 50.0f};
-inline constexpr glm::vec2 kGetMoneyOkSize{360.0f, 140.0f};
+inline constexpr glm::vec2 kGetMoneyOkSize{360.0f, 150.0f};
 
 }  // namespace scenes::catch_panel

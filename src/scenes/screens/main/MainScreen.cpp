@@ -50,6 +50,7 @@ MainScreen BuildMainScreen(UiBuilder& b, const art::ScenePictures& pics) {
     b.Image(b.Rect("CoinIcon", moneyPanel, {0, 0.5f}, kCoinAt, kCoinSize), &pics.coin);
     s.money = b.Label(b.Rect("MoneyText", moneyPanel, {1, 0.5f}, kMoneyTextAt, kMoneyTextSize), "0",
                       kMoneyFontSize, p::kWhite, ui::TextAnchor::MiddleRight);
+    s.money->shrinkToFit = true;  // up to 2,147,483,647 beside the coin
 
     s.settingButton = b.Rect("SettingButton", s.uiParents, {1, 1}, {-kMargin, -kMargin}, kRoundButtonSize);
     b.Button(s.settingButton, "SettingPanel.Open", b.Image(s.settingButton, &pics.panel, p::kBadge));
@@ -63,6 +64,7 @@ MainScreen BuildMainScreen(UiBuilder& b, const art::ScenePictures& pics) {
     GameObject* storePanel = b.Stretch("StorePanel", canvas);
     s.storeMoney = b.Label(b.Rect("StoreMoneyText", storePanel, {0.5f, 1}, kStoreMoneyAt, kStoreMoneySize),
                            "0", kMoneyFontSize, p::kWhite);
+    s.storeMoney->shrinkToFit = true;
     storePanel->SetActive(false);
     return s;
 }

@@ -21,9 +21,10 @@ inline constexpr glm::vec2 kMoneyTextSize{300.0f, 90.0f};
 inline constexpr float kMoneyFontSize = 60.0f;
 
 // The settings button at the top right.
-inline constexpr glm::vec2 kRoundButtonSize{128.0f, 128.0f};  ///< above 48 dp on any phone
+/// 48 dp on a 360 dp wide phone, the narrowest the game ships on, is 144 reference units.
+inline constexpr glm::vec2 kRoundButtonSize{144.0f, 144.0f};
 inline constexpr glm::vec2 kGearAt{0.0f, 4.0f};
-inline constexpr glm::vec2 kGearSize{86.0f, 86.0f};
+inline constexpr glm::vec2 kGearSize{96.0f, 96.0f};
 
 // The distance meter at the top centre.
 inline constexpr float kMeterBelowMargin = 20.0f;
