@@ -121,6 +121,10 @@ bool App::SetUp() {
 
     // The canvas takes the shape of the window or the screenshot from the first frame on.
     e.screen = engine::Screen::ForOutput(options_.width, options_.height);
+    // A phone reports its safe area; here the settings stand in for it (the window counts as 1 px/dp).
+    e.screen.SetSafeInsetsDp(static_cast<float>(e.settings.GetNumber("screen.safeAreaTopDp", 0.0)),
+                             static_cast<float>(e.settings.GetNumber("screen.safeAreaBottomDp", 0.0)),
+                             options_.width);
     sdk_ = StartDeviceServices(e, dataDir, options_.headless);
     // A maintainer's edit of the device's store: integers stay integers, anything else is text.
     for (const auto& [key, value] : options_.prefs) {
@@ -285,7 +289,13 @@ void App::RunOneFrame() {
     renderer_->Render(*e.scene());
     renderer_->Present();
     // A window given a new shape lays out on the new canvas from the next frame on.
-    e.screen = renderer_->letterbox().canvas;
+    const engine::Screen shape = renderer_->letterbox().canvas;
+    if (shape.width != e.screen.width || shape.height != e.screen.height) {
+        const float top = e.screen.safeTop / e.screen.width, bottom = e.screen.safeBottom / e.screen.width;
+        e.screen = shape;
+        e.screen.safeTop = top * shape.width;  // the insets keep their size on the screen
+        e.screen.safeBottom = bottom * shape.width;
+    }
     // Pace to the target frame rate when the display does not (no vsync under a virtual display).
     const double frameBudget = 1.0 / std::max(1, e.time.targetFrameRate);
     const double spent = e.clock().Now() - now;

@@ -172,7 +172,7 @@ const std::set<std::string>& NoHandListedReferences() {
         "RectTransform", "Image", "Text", "Canvas", "CanvasGroup", "ContentSizeFitter", "RectMask2D",
         "VerticalLayoutGroup", "HorizontalLayoutGroup", "GridLayoutGroup", "AudioSource", "Rigidbody",
         "CircleCollider", "BoxCollider", "CapsuleCollider", "SpriteRenderer", "LineRenderer", "WorldText",
-        "Camera", "CameraBrain", "RopeSolver",
+        "Camera", "CameraBrain", "RopeSolver", "SafeArea",
         // starts the daily access package; holds no reference to an object
         "RollcallStarter",
         // the analytics reporter: its one pointer is to the ad-mediation SDK, not to an object

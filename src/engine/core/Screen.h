@@ -17,6 +17,10 @@ struct Screen {
 
     float width = kReferenceWidth;    ///< canvas width in reference units
     float height = kReferenceHeight;  ///< canvas height in reference units
+    /// The safe area's insets in reference units: a notch or cut-out at the top, a gesture bar at
+    /// the bottom. The UI that carries engine::ui::SafeArea keeps clear of them.
+    float safeTop = 0.0f;
+    float safeBottom = 0.0f;
 
     /// The canvas for an output of `pixelsWide` x `pixelsHigh` (sizes below 1 count as 1).
     static Screen ForOutput(int pixelsWide, int pixelsHigh) {
@@ -29,6 +33,14 @@ struct Screen {
         else
             s.width = kReferenceHeight / aspect;
         return s;
+    }
+
+    /// Insets given in dp (as a phone reports them) on an output `pixelsWide` pixels across at
+    /// `pixelsPerDp`.
+    void SetSafeInsetsDp(float topDp, float bottomDp, int pixelsWide, float pixelsPerDp = 1.0f) {
+        const float unitsPerDp = width * std::max(pixelsPerDp, 1e-3f) / static_cast<float>(std::max(pixelsWide, 1));
+        safeTop = std::max(topDp, 0.0f) * unitsPerDp;
+        safeBottom = std::max(bottomDp, 0.0f) * unitsPerDp;
     }
 
     bool operator==(const Screen&) const = default;

@@ -5,6 +5,7 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/rope/Rope.h"
 #include "engine/rope/RopeCursor.h"
+#include "engine/ui/SafeArea.h"
 #include "game/hunting/Controller.h"
 #include "game/hunting/Harpoon.h"
 #include "scenes/Palette.h"
@@ -45,6 +46,7 @@ AimingControls BuildAimingControls(UiBuilder& b, const Deck& deck, GameObject* c
     aim.aimArea = aimArea;
 
     GameObject* throwParents = b.Stretch("ThrowParents", canvas);
+    throwParents->AddComponent<ui::SafeArea>();  // the pad stays under the hint of the main interface
     placeBelowUi(throwParents);
     GameObject* pad = b.Centred("AimPad", throwParents, kPadCentre, kPadSize);
     b.Image(pad, &uiArt.padBase);

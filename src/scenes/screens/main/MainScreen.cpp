@@ -2,6 +2,7 @@
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SafeArea.h"
 #include "game/progress/UiManager.h"
 #include "scenes/Palette.h"
 #include "scenes/UiBuilder.h"
@@ -45,6 +46,7 @@ MainScreen BuildMainScreen(UiBuilder& b, const art::ScenePictures& pics) {
     b.Image(s.movePanel, nullptr, p::kClear, true);
 
     s.uiParents = b.Stretch("UIParents", canvas);
+    s.uiParents->AddComponent<ui::SafeArea>();  // the badges clear a notch; the sea fills behind it
     GameObject* moneyPanel = b.Rect("MoneyPanel", s.uiParents, {0, 1}, {kMargin, -kMargin}, kMoneyPanelSize);
     b.Image(moneyPanel, &pics.panel, p::kBadge);
     b.Image(b.Rect("CoinIcon", moneyPanel, {0, 0.5f}, kCoinAt, kCoinSize), &pics.coin);
