@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/animation/Animator.h"
+#include "engine/camera/CameraBrain.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/LineRenderer.h"
@@ -214,12 +215,26 @@ void Controller::Cancel() {
 }
 
 void Controller::CancelDone() {
+    if (CameraManager* cams = Cameras()) cams->ActiveIdleCamera();
+    phase_ = Phase::Idle;
+    // Shown at once, the target card swept over the fisher while the camera was still on its way
+    // back; the interface waits for the camera instead.
+    StopRoutine(interfaceBack_);
+    interfaceBack_ = StartRoutine(InterfaceBackAfterCamera());
+}
+
+engine::Routine Controller::InterfaceBackAfterCamera() {
+    co_await engine::WaitFrame{};  // the brains take up the idle camera in this frame's camera step
+    co_await engine::WaitUntil{[this] {
+        for (const engine::camera::CameraBrain* brain : engine().cameras.brains())
+            if (brain->IsBlending()) return false;
+        return true;
+    }};
+    if (phase_ != Phase::Idle) co_return;  // a new aim began meanwhile and keeps the screen clear
     if (UiManager* ui = Ui()) {
         ui->UIALLON();
         ui->MovePanelON();
     }
-    if (CameraManager* cams = Cameras()) cams->ActiveIdleCamera();
-    phase_ = Phase::Idle;
 }
 
 void Controller::Shot() {

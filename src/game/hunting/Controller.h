@@ -136,6 +136,8 @@ public:
 
 private:
     engine::Routine Power();
+    /// After a cancel: the interface comes back once the camera has settled on the idle view.
+    engine::Routine InterfaceBackAfterCamera();
     void GuideLineSetting();
     void SetGuideFarPoint(float along);
     /// A release with the finger at `finger` (reference units) fires when it is low enough; shows it.
@@ -160,6 +162,7 @@ private:
     Phase phase_ = Phase::Idle;
     bool gestureAccepted_ = false;  ///< the current touch went down on an accepted touch down
     engine::RoutineHandle powerRoutine_;
+    engine::RoutineHandle interfaceBack_;
     int returnPending_ = 0;                 ///< tweens of the return to rest still running
     Return returnFor_ = Return::Retrieval;  ///< what runs when the return ends
 };
