@@ -25,6 +25,7 @@
 #include "scenes/screens/catch/CatchScreen.h"
 #include "scenes/screens/deck/DeckScreen.h"
 #include "scenes/screens/main/MainScreen.h"
+#include "scenes/screens/sea/SeaEffects.h"
 #include "scenes/screens/sea/SeaScreen.h"
 #include "scenes/screens/sea/SeaValues.h"
 #include "scenes/screens/settings/SettingsScreen.h"
@@ -159,6 +160,7 @@ bool BuildGameScene(engine::Engine& e, const SceneOptions& options) {
     SeaOptions seaOptions;
     seaOptions.assetDir = options.assetDir;
     const Sea sea = BuildSea(scene, *catalogue, seaOptions);
+    if (sea.particles) BuildSeaEffects(b, *sea.particles);
 
     // The boat-and-player object: the screens and the meter read its position.
     GameObject* player = scene.CreateObject("Player");

@@ -52,6 +52,7 @@
 #include "game/progress/Player.h"
 #include "game/progress/StoreManager.h"
 #include "game/progress/UiManager.h"
+#include "game/hunting/SparkBurst.h"
 #include "game/publisher/ads/AdsManager.h"
 #include "scenes/GameScene.h"
 
@@ -144,6 +145,7 @@ const Table& ReferenceFields() {
           ONE(OP, huntParticle), ONE(OP, targetParticle), ONE(OP, Lv2_bait), ONE(OP, Lv3_bait),
           ONE(OP, Lv4_bait), ONE(OP, Lv5_bait), MANY(OP, FishTemplates)}},
         {"AdsManager", {ONE(AdsManager, pannelLoading)}},
+        {"SparkBurst", {ONE(SparkBurst, flash), MANY(SparkBurst, pieces)}},
         {"SoundManager", {ONE(SoundManager, EffectAudioSource), ONE(SoundManager, BackGroundSource)}},
         {"Rope",
          {ONE(engine::rope::Rope, anchor), ONE(engine::rope::Rope, end), ONE(engine::rope::Rope, line),

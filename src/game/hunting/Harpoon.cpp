@@ -9,10 +9,12 @@
 #include "game/hub/GameManager.h"
 #include "game/hunting/CameraManager.h"
 #include "game/hunting/Controller.h"
+#include "game/hunting/SparkBurst.h"
 #include "game/progress/Player.h"
 
 void Harpoon::OnEnable() {
     DefaultPos = transform()->localPosition;
+    hasLastY_ = false;  // a harpoon just equipped has not crossed anything
 }
 
 void Harpoon::FishPosSetting() {
@@ -29,6 +31,20 @@ void Harpoon::FishPosSetting() {
         glm::vec3& p = f->transform()->localPosition;
         p = glm::vec3(p.x, slot->localPosition.y, 0.0f);
     }
+}
+
+void Harpoon::LateUpdate() {
+    const glm::vec3 p = transform()->position();
+    const bool crossed = hasLastY_ && (lastY_ > kWaterLine) != (p.y > kWaterLine);
+    lastY_ = p.y;
+    hasLastY_ = true;
+    if (!crossed) return;
+    // A shot, not the harpoon settling back onto the boat after a cancel.
+    const GameManager* gm = GameManager::instance;
+    const Controller* controller = gm ? gm->controller : nullptr;
+    if (!controller || controller->IsIdle() || controller->phase() == Controller::Phase::Cancelling) return;
+    if (SparkBurst* splash = SparkBurst::Of(SparkBurst::Role::WaterSplash))
+        splash->Play(glm::vec3(p.x, kWaterLine, 0.0f));
 }
 
 void Harpoon::OnTriggerEnter(engine::Collider& other) {
@@ -52,6 +68,9 @@ void Harpoon::OnTriggerEnter(engine::Collider& other) {
     controller.EndHarpoon();
     controller.StopHarpoon();
     if (gm->cameraManager) gm->cameraManager->ShotCameraShake(kShieldShakePower, kShieldShakeSeconds);
+    // A hit a player feels as well as sees: sparks where it glanced off, a medium knock in the hand.
+    if (SparkBurst* sparks = SparkBurst::Of(SparkBurst::Role::ShieldHit)) sparks->Play(transform()->position());
+    gm->Haptic(1);
 }
 
 void Harpoon::Fields(engine::FieldVisitor& v) {

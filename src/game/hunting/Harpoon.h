@@ -56,10 +56,17 @@ public:
     const char* TypeName() const override { return "Harpoon"; }
     void Fields(engine::FieldVisitor& v) override;
 
+    /// The sea's surface, world y: crossing it on a shot splashes.
+    static constexpr float kWaterLine = 0.0f;
+
 protected:
     void OnEnable() override;
+    /// Splashes where the harpoon crosses the surface on a shot, down into it and back out.
+    void LateUpdate() override;
 
 private:
+    float lastY_ = 0.0f;
+    bool hasLastY_ = false;
     int shieldHits_ = 0;
     int fishPassedThrough_ = 0;
 };

@@ -257,6 +257,7 @@ Sea BuildSea(engine::Scene& scene, const FishData& catalogue, const SeaOptions& 
         MakeParticleTemplate(b, templates, "TargetParticle", particles.goldBurst, kTargetBurstSpin);
 
     // The water surface: a static trigger along y = 0 over the whole sea.
+    sea.particles = &particles;
     sea.surface = scene.CreateObject("SurfaceTrigger");
     sea.surface->tag = "SURFACE";
     sea.surface->transform()->localPosition = glm::vec3(0.5f * (kSeaLeft + kSeaRight), 0.0f, 0.0f);

@@ -58,6 +58,7 @@ struct Sea {
     engine::GameObject* opParents = nullptr;    ///< parent of idle pooled objects
     engine::GameObject* fishParents = nullptr;  ///< parent of handed-out ones
     engine::GameObject* surface = nullptr;      ///< the "SURFACE" trigger
+    const art::ParticleArt* particles = nullptr;  ///< the effects' pictures; owned by the scene
     /// The species templates by species number (inactive; Fish_lv1_001 ... Fish_lv6_001).
     std::array<engine::GameObject*, FishData::kSpeciesCount> fishTemplates{};
     /// The species pictures and shapes by species number (the catch panel's and the fish book's

@@ -66,6 +66,20 @@ inline constexpr int kShieldOrder = 21;
 inline constexpr int kBaitOrder = 24;
 inline constexpr int kParticleOrder = 30;
 
+// The shot's bursts (world units, real seconds): sparks off a shield, a splash at the surface.
+inline constexpr int kShieldSparkCount = 8;
+inline constexpr float kShieldSparkSeconds = 0.4f;
+inline constexpr float kShieldFlashSize = 2.2f;
+inline constexpr float kShieldSparkSize = 0.45f;
+inline constexpr float kShieldSparkReach = 1.6f;
+/// Over the hull (order 10) and the fisher, which the harpoon leaves right beside, under the rope.
+inline constexpr int kSplashOrder = 16;
+inline constexpr int kSplashDropletCount = 7;
+inline constexpr float kSplashSeconds = 0.6f;
+inline constexpr float kSplashRingSize = 2.4f;
+inline constexpr float kSplashDropletSize = 0.3f;
+inline constexpr float kSplashDropletReach = 1.5f;
+
 // Contact filtering. Fish and shields never react to one another, and a crowded band would
 // otherwise report thousands of fish-on-fish overlaps a second that nobody reads.
 inline constexpr std::uint16_t kFishCategory = 0x0002;
