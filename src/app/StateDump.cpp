@@ -13,6 +13,7 @@
 #include "game/hunting/CameraManager.h"
 #include "game/hunting/Fish.h"
 #include "game/publisher/ads/AdsManager.h"
+#include "game/publisher/crosspromo/CPButton.h"
 #include "sdk/Services.h"
 
 namespace app {
@@ -117,6 +118,13 @@ nlohmann::json BuildState(engine::Engine& engine) {
     }
     if (const AdsManager* ads = AdsManager::instance; ads && ads->boundEngine() == &engine)
         s["ads"] = ads->ToJson();
+    // The first cross-promotion button of the scene (the main screen's), live or removed.
+    if (const engine::Scene* scene = engine.scene())
+        for (const engine::Component* c : scene->components())
+            if (const auto* cp = dynamic_cast<const Brinecove::CPButton*>(c)) {
+                s["crossPromo"] = cp->ToJson();
+                break;
+            }
     return s;
 }
 

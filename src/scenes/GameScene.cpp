@@ -22,6 +22,7 @@
 #include "scenes/screens/aiming/AimingScreen.h"
 #include "scenes/screens/catch/CatchScreen.h"
 #include "scenes/screens/deck/DeckScreen.h"
+#include "scenes/screens/main/CrossPromoButton.h"
 #include "scenes/screens/main/MainScreen.h"
 #include "scenes/screens/sea/SeaScreen.h"
 #include "scenes/screens/sea/SeaValues.h"
@@ -169,6 +170,8 @@ bool BuildGameScene(engine::Engine& e, const SceneOptions& options) {
     uiManager->StoreMoneyText = main.storeMoney;
     uiManager->currentMeterText = main.meter;
     SettingManager* settingManager = AddSettingManager(managers, settings, main.settingButton);
+    BuildCrossPromoButton(b, main, pics, options.assetDir,
+                          options.clipDir.empty() ? std::string(SALTLINE_CLIP_DIR) : options.clipDir);
 
     // The panels go over the main screen. After the sea: its bait templates get their behaviour
     // here, before the pool copies them; before the deck: the fisher stands on the boat shown.
