@@ -39,7 +39,7 @@ void VideoPlayer::Failed(const std::string& why) {
     playing_ = false;
     failed_ = true;
     decoder_->Close();
-    openClip_ = nullptr;
+    openPath_.clear();
     if (!clip_ || reportedPath_ == clip_->path) return;
     reportedPath_ = clip_->path;
     if (gameObject())
@@ -47,16 +47,16 @@ void VideoPlayer::Failed(const std::string& why) {
 }
 
 bool VideoPlayer::Open() {
-    if (openClip_ == clip_ && decoder_->isOpen()) {
+    if (decoder_->isOpen() && openPath_ == clip_->path) {
         decoder_->Rewind();
         return true;
     }
-    openClip_ = nullptr;
+    openPath_.clear();
     if (!decoder_->Open(clip_->path)) {
         Failed(decoder_->error());
         return false;
     }
-    openClip_ = clip_;
+    openPath_ = clip_->path;
     return true;
 }
 

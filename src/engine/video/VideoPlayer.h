@@ -66,7 +66,7 @@ private:
 
     const VideoClip* clip_ = nullptr;
     std::unique_ptr<TheoraDecoder> decoder_;
-    const VideoClip* openClip_ = nullptr;  ///< the clip the decoder holds
+    std::string openPath_;  ///< the file the decoder holds (clips sharing a file share it)
     render::Picture texture_;
     bool playing_ = false;
     bool failed_ = false;
