@@ -16,10 +16,6 @@ constexpr std::size_t kFeedChunk = 4096;
 /// Theora has exactly three header packets (identification, comment, setup).
 constexpr int kTheoraHeaders = 3;
 
-std::uint8_t Clamp8(int v) {
-    return static_cast<std::uint8_t>(std::clamp(v, 0, 255));
-}
-
 }  // namespace
 
 struct TheoraDecoder::Ogg {
@@ -181,6 +177,7 @@ bool TheoraDecoder::Start() {
     if (!o.decoder) return Fail("has headers the decoder refuses");
     width_ = static_cast<int>(info.pic_width);
     height_ = static_cast<int>(info.pic_height);
+    chromaTerms_.assign(static_cast<std::size_t>(width_) * 3, 0);
     open_ = true;
     return true;
 }
@@ -261,22 +258,37 @@ void TheoraDecoder::Convert(render::Picture& out) {
         return;
     if (out.width() != width_ || out.height() != height_) out.Resize(width_, height_);
     std::uint32_t* dst = out.mutablePixels().data();
+    // The chroma terms of a row are spread to every pixel once (twice per two rows at 4:2:0), so the
+    // loop over the pixels is plain arithmetic on neighbouring values that the compiler vectorises.
+    int* rTerm = chromaTerms_.data();
+    int* gTerm = rTerm + width_;
+    int* bTerm = gTerm + width_;
+    std::ptrdiff_t termsRow = -1;
     for (int y = 0; y < height_; ++y) {
+        const std::ptrdiff_t cy = (py + y) >> ydec;
+        if (cy != termsRow) {
+            termsRow = cy;
+            const unsigned char* cbRow = planes[1].data + cy * planes[1].stride;
+            const unsigned char* crRow = planes[2].data + cy * planes[2].stride;
+            for (int x = 0; x < width_; ++x) {
+                const int cx = (px + x) >> xdec;
+                const int d = cbRow[cx] - 128;
+                const int e = crRow[cx] - 128;
+                rTerm[x] = 409 * e + 128;
+                gTerm[x] = -100 * d - 208 * e + 128;
+                bTerm[x] = 516 * d + 128;
+            }
+        }
         const unsigned char* yRow =
             planes[0].data + static_cast<std::ptrdiff_t>(py + y) * planes[0].stride + px;
-        const std::ptrdiff_t cy = (py + y) >> ydec;
-        const unsigned char* cbRow = planes[1].data + cy * planes[1].stride;
-        const unsigned char* crRow = planes[2].data + cy * planes[2].stride;
         for (int x = 0; x < width_; ++x) {
-            const int cx = (px + x) >> xdec;
             const int c = 298 * (yRow[x] - 16);
-            const int d = cbRow[cx] - 128;
-            const int e = crRow[cx] - 128;
-            const std::uint32_t r = Clamp8((c + 409 * e + 128) >> 8);
-            const std::uint32_t g = Clamp8((c - 100 * d - 208 * e + 128) >> 8);
-            const std::uint32_t b = Clamp8((c + 516 * d + 128) >> 8);
-            *dst++ = (r << 24) | (g << 16) | (b << 8) | 0xFFu;
+            const auto r = static_cast<std::uint32_t>(std::clamp((c + rTerm[x]) >> 8, 0, 255));
+            const auto g = static_cast<std::uint32_t>(std::clamp((c + gTerm[x]) >> 8, 0, 255));
+            const auto b = static_cast<std::uint32_t>(std::clamp((c + bTerm[x]) >> 8, 0, 255));
+            dst[x] = (r << 24) | (g << 16) | (b << 8) | 0xFFu;
         }
+        dst += width_;
     }
     out.MarkChanged();
 }

@@ -77,6 +77,7 @@ private:
     int frames_ = 0;
     int headerPackets_ = 0;  ///< packets of the Theora stream that are headers (skipped on Rewind)
     int badPackets_ = 0;
+    std::vector<int> chromaTerms_;  ///< one row's red, green and blue chroma terms, per pixel
 };
 
 }  // namespace engine::video
