@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <vector>
 
+#include <ogg/ogg.h>
 #include "engine/TestAllocations.h"
+
 #include "engine/core/Engine.h"
 #include "engine/video/TheoraDecoder.h"
 #include "engine/video/VideoPlayer.h"
@@ -55,6 +60,42 @@ void ExpectNear(std::uint32_t got, int r, int g, int b, int tolerance, const cha
     EXPECT_NEAR(Channel(got, 2), b, tolerance) << what;
 }
 
+/// Where the frames start: the third page (the writer puts the identification header alone on the
+/// first page, the comment and setup headers on the second).
+std::size_t FramesAt(const std::vector<std::uint8_t>& clip) {
+    for (std::size_t page = 0, i = 0; i + 4 <= clip.size(); ++i)
+        if (std::equal(clip.begin() + static_cast<long>(i), clip.begin() + static_cast<long>(i) + 4,
+                       "OggS") &&
+            ++page == 3)
+            return i;
+    return 0;
+}
+
+/// The pages of a made-up second stream: its first page (begin of stream) and one later page.
+std::pair<std::vector<std::uint8_t>, std::vector<std::uint8_t>> OtherStreamPages() {
+    ogg_stream_state os;
+    ogg_stream_init(&os, 4242);
+    auto page = [&](const char* text, bool bos) {
+        std::vector<std::uint8_t> body(text, text + std::strlen(text));
+        ogg_packet p{};
+        p.packet = body.data();
+        p.bytes = static_cast<long>(body.size());
+        p.b_o_s = bos ? 1 : 0;
+        ogg_stream_packetin(&os, &p);
+        ogg_page pg;
+        std::vector<std::uint8_t> out;
+        while (ogg_stream_flush(&os, &pg)) {
+            out.insert(out.end(), pg.header, pg.header + pg.header_len);
+            out.insert(out.end(), pg.body, pg.body + pg.body_len);
+        }
+        return out;
+    };
+    auto first = page("\x01vorbis, as a clip's sound would be", true);
+    auto later = page("more of the sound", false);
+    ogg_stream_clear(&os);
+    return {first, later};
+}
+
 TEST(TheoraDecoder, DecodesEveryFrameOfARealClipWithItsPixels) {
     TheoraDecoder d;
     ASSERT_TRUE(d.Open(KnownClip())) << d.error();
@@ -94,14 +135,7 @@ TEST(TheoraDecoder, RewindPlaysTheClipAgainWithoutAllocating) {
 
 TEST(TheoraDecoder, DamagedFilesEndInAnErrorOrFewerFramesNeverACrash) {
     const std::vector<std::uint8_t> good = Bytes(KnownClip());
-    // The frames start on the third page: the writer puts the identification header alone on the
-    // first, the comment and setup headers on the second.
-    std::size_t framesAt = 0;
-    for (int page = 0, i = 0; i + 4 <= static_cast<int>(good.size()); ++i)
-        if (good[i] == 'O' && good[i + 1] == 'g' && good[i + 2] == 'g' && good[i + 3] == 'S' && ++page == 3) {
-            framesAt = static_cast<std::size_t>(i);
-            break;
-        }
+    const std::size_t framesAt = FramesAt(good);
     ASSERT_GT(framesAt, 200u);
     ASSERT_LT(framesAt + 100, good.size());
     struct Case {
@@ -147,6 +181,23 @@ TEST(TheoraDecoder, DamagedFilesEndInAnErrorOrFewerFramesNeverACrash) {
         d.Rewind();
         EXPECT_LE(DecodeAll(d, out), kFrames) << c.name;
     }
+}
+
+TEST(TheoraDecoder, SkipsOtherStreamsOfTheFile) {
+    // A clip with its sound beside it plays as a muted clip: every frame, nothing else.
+    const std::vector<std::uint8_t> good = Bytes(KnownClip());
+    const std::size_t framesAt = FramesAt(good);
+    ASSERT_GT(framesAt, 0u);
+    const auto [first, later] = OtherStreamPages();
+    std::vector<std::uint8_t> mixed = first;
+    mixed.insert(mixed.end(), good.begin(), good.begin() + static_cast<long>(framesAt));
+    mixed.insert(mixed.end(), later.begin(), later.end());
+    mixed.insert(mixed.end(), good.begin() + static_cast<long>(framesAt), good.end());
+    TheoraDecoder d;
+    ASSERT_TRUE(d.OpenBytes(mixed.data(), mixed.size())) << d.error();
+    Picture out;
+    EXPECT_EQ(DecodeAll(d, out), kFrames);
+    EXPECT_TRUE(d.error().empty()) << d.error();
 }
 
 TEST(TheoraDecoder, MissingOrEmptyFilesSaySo) {
