@@ -16,6 +16,21 @@ constexpr std::size_t kFeedChunk = 4096;
 /// Theora has exactly three header packets (identification, comment, setup).
 constexpr int kTheoraHeaders = 3;
 
+/// One row of pixels from its luma and its chroma terms. The pointers never overlap (the terms are
+/// the decoder's scratch, the output the picture's storage); saying so lets the loop vectorise,
+/// which int and uint32_t pointers, allowed to alias, would otherwise stop.
+void ConvertRow(const unsigned char* __restrict yRow, const int* __restrict rTerm,
+                const int* __restrict gTerm, const int* __restrict bTerm, std::uint32_t* __restrict dst,
+                int width) {
+    for (int x = 0; x < width; ++x) {
+        const int c = 298 * (yRow[x] - 16);
+        const auto r = static_cast<std::uint32_t>(std::clamp((c + rTerm[x]) >> 8, 0, 255));
+        const auto g = static_cast<std::uint32_t>(std::clamp((c + gTerm[x]) >> 8, 0, 255));
+        const auto b = static_cast<std::uint32_t>(std::clamp((c + bTerm[x]) >> 8, 0, 255));
+        dst[x] = (r << 24) | (g << 16) | (b << 8) | 0xFFu;
+    }
+}
+
 }  // namespace
 
 struct TheoraDecoder::Ogg {
@@ -281,13 +296,7 @@ void TheoraDecoder::Convert(render::Picture& out) {
         }
         const unsigned char* yRow =
             planes[0].data + static_cast<std::ptrdiff_t>(py + y) * planes[0].stride + px;
-        for (int x = 0; x < width_; ++x) {
-            const int c = 298 * (yRow[x] - 16);
-            const auto r = static_cast<std::uint32_t>(std::clamp((c + rTerm[x]) >> 8, 0, 255));
-            const auto g = static_cast<std::uint32_t>(std::clamp((c + gTerm[x]) >> 8, 0, 255));
-            const auto b = static_cast<std::uint32_t>(std::clamp((c + bTerm[x]) >> 8, 0, 255));
-            dst[x] = (r << 24) | (g << 16) | (b << 8) | 0xFFu;
-        }
+        ConvertRow(yRow, rTerm, gTerm, bTerm, dst, width_);
         dst += width_;
     }
     out.MarkChanged();
