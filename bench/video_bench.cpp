@@ -64,9 +64,11 @@ void DecodeFrames(benchmark::State& state, const std::string& path, bool convert
         benchmark::DoNotOptimize(out.pixels().data());
         ++frames;
     }
-    state.counters["pixels"] = decoder.width() * decoder.height();
+    // Read before the counters are filled in: their map allocates.
+    const long long allocations = bench::Allocations() - before;
     state.counters["allocs_per_frame"] =
-        static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames ? frames : 1);
+        static_cast<double>(allocations) / static_cast<double>(frames ? frames : 1);
+    state.counters["pixels"] = decoder.width() * decoder.height();
 }
 
 void BM_DecodeBuildClip(benchmark::State& state) {
