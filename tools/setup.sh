@@ -6,7 +6,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
   libglm-dev libtweeny-dev nlohmann-json3-dev libsqlite3-dev
   libcurl4-openssl-dev libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libbox2d-dev libcairo2-dev libcpp-httplib-dev
+  libbox2d-dev libcairo2-dev libcpp-httplib-dev libtheora-dev libogg-dev
   fonts-dejavu-core xvfb xauth
 )
 missing=()

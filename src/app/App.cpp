@@ -281,7 +281,7 @@ void App::RunOneFrame() {
         e.RunFrame(kHeadlessFrame);
         return;
     }
-    if (!pump_->Pump(e.events, renderer_.get())) quit_ = true;
+    if (!pump_->Pump(e.events, renderer_.get(), &e.platform)) quit_ = true;
     const double now = e.clock().Now();
     const double real = now - lastClock_;
     lastClock_ = now;

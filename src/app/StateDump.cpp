@@ -14,6 +14,7 @@
 #include "game/hunting/Fish.h"
 #include "game/publisher/ads/AdsManager.h"
 #include "game/publisher/ads/TimeInterstitialShower.h"
+#include "game/publisher/crosspromo/CPButton.h"
 #include "sdk/Services.h"
 
 namespace app {
@@ -121,6 +122,13 @@ nlohmann::json BuildState(engine::Engine& engine) {
     if (const TimeInterstitialShower* shower = TimeInterstitialShower::instance;
         shower && shower->boundEngine() == &engine && s.contains("ads"))
         s["ads"]["interstitialTimer"] = shower->ToJson();
+    // The first cross-promotion button of the scene (the main screen's), live or removed.
+    if (const engine::Scene* scene = engine.scene())
+        for (const engine::Component* c : scene->components())
+            if (const auto* cp = dynamic_cast<const Brinecove::CPButton*>(c)) {
+                s["crossPromo"] = cp->ToJson();
+                break;
+            }
     return s;
 }
 

@@ -24,6 +24,7 @@
 #include "scenes/screens/aiming/AimingScreen.h"
 #include "scenes/screens/catch/CatchScreen.h"
 #include "scenes/screens/deck/DeckScreen.h"
+#include "scenes/screens/main/CrossPromoButton.h"
 #include "scenes/screens/main/MainScreen.h"
 #include "scenes/screens/sea/SeaEffects.h"
 #include "scenes/screens/sea/SeaScreen.h"
@@ -179,6 +180,8 @@ bool BuildGameScene(engine::Engine& e, const SceneOptions& options) {
     uiManager->currentMeterText = main.meter;
     SettingManager* settingManager = AddSettingManager(managers, settings, main.settingButton);
     if (options.dev) BuildAdTestScreen(b, main.canvas, settings.box, managers, pics);
+    BuildCrossPromoButton(b, main, pics, options.assetDir,
+                          options.clipDir.empty() ? std::string(SALTLINE_CLIP_DIR) : options.clipDir);
 
     // The panels go over the main screen. After the sea: its bait templates get their behaviour
     // here, before the pool copies them; before the deck: the fisher stands on the boat shown.

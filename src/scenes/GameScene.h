@@ -13,6 +13,7 @@ namespace scenes {
 
 struct SceneOptions {
     std::string assetDir;  ///< where FishData.tsv and settings.json live
+    std::string clipDir;   ///< where the cross-promotion clips are (empty: where the build renders them)
     bool dev = false;      ///< developer shortcuts (free harpoons and money)
 };
 

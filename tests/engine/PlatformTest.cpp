@@ -214,3 +214,26 @@ TEST(PlatformAnswers, AdvertisingIdArrivesInPoll) {
 }
 
 }  // namespace
+
+TEST(PlatformFocus, ChangesReachEveryListenerOnceAndRemovalHolds) {
+    engine::Platform platform;
+    EXPECT_TRUE(platform.applicationFocused());
+    std::vector<std::string> heard;
+    int second = 0;
+    const int first = platform.AddFocusListener([&](bool f) {
+        heard.push_back(std::string("first ") + (f ? "on" : "off"));
+        // Taking the other listener away while the change is being told: it must not hear it.
+        if (!f) platform.RemoveFocusListener(second);
+    });
+    second = platform.AddFocusListener(
+        [&](bool f) { heard.push_back(std::string("second ") + (f ? "on" : "off")); });
+    platform.SetApplicationFocus(true);  // no change: nobody hears it
+    platform.SetApplicationFocus(false);
+    platform.SetApplicationFocus(false);
+    platform.SetApplicationFocus(true);
+    platform.RemoveFocusListener(first);
+    platform.RemoveFocusListener(12345);  // unknown: nothing happens
+    platform.SetApplicationFocus(false);
+    EXPECT_EQ(heard, (std::vector<std::string>{"first off", "first on"}));
+    EXPECT_FALSE(platform.applicationFocused());
+}

@@ -37,6 +37,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "engine/video/VideoPlayer.h"
 #include "game/core/GoogleSheetManager.h"
 #include "game/core/OP.h"
 #include "game/core/SettingManager.h"
@@ -54,6 +55,7 @@
 #include "game/progress/UiManager.h"
 #include "game/hunting/SparkBurst.h"
 #include "game/publisher/ads/AdsManager.h"
+#include "game/publisher/crosspromo/CPButton.h"
 #include "scenes/GameScene.h"
 
 namespace {
@@ -146,6 +148,7 @@ const Table& ReferenceFields() {
           ONE(OP, Lv4_bait), ONE(OP, Lv5_bait), MANY(OP, FishTemplates)}},
         {"AdsManager", {ONE(AdsManager, pannelLoading)}},
         {"SparkBurst", {ONE(SparkBurst, flash), MANY(SparkBurst, pieces)}},
+        {"CPButton", {ONE(Brinecove::CPButton, _vp), ONE(Brinecove::CPButton, screen)}},
         {"SoundManager", {ONE(SoundManager, EffectAudioSource), ONE(SoundManager, BackGroundSource)}},
         {"Rope",
          {ONE(engine::rope::Rope, anchor), ONE(engine::rope::Rope, end), ONE(engine::rope::Rope, line),
@@ -174,7 +177,9 @@ const std::set<std::string>& NoHandListedReferences() {
         "RectTransform", "Image", "Text", "Canvas", "CanvasGroup", "ContentSizeFitter", "RectMask2D",
         "VerticalLayoutGroup", "HorizontalLayoutGroup", "GridLayoutGroup", "AudioSource", "Rigidbody",
         "CircleCollider", "BoxCollider", "CapsuleCollider", "SpriteRenderer", "LineRenderer", "WorldText",
-        "Camera", "CameraBrain", "RopeSolver", "SafeArea",
+        "Camera", "CameraBrain", "RopeSolver", "SafeArea", "VideoPlayer",
+        // the cross-promotion button's fallback picture
+        "CrossPromoPictures",
         // starts the daily access package; holds no reference to an object
         "RollcallStarter",
         // the analytics reporter: its one pointer is to the ad-mediation SDK, not to an object

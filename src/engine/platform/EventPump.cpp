@@ -1,4 +1,5 @@
 #include "engine/platform/EventPump.h"
+#include "engine/platform/Platform.h"
 
 #include <SDL.h>
 
@@ -70,7 +71,7 @@ bool EventPump::Start(bool headless, std::string& error) {
     return true;
 }
 
-bool EventPump::Pump(ui::EventSystem& events, render::Renderer* renderer) {
+bool EventPump::Pump(ui::EventSystem& events, render::Renderer* renderer, Platform* platform) {
     SDL_Event ev;
     bool open = true;
     while (SDL_PollEvent(&ev)) {
@@ -80,6 +81,16 @@ bool EventPump::Pump(ui::EventSystem& events, render::Renderer* renderer) {
                 break;
             case SDL_WINDOWEVENT:
                 if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && renderer) renderer->OnWindowResized();
+                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && platform)
+                    platform->SetApplicationFocus(true);
+                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST && platform)
+                    platform->SetApplicationFocus(false);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                if (platform) platform->SetApplicationFocus(true);
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                if (platform) platform->SetApplicationFocus(false);
                 break;
             // The mouse acts as a finger.
             case SDL_MOUSEBUTTONDOWN:

@@ -7,6 +7,7 @@
 
 namespace engine {
 
+class Platform;
 namespace render {
 class Renderer;
 }
@@ -28,8 +29,9 @@ public:
 
     /// Moves every pending device event into `events` (pointer positions through `renderer`'s
     /// window mapping; a resize goes to `renderer`). Without a renderer, pointer events are
-    /// dropped. False once the window was asked to close.
-    bool Pump(ui::EventSystem& events, render::Renderer* renderer);
+    /// dropped. The window gaining or losing focus (a phone app coming to the front or going to the
+    /// background) goes to `platform` when one is given. False once the window was asked to close.
+    bool Pump(ui::EventSystem& events, render::Renderer* renderer, Platform* platform = nullptr);
 
     /// Sleeps the calling thread for `seconds` (nothing for zero or less).
     static void Sleep(double seconds);

@@ -1,5 +1,7 @@
 #include "engine/platform/Platform.h"
 
+#include <algorithm>
+
 #include <SDL.h>
 #include <openssl/rand.h>
 
@@ -100,6 +102,29 @@ void Platform::OpenURL(const std::string& url) {
     } else if (log_) {
         log_->Info("platform: opened " + url);
     }
+}
+
+void Platform::SetApplicationFocus(bool focused) {
+    if (focused == focused_) return;
+    focused_ = focused;
+    // A copy: a listener may remove itself (or another) while it hears the change. Focus changes
+    // a few times a session, so the copy costs nothing that matters.
+    const auto listeners = focusListeners_;
+    for (const auto& [id, listener] : listeners) {
+        const bool stillThere = std::any_of(focusListeners_.begin(), focusListeners_.end(),
+                                            [id = id](const auto& l) { return l.first == id; });
+        if (stillThere && listener) listener(focused);
+    }
+}
+
+int Platform::AddFocusListener(std::function<void(bool)> listener) {
+    const int id = nextFocusListener_++;
+    focusListeners_.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void Platform::RemoveFocusListener(int id) {
+    std::erase_if(focusListeners_, [id](const auto& l) { return l.first == id; });
 }
 
 void Platform::Haptic(HapticImpact impact) {

@@ -8,6 +8,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/platform/HapticBackend.h"
@@ -90,6 +91,17 @@ public:
     void SetAdvertisingIdAnswer(AdvertisingIdAnswer answer, AdvertisingId given = {});
     AdvertisingIdAnswer advertisingIdAnswer() const { return advertisingIdAnswer_; }
 
+    /// Whether the application has the player's attention: its window has focus, or on a phone it
+    /// is in front. True from the start.
+    bool applicationFocused() const { return focused_; }
+    /// The device layer reports a change of focus (a window event, the app sent to the background
+    /// and back); every focus listener hears it at once. The same state again is not a change.
+    void SetApplicationFocus(bool focused);
+    /// `listener(focused)` runs on every change of focus until removed. Returns its id.
+    int AddFocusListener(std::function<void(bool)> listener);
+    /// Removes a listener (an unknown id is a no-op); safe inside a focus callback.
+    void RemoveFocusListener(int id);
+
     /// [{"impact": "Light", "time": 1.5, "frame": 90}, ...] for the state dump.
     nlohmann::json HapticsJson() const;
     /// ["https://...", ...] for the state dump.
@@ -110,6 +122,9 @@ private:
     AdvertisingId givenAdvertisingId_;
     std::vector<std::function<void()>> answers_;    ///< arrived, to run in the next Poll
     std::vector<std::function<void()>> answering_;  ///< the batch running now
+    bool focused_ = true;
+    int nextFocusListener_ = 1;
+    std::vector<std::pair<int, std::function<void(bool)>>> focusListeners_;
 };
 
 }  // namespace engine

@@ -13,6 +13,14 @@ float Random::Range(float min, float max) {
     return static_cast<float>(min + (static_cast<double>(max) - min) * t);
 }
 
+Random Random::Stream(std::uint64_t salt) const {
+    // splitmix64 of the pair, so nearby salts and seeds still give unrelated sequences.
+    std::uint64_t z = seed_ + 0x9E3779B97F4A7C15ull * (salt + 1);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return Random(z ^ (z >> 31));
+}
+
 int Random::Range(int min, int max) {
     if (max <= min) return min;
     // The span can exceed INT_MAX (Range(INT_MIN, INT_MAX)), so draw it in 64 bits.

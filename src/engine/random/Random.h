@@ -9,8 +9,16 @@ namespace engine {
 
 class Random {
 public:
-    explicit Random(std::uint64_t seed = 1) : gen_(seed) {}
-    void Seed(std::uint64_t seed) { gen_.seed(seed); }
+    explicit Random(std::uint64_t seed = 1) : seed_(seed), gen_(seed) {}
+    void Seed(std::uint64_t seed) {
+        seed_ = seed;
+        gen_.seed(seed);
+    }
+
+    /// A separate source seeded from this one's seed and `salt`: as reproducible as this one, and
+    /// its draws leave this one's sequence alone. For a feature added later (the cross-promotion
+    /// pick) whose draws must not move every seeded run of the game that came before it.
+    Random Stream(std::uint64_t salt) const;
 
     /// A float in [min, max]: both ends can come out. Reversed bounds are swapped.
     float Range(float min, float max);
@@ -20,6 +28,7 @@ public:
     float Value() { return Range(0.0f, 1.0f); }
 
 private:
+    std::uint64_t seed_;
     std::mt19937_64 gen_;
 };
 

@@ -47,4 +47,19 @@ inline constexpr float kTargetLabelFontSize = 40.0f;
 inline constexpr glm::vec2 kTargetFishAt{0.0f, 14.0f};
 inline constexpr glm::vec2 kTargetFishSize{260.0f, 124.0f};
 
+// The cross-promotion button at the bottom left: over the corner of the boat-movement strip, below
+// the aiming area (which starts at 520), clear of the retrieve button at the bottom centre and of
+// the top row. The boat is driven from anywhere along the strip, so the corner costs it little.
+inline constexpr glm::vec2 kCrossPromoAt{kMargin, kMargin};
+inline constexpr glm::vec2 kCrossPromoSize{260.0f, 300.0f};
+/// The clip, square, at the top of the button.
+inline constexpr glm::vec2 kCrossPromoClipAt{0.0f, -20.0f};
+inline constexpr glm::vec2 kCrossPromoClipSize{200.0f, 200.0f};
+inline constexpr glm::vec2 kCrossPromoLabelAt{0.0f, 14.0f};
+inline constexpr glm::vec2 kCrossPromoLabelSize{256.0f, 52.0f};
+inline constexpr float kCrossPromoFontSize = 33.0f;
+inline constexpr const char* kCrossPromoLabel = "MORE GAMES";
+/// The fallback picture, pixels: shown when a clip cannot play.
+inline constexpr int kCrossPromoFallbackSide = 160;
+
 }  // namespace scenes::main_screen

@@ -1,0 +1,1 @@
+#error "Only the engine talks to libogg: use engine/video/VideoPlayer.h."

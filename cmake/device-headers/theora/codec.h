@@ -1,0 +1,1 @@
+#error "Only the engine talks to libtheora: use engine/video/VideoPlayer.h."
