@@ -53,6 +53,7 @@ void BuildCard(UiBuilder& b, BookManager& book, GameObject* bookPanel, const art
     book.informationFishNameText =
         b.Label(b.Rect("InformationFishNameText", card, {0.5f, 1}, kCardNameAt, kCardNameSize), "",
                 kCardNameFontSize, p::kInk);
+    book.informationFishNameText->wrap = true;
 
     book.informationStarList.clear();
     static const char* const kSlots[BookManager::kInformationStars] = {"CardStar1", "CardStar2", "CardStar3",

@@ -35,17 +35,18 @@ inline constexpr float kEntryStar = 26.0f;
 inline constexpr float kEntryStarSpacing = 2.0f;
 
 // The card over the book.
-inline constexpr glm::vec2 kCardSize{880.0f, 1040.0f};
+inline constexpr glm::vec2 kCardSize{880.0f, 1090.0f};
 inline constexpr glm::vec2 kCardAt{0.0f, 40.0f};
 inline constexpr glm::vec2 kCardPictureAt{0.0f, -60.0f};
 inline constexpr glm::vec2 kCardPictureSize{640.0f, 380.0f};
-inline constexpr glm::vec2 kCardNameAt{0.0f, -460.0f};
-inline constexpr glm::vec2 kCardNameSize{800.0f, 100.0f};
-inline constexpr float kCardNameFontSize = 64.0f;
-inline constexpr float kCardStarsY = -610.0f;
+/// Room for two lines: the longest names wrap.
+inline constexpr glm::vec2 kCardNameAt{0.0f, -440.0f};
+inline constexpr glm::vec2 kCardNameSize{800.0f, 150.0f};
+inline constexpr float kCardNameFontSize = 58.0f;
+inline constexpr float kCardStarsY = -660.0f;
 inline constexpr float kCardStar = 100.0f;
 inline constexpr float kCardStarStep = 116.0f;
-inline constexpr glm::vec2 kCardPriceAt{0.0f, -730.0f};
+inline constexpr glm::vec2 kCardPriceAt{0.0f, -780.0f};
 inline constexpr glm::vec2 kCardPriceSize{600.0f, 110.0f};
 inline constexpr glm::vec2 kCardCoinAt{60.0f, 0.0f};
 inline constexpr glm::vec2 kCardCoinSize{90.0f, 90.0f};

@@ -24,8 +24,9 @@ engine::ui::Text* LabelOf(GameObject* iconButton) {
 
 void BuildRunningPanel(UiBuilder& b, TimeAttackScreen& gm, GameObject* canvas,
                        const art::ScenePictures& pics) {
+    // Nothing here takes a touch: they reach the aiming pad and the boat strip under it.
     GameObject* panel = b.Rect("TAPanel", canvas, {0.5f, 0}, kPanelAt, kPanelSize);
-    b.Image(panel, &pics.panel, p::kBadge);  // no raycast: touches reach the aiming pad and the boat strip
+    b.Image(b.Rect("TAHeader", panel, {0.5f, 1}, {0, 0}, kHeaderSize), &pics.panel, p::kBadge);
     b.Label(b.Rect("TATitle", panel, {0, 1}, kTitleAt, kTitleSize), "TIME ATTACK", kTitleFontSize, p::kWhite,
             ui::TextAnchor::MiddleLeft);
     gm.TAFishCountText = b.Label(b.Rect("TAFishCountText", panel, {0.5f, 1}, kCountAt, kCountSize), "0 / 50",

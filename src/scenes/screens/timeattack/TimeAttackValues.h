@@ -7,32 +7,36 @@ namespace scenes::time_attack {
 
 /// The running panel: a band along the bottom, under the aiming pad and over the boat-movement
 /// strip, so the player keeps aiming and firing while it fills. It takes no touches.
-inline constexpr glm::vec2 kPanelSize{1020.0f, 600.0f};
-inline constexpr glm::vec2 kPanelAt{0.0f, 24.0f};
-inline constexpr glm::vec2 kTitleAt{36.0f, -20.0f};
+/// Its top stays under the aiming pad's hint.
+inline constexpr glm::vec2 kPanelSize{1020.0f, 542.0f};
+inline constexpr glm::vec2 kPanelAt{0.0f, 4.0f};
+/// The header band (title, strikes, clock, gauge) is the only part with a backing; the pictures
+/// sit in their own frames over the sea.
+inline constexpr glm::vec2 kHeaderSize{1020.0f, 128.0f};
+inline constexpr glm::vec2 kTitleAt{36.0f, -10.0f};
 inline constexpr glm::vec2 kTitleSize{420.0f, 70.0f};
 inline constexpr float kTitleFontSize = 48.0f;
 /// The seconds left, large, at the top right.
-inline constexpr glm::vec2 kClockAt{-36.0f, -10.0f};
+inline constexpr glm::vec2 kClockAt{-36.0f, -2.0f};
 inline constexpr glm::vec2 kClockSize{200.0f, 90.0f};
 inline constexpr float kClockFontSize = 80.0f;
 /// The strikes so far and the limit, between the title and the clock.
-inline constexpr glm::vec2 kCountAt{60.0f, -18.0f};
+inline constexpr glm::vec2 kCountAt{60.0f, -8.0f};
 inline constexpr glm::vec2 kCountSize{260.0f, 70.0f};
 inline constexpr float kCountFontSize = 46.0f;
 /// The gauge of time left under the header.
-inline constexpr glm::vec2 kGaugeAt{0.0f, -110.0f};
-inline constexpr glm::vec2 kGaugeSize{948.0f, 28.0f};
-inline constexpr float kGaugeCorner = 14.0f;
+inline constexpr glm::vec2 kGaugeAt{0.0f, -92.0f};
+inline constexpr glm::vec2 kGaugeSize{948.0f, 24.0f};
+inline constexpr float kGaugeCorner = 12.0f;
 /// The struck fish's pictures: ten a row in the pool's 96 x 80 frames, five rows for the limit.
-inline constexpr glm::vec2 kFishGridAt{0.0f, -156.0f};
-inline constexpr glm::vec2 kFishGridSize{996.0f, 424.0f};
+inline constexpr glm::vec2 kFishGridAt{0.0f, -132.0f};
+inline constexpr glm::vec2 kFishGridSize{996.0f, 408.0f};
 inline constexpr glm::vec2 kFishCell{96.0f, 80.0f};
-inline constexpr glm::vec2 kFishSpacing{4.0f, 6.0f};
+inline constexpr glm::vec2 kFishSpacing{4.0f, 2.0f};
 inline constexpr int kFishColumns = 10;
 
 /// The reward panel, a modal box in the middle of the screen.
-inline constexpr glm::vec2 kRewardSize{900.0f, 900.0f};
+inline constexpr glm::vec2 kRewardSize{900.0f, 720.0f};
 inline constexpr glm::vec2 kRewardAt{0.0f, 40.0f};
 inline constexpr glm::vec2 kRewardTitleAt{0.0f, -40.0f};
 inline constexpr glm::vec2 kRewardTitleSize{820.0f, 110.0f};
