@@ -62,8 +62,8 @@ engine::Routine GameManager::TimeAttackStart() {
 }
 
 void GameManager::AddTAFishImg(int fishNum, int price) {
-    if (!isTimeAttack || !Op) return;
-    engine::GameObject* img = Op->DequeueObject(Op->TimeAttackFishImg_Queue, glm::vec3(0.0f));
+    if (!isTimeAttack) return;
+    engine::GameObject* img = Op ? Op->DequeueObject(Op->TimeAttackFishImg_Queue, glm::vec3(0.0f)) : nullptr;
     if (img) {
         const engine::render::Picture* picture = nullptr;
         if (uiManager && fishNum >= 0 && static_cast<std::size_t>(fishNum) < uiManager->FishImgList.size())
@@ -79,7 +79,7 @@ void GameManager::AddTAFishImg(int fishNum, int price) {
         img->transform()->localScale = glm::vec3(1.0f);
         TAFishImgList.push_back(img);
     }
-    // A fish with no idle picture left is still paid: the pool has said so already.
+    // A fish with no idle picture left is still paid (the pool has logged it), though not counted.
     taMoney = engine::SaturatingAdd(taMoney, price);
     SetTAFishCountText();
 }

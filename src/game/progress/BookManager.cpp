@@ -171,11 +171,19 @@ nlohmann::json BookManager::ToJson() const {
         if (IsCaught(lv, num)) keys.push_back(game::save::FishBookKey(lv, num));
     }
     const std::size_t caught = keys.size();
+    // Whether each picture now on the catch panel wears the "NEW" tag.
+    nlohmann::json marks = nlohmann::json::array();
+    if (const GameManager* gm = GameManager::instance; gm && gm->uiManager)
+        for (const engine::GameObject* picture : gm->uiManager->getFishImgList) {
+            const engine::GameObject* mark = picture ? picture->FindChild("NewMark") : nullptr;
+            marks.push_back(mark && mark->activeSelf());
+        }
     return {{"caughtKeys", std::move(keys)},
             {"caughtCount", caught},
             {"shownCaught", caughtCount_},
             {"open", IsBookPanel()},
-            {"cardOpen", informationPanel && informationPanel->activeSelf()}};
+            {"cardOpen", informationPanel && informationPanel->activeSelf()},
+            {"newOnCatchPanel", std::move(marks)}};
 }
 
 void BookManager::Fields(engine::FieldVisitor& v) {
