@@ -12,6 +12,7 @@
 #include "game/hub/GameManager.h"
 #include "game/hunting/CameraManager.h"
 #include "game/hunting/Fish.h"
+#include "game/progress/BookManager.h"
 #include "game/publisher/ads/AdsManager.h"
 #include "game/publisher/ads/TimeInterstitialShower.h"
 #include "game/publisher/crosspromo/CPButton.h"
@@ -102,6 +103,8 @@ nlohmann::json BuildState(engine::Engine& engine) {
     if (const GameManager* gm = GameManager::instance) {
         if (gm->cameraManager) s["cameras"] = DumpCameras(*gm->cameraManager);
         if (gm->Op) s["pool"] = DumpPool(*gm->Op);
+        s["timeAttack"] = gm->TimeAttackJson();
+        if (gm->bookManager) s["book"] = gm->bookManager->ToJson();
     }
     if (const engine::Scene* scene = engine.scene()) s["fish"] = DumpFish(*scene);
     nlohmann::json log = nlohmann::json::array();

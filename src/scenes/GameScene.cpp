@@ -7,10 +7,12 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "game/core/GoogleSheetManager.h"
+#include "game/core/OP.h"
 #include "game/core/SettingManager.h"
 #include "game/core/SoundManager.h"
 #include "game/hub/GameManager.h"
 #include "game/hunting/CameraManager.h"
+#include "game/progress/BookManager.h"
 #include "game/progress/UiManager.h"
 #include "game/publisher/ads/AdsManager.h"
 #include "game/publisher/ads/TimeInterstitialShower.h"
@@ -22,6 +24,7 @@
 #include "scenes/UiBuilder.h"
 #include "scenes/screens/adtest/AdTestScreen.h"
 #include "scenes/screens/aiming/AimingScreen.h"
+#include "scenes/screens/book/BookScreen.h"
 #include "scenes/screens/catch/CatchScreen.h"
 #include "scenes/screens/deck/DeckScreen.h"
 #include "scenes/screens/main/CrossPromoButton.h"
@@ -31,6 +34,7 @@
 #include "scenes/screens/sea/SeaValues.h"
 #include "scenes/screens/settings/SettingsScreen.h"
 #include "scenes/screens/targetclear/TargetClearScreen.h"
+#include "scenes/screens/timeattack/TimeAttackScreen.h"
 
 namespace scenes {
 
@@ -110,6 +114,22 @@ void RegisterScriptOperations(engine::Engine& e, GameManager* gm, UiManager* uim
     ops.Register("AdsManager.HideBannder", [] {
         if (AdsManager::instance) AdsManager::instance->HideBannder();
     });
+    // A strike of species N, at its catalogue price, as a fish the harpoon strikes reports it.
+    ops.Register("GameManager.AddTAFishImg", [gm](std::optional<int> n) {
+        const int num = n.value_or(0);
+        const FishData* rows = gm->googleSheetManager ? gm->googleSheetManager->FishInfo : nullptr;
+        const int price = rows && num >= 0 && static_cast<std::size_t>(num) < rows->FishDataList.size()
+                              ? rows->FishDataList[static_cast<std::size_t>(num)].Price
+                              : 0;
+        gm->AddTAFishImg(num, price);
+    });
+    ops.Register("BookManager.FishSave", [gm](std::optional<int> n) {
+        if (gm->bookManager)
+            gm->bookManager->FishSave(FishData::LevelOfSpecies(n.value_or(0)), n.value_or(0));
+    });
+    ops.Register("BookManager.OpenFishInformation", [gm](std::optional<int> n) {
+        if (gm->bookManager) gm->bookManager->OpenFishInformation(n.value_or(0));
+    });
     ops.Register("GameManager.EquipBait", [](std::optional<int> lv) {
         if (GameManager::instance) GameManager::instance->EquipBait(lv.value_or(2));
     });
@@ -171,6 +191,8 @@ bool BuildGameScene(engine::Engine& e, const SceneOptions& options) {
 
     GameObject* managers = scene.CreateObject("Managers");
     const MainScreen main = BuildMainScreen(b, pics);
+    // Over the main screen, under every panel: the player aims and fires through it.
+    const TimeAttackScreen timeAttack = BuildTimeAttackPanels(b, main.canvas, pics);
     const SettingsPanel settings = BuildSettingsPanel(b, main.canvas, pics);
     auto* uiManager = managers->AddComponent<UiManager>();
     uiManager->uiParents = main.uiParents;
@@ -195,6 +217,15 @@ bool BuildGameScene(engine::Engine& e, const SceneOptions& options) {
     uiManager->FishImgList.clear();
     for (const art::SpeciesArt& species : *sea.species) uiManager->FishImgList.push_back(&species.picture);
     AddBaitBehaviour(scene, sea);
+    // Over every other screen; its button on the main screen. Before the pool copies the catch
+    // panel's picture, which gets the book's "NEW" tag.
+    BookInputs bookIn;
+    bookIn.canvas = main.canvas;
+    bookIn.uiParents = main.uiParents;
+    bookIn.managers = managers;
+    bookIn.catchPictureTemplate = sea.pool ? sea.pool->FishImg : nullptr;
+    bookIn.buttonIcon = uiManager->FishImgList.empty() ? nullptr : uiManager->FishImgList.front();
+    BookManager* book = BuildFishBook(b, bookIn, pics, screensArt);
     const BoatModels boats = BuildBoats(b, player, *screensPics->boats);
     StoreManager* store = AddBoatStore(managers, boats);
 
@@ -224,6 +255,8 @@ bool BuildGameScene(engine::Engine& e, const SceneOptions& options) {
     gm->settingManager = settingManager;
     gm->soundManager = sound;
     gm->googleSheetManager = sheets;
+    gm->bookManager = book;
+    timeAttack.WireInto(*gm);
 
     RegisterScriptOperations(e, gm, uiManager, sound);
     // A button bound to an operation nobody registered would only warn when a player taps it.

@@ -49,6 +49,7 @@
 #include "game/hunting/Controller.h"
 #include "game/hunting/Fish.h"
 #include "game/hunting/Harpoon.h"
+#include "game/progress/BookManager.h"
 #include "game/progress/DeckFollower.h"
 #include "game/progress/Player.h"
 #include "game/progress/StoreManager.h"
@@ -111,10 +112,33 @@ using Table = std::map<std::string, std::vector<std::pair<const char*, Reader>>>
 const Table& ReferenceFields() {
     static const Table table = {
         {"GameManager",
-         {ONE(GameManager, cameraManager), ONE(GameManager, playerClass), ONE(GameManager, harpoon),
-          ONE(GameManager, controller), ONE(GameManager, Op), ONE(GameManager, uiManager),
-          ONE(GameManager, soundManager), ONE(GameManager, storeManager),
-          ONE(GameManager, googleSheetManager), ONE(GameManager, settingManager), ONE(GameManager, Player)}},
+         {ONE(GameManager, cameraManager),
+          ONE(GameManager, playerClass),
+          ONE(GameManager, harpoon),
+          ONE(GameManager, controller),
+          ONE(GameManager, Op),
+          ONE(GameManager, uiManager),
+          ONE(GameManager, soundManager),
+          ONE(GameManager, storeManager),
+          ONE(GameManager, googleSheetManager),
+          ONE(GameManager, settingManager),
+          ONE(GameManager, Player),
+          ONE(GameManager, bookManager),
+          ONE(GameManager, TACountText),
+          ONE(GameManager, TAGauge),
+          ONE(GameManager, TAPanel),
+          ONE(GameManager, TARewardPanel),
+          ONE(GameManager, TAParents),
+          ONE(GameManager, TAFishCountText),
+          ONE(GameManager, TARewardFishCountText),
+          ONE(GameManager, TAGetMoneyBtnText),
+          ONE(GameManager, TAADBtnText)}},
+        {"BookManager",
+         {ONE(BookManager, bookFish), ONE(BookManager, starImg), ONE(BookManager, bookFishParents),
+          MANY(BookManager, FishImgList), ONE(BookManager, bookPanel), ONE(BookManager, informationPanel),
+          ONE(BookManager, informationImg), MANY(BookManager, informationStarList),
+          ONE(BookManager, informationFishNameText), ONE(BookManager, informationFishPriceText),
+          ONE(BookManager, caughtCountText)}},
         {"Controller",
          {ONE(Controller, ThrowParents), ONE(Controller, rect_Back), ONE(Controller, rect_Dir),
           ONE(Controller, cancelImg), ONE(Controller, GetHarpoonBtn), ONE(Controller, baitSetText),
@@ -185,7 +209,9 @@ const std::set<std::string>& NoHandListedReferences() {
         // the analytics reporter: its one pointer is to the ad-mediation SDK, not to an object
         "EventsManager",
         // the interstitial timer and the ad test panel: times and forwarding only
-        "TimeInterstitialShower", "AdTestScript"};
+        "TimeInterstitialShower", "AdTestScript",
+        // a book entry: it finds the book through the hub
+        "BookFish"};
     return types;
 }
 

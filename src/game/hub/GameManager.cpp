@@ -6,6 +6,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Saturating.h"
 #include "engine/scene/Fields.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/core/GoogleSheetManager.h"
 #include "game/core/OP.h"
 #include "game/core/SavedProgress.h"
@@ -14,6 +16,7 @@
 #include "game/hunting/CameraManager.h"
 #include "game/hunting/Controller.h"
 #include "game/hunting/Harpoon.h"
+#include "game/progress/BookManager.h"
 #include "game/progress/Player.h"
 #include "game/progress/StoreManager.h"
 #include "game/progress/UiManager.h"
@@ -36,13 +39,13 @@ void GameManager::Awake() {
 void GameManager::RunStartUp() {
     // The order matters: the pool's fish reach the hub as they are made, the sound reads the
     // setting that the settings panel loaded, and the sea is filled once everything is in place.
-    // The fish book slots in after the store as it joins the game.
     if (cameraManager) cameraManager->Initialized();
     if (Op) Op->Initialized();
     if (controller) controller->Initialized();
     if (playerClass) playerClass->Initialized();
     if (uiManager) uiManager->Initialized();
     if (storeManager) storeManager->Initialized();
+    if (bookManager) bookManager->Initialized();
     if (settingManager) {
         settingManager->soundManager = soundManager;
         settingManager->Initialized();
@@ -55,6 +58,8 @@ void GameManager::RunStartUp() {
     IsBait = false;
     isTimeAttack = false;
     nextTACount = kFirstTimeAttackDelay;
+    // Sized once, so strikes during a time attack never reallocate.
+    TAFishImgList.reserve(OP::kTimeAttackImageCopies);
     if (Op) {
         CreateFish();
         StartRoutine(Respawn());
@@ -91,9 +96,7 @@ void GameManager::Update() {
     nextTACount -= engine().time.deltaTime;
     // While the fish book or the store is open the countdown runs on below zero; the time attack
     // starts on the first frame on which both are closed.
-    if (nextTACount <= 0.0f) {
-        // The time-attack challenge launches from here once it is part of the game.
-    }
+    if (nextTACount <= 0.0f && TimeAttackMayStart()) StartRoutine(TimeAttackStart());
 }
 
 void GameManager::GetMoney(int money) {
@@ -183,5 +186,15 @@ void GameManager::Fields(engine::FieldVisitor& v) {
     v.Ref("storeManager", storeManager, RefShow::RemapOnly);
     v.Ref("googleSheetManager", googleSheetManager, RefShow::RemapOnly);
     v.Ref("settingManager", settingManager, RefShow::RemapOnly);
-    // bookManager is not part of the game yet (always null, its type only declared).
+    v.Ref("bookManager", bookManager, RefShow::RemapOnly);
+    v.Field("taRewardOpen", taRewardOpen_);
+    v.Ref("TAPanel", TAPanel);
+    v.Ref("TARewardPanel", TARewardPanel);
+    v.Ref("TACountText", TACountText);
+    v.Ref("TAGauge", TAGauge);
+    v.Ref("TAParents", TAParents);
+    v.Ref("TAFishCountText", TAFishCountText);
+    v.Ref("TARewardFishCountText", TARewardFishCountText);
+    v.Ref("TAGetMoneyBtnText", TAGetMoneyBtnText);
+    v.Ref("TAADBtnText", TAADBtnText);
 }

@@ -4,6 +4,7 @@
 // money, hangs bait on the harpoon, drives haptics and plays the slow motion of a target catch.
 
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <vector>
 
 #include "engine/routine/Routine.h"
@@ -11,7 +12,11 @@
 
 namespace engine {
 class GameObject;
-}
+namespace ui {
+class Image;
+class Text;
+}  // namespace ui
+}  // namespace engine
 
 class CameraManager;
 class Player;
@@ -49,6 +54,17 @@ public:
     float nextTACount = 30.0f;  ///< seconds to the next time attack; 180 after start-up
     float TACount = 0.0f;       ///< seconds left in a running time attack
 
+    // The time-attack screen (scene-set).
+    engine::ui::Text* TACountText = nullptr;            ///< whole seconds left
+    engine::ui::Image* TAGauge = nullptr;               ///< filled image: the share of time left, 1 to 0
+    engine::GameObject* TAPanel = nullptr;              ///< shown while a time attack runs
+    engine::GameObject* TARewardPanel = nullptr;        ///< offers the purse, plain or doubled
+    engine::GameObject* TAParents = nullptr;            ///< holds the struck fish's pictures; lays them out
+    engine::ui::Text* TAFishCountText = nullptr;        ///< "count / limit"
+    engine::ui::Text* TARewardFishCountText = nullptr;  ///< the reward panel's copy of it
+    engine::ui::Text* TAGetMoneyBtnText = nullptr;      ///< the plain button's amount: the purse
+    engine::ui::Text* TAADBtnText = nullptr;            ///< the video button's amount: twice the purse
+
     // The live fish in the sea per level (kept by spawning).
     int currentFishLv1Count = 0;
     int currentFishLv2Count = 0;
@@ -64,6 +80,9 @@ public:
     static constexpr float kNormalFixedDeltaTime = 0.02f;
     /// Real seconds the first-start report waits for analytics before it is dropped.
     static constexpr double kFirstRunReportWaitSeconds = 10.0;
+    static constexpr float kTimeAttackSeconds = 60.0f;        ///< the clock, scaled time
+    static constexpr float kTimeAttackOpeningSeconds = 2.0f;  ///< real time before the clock starts
+    static constexpr int kTimeAttackFishLimit = 50;           ///< strikes that end a time attack early
 
     ~GameManager() override;
     const char* TypeName() const override { return "GameManager"; }
@@ -94,6 +113,29 @@ public:
     /// Adds `count` to the live counter of level `lv` (1..6); any other level is ignored.
     void CurrentFishCount(int lv, int count);
 
+    // The time attack (GameManagerTimeAttack.cpp).
+    /// Opens the panel, waits 2 s of real time, runs the 60 s clock (scaled time) until it is used
+    /// up or 50 fish are struck, then offers the purse on the reward panel and restarts the
+    /// countdown at 300 s.
+    engine::Routine TimeAttackStart();
+    /// A struck fish of species `fishNum` worth `price`: its picture joins the panel and its price
+    /// the purse. Does nothing outside a time attack. The limit is not tested here: every fish of
+    /// the last frame is shown and paid.
+    void AddTAFishImg(int fishNum, int price);
+    /// Gives the collected pictures back to the pool, last first, and empties the purse.
+    void ResetTAFishImg();
+    /// The reward panel's plain button: pays the purse and closes the panel.
+    void TAGetMoneyBtn();
+    /// The reward panel's video button: shows a rewarded video whose reward pays twice the purse.
+    /// Without a ready video nothing is paid and the panel stays open.
+    void TAADBtn();
+    /// The video's reward: pays twice the purse and closes the panel.
+    void TAReward();
+    /// The reward panel is open and its purse not yet paid.
+    bool taRewardOpen() const { return taRewardOpen_; }
+    /// The `timeAttack` member of the state dump.
+    nlohmann::json TimeAttackJson() const;
+
     // Bait on the harpoon (GameManagerBait.cpp).
     /// Hangs a bait of level `baitLv` on the equipped harpoon's equip point and marks a bait as out:
     /// levels 3, 4 and 5 take their own look, every other level the level-2 one, and the bait keeps
@@ -116,9 +158,18 @@ private:
     void RunStartUp();
     void FirstRunReport();
     engine::Routine SendFirstRunReport();
+    /// Whether a countdown that has run out may start the time attack now (book and store closed).
+    bool TimeAttackMayStart() const;
+    void SetTAFishCountText();
+    /// Pays `amount` once per opening of the reward panel and closes it.
+    void PayTimeAttack(int amount);
 
     std::vector<engine::GameObject*> BaitList;
     int taMoney = 0;
     int taLimitFishCount = 0;
     std::vector<engine::GameObject*> TAFishImgList;
+    // Each payout closes the reward panel and counts here; a video reward is paid only while the
+    // count is still the one it was shown under, so a late reward never pays a second time.
+    bool taRewardOpen_ = false;
+    int taPayouts_ = 0;
 };

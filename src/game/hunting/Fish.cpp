@@ -16,6 +16,7 @@
 #include "game/hunting/CameraManager.h"
 #include "game/hunting/Controller.h"
 #include "game/hunting/Harpoon.h"
+#include "game/progress/BookManager.h"
 #include "game/progress/Player.h"
 #include "game/progress/UiManager.h"
 #include "game/publisher/analytics/EventsManager.h"
@@ -203,11 +204,18 @@ void Fish::Catch(engine::GameObject& harpoon) {
     transform()->SetParent(harpoon.transform(), true);
 
     if (gm->playerClass) gm->playerClass->GetFish(gameObject(), FishNum);  // lays the catch out
+    // Read before the book records this catch: only a species never caught before is new.
+    const bool firstCatch = gm->bookManager && !gm->bookManager->IsCaught(FishLv, FishNum);
+    const std::size_t pictures = gm->uiManager ? gm->uiManager->getFishImgList.size() : 0;
     if (gm->uiManager) gm->uiManager->AddGetFishImg(FishNum);
     if (gm->playerClass) gm->playerClass->AddGetFishMoney(Price);
-    // Wiring points, in this order, each skipped while its part is not in the game:
-    //   bookManager->FishSave(FishLv, FishNum);
-    //   gm->AddTAFishImg(FishNum, Price);               a running time attack collects it
+    if (gm->bookManager) {
+        gm->bookManager->FishSave(FishLv, FishNum);
+        // Pooled pictures come back with the mark of their last catch: set it either way.
+        if (gm->uiManager && gm->uiManager->getFishImgList.size() > pictures)
+            BookManager::MarkNew(gm->uiManager->getFishImgList.back(), firstCatch);
+    }
+    gm->AddTAFishImg(FishNum, Price);  // a running time attack collects it
     if (Brinecove::EventsManager::instance) Brinecove::EventsManager::instance->CatchFishCount(FishNum);
 
     engine::Transform* equipPoint = harpoon.transform()->GetChild(Harpoon::kEquipAreaChild);

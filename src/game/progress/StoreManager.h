@@ -20,6 +20,8 @@ public:
     std::vector<engine::GameObject*> BoatList;
     /// The equipped boat 0..4; saved under "CURRENTBOAT".
     int currentBoatNum = 0;
+    /// The store screen is open; the time-attack countdown waits while it is.
+    bool IsStorePanel = false;
 
     /// Start-up (after the player and the screens): restores the equipped boat, model and speed.
     /// A saved boat outside 0..kBoatCount-1 falls back to boat 0 (warning).
