@@ -13,6 +13,7 @@
 #include "game/hunting/CameraManager.h"
 #include "game/hunting/Fish.h"
 #include "game/publisher/ads/AdsManager.h"
+#include "game/scenery/SceneryDump.h"
 #include "sdk/Services.h"
 
 namespace app {
@@ -101,7 +102,11 @@ nlohmann::json BuildState(engine::Engine& engine) {
         if (gm->cameraManager) s["cameras"] = DumpCameras(*gm->cameraManager);
         if (gm->Op) s["pool"] = DumpPool(*gm->Op);
     }
-    if (const engine::Scene* scene = engine.scene()) s["fish"] = DumpFish(*scene);
+    if (const engine::Scene* scene = engine.scene()) {
+        s["fish"] = DumpFish(*scene);
+        s["sky"] = DumpSky(*scene);
+        s["scenery"] = DumpScenery(*scene);
+    }
     nlohmann::json log = nlohmann::json::array();
     for (const auto& line : engine.log.Lines())
         log.push_back({{"level", engine::Log::LevelName(line.level)}, {"text", line.text}});

@@ -53,6 +53,9 @@
 #include "game/progress/StoreManager.h"
 #include "game/progress/UiManager.h"
 #include "game/publisher/ads/AdsManager.h"
+#include "game/scenery/Detection.h"
+#include "game/scenery/Parallax.h"
+#include "game/scenery/SkyAmbient.h"
 #include "scenes/GameScene.h"
 
 namespace {
@@ -156,6 +159,9 @@ const Table& ReferenceFields() {
         {"CatchBurst", {ONE(CatchBurst, sprite)}},
         {"DeckFollower", {MANY(DeckFollower, boats)}},
         {"Animator", {{"pose targets", AnimatorTargets()}}},
+        {"Parallax", {ONE(Parallax, Player)}},
+        {"Detection", {ONE(Detection, fish)}},
+        {"SkyAmbient", {MANY(SkyAmbient, targets)}},
     };
     return table;
 }
@@ -176,7 +182,11 @@ const std::set<std::string>& NoHandListedReferences() {
         // starts the daily access package; holds no reference to an object
         "RollcallStarter",
         // the analytics reporter: its one pointer is to the ad-mediation SDK, not to an object
-        "EventsManager"};
+        "EventsManager",
+        // the sky's pictures, materials and timeline; the director points at the timeline asset only
+        "SkyAssets", "PlayableDirector",
+        // scenery with no reference to another object
+        "MovingObject", "TargetFishEffect"};
     return types;
 }
 

@@ -15,6 +15,7 @@
 #include "engine/render/FontCache.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Painter.h"
+#include "engine/render/SkyMaterial.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextRasterizer.h"
 #include "engine/render/TextureCache.h"
@@ -317,6 +318,47 @@ struct Renderer::Impl {
             QuadPx(px, uv, c);
         }
         Flush(e.texture);
+    }
+
+    // ---- sky ----------------------------------------------------------------------------------
+
+    /// The scene's sky behind the world: the first sky, then the second over it at "_Blend".
+    void DrawSky(const Scene& scene) {
+        const auto* sky = dynamic_cast<const SkyMaterial*>(scene.skybox);
+        if (!sky) return;
+        const float blend = sky->Blend();
+        // The second sky covers the first completely at full blend (both are opaque skies).
+        if (blend < 1.0f) DrawSkyPicture(sky->firstSky, sky->horizonSpan, 1.0f);
+        if (blend > kMinAlpha) DrawSkyPicture(sky->secondSky, sky->horizonSpan, blend);
+    }
+
+    void DrawSkyPicture(const Picture* picture, float span, float alpha) {
+        if (!picture || picture->height() <= 0) return;
+        bool opaque = false;
+        SDL_Texture* texture = pictures.Get(*picture, frame, &opaque);
+        if (!texture) return;
+        const ui::Rect canvas = ui::RectTransform::kCanvasRect;
+        // The horizon straight ahead of the camera, clamped so that a camera far above or below
+        // the sea still gets finite corners.
+        const float horizon = std::clamp(view.WorldToReference({view.position.x, 0.0f, 0.0f}).y,
+                                         -2.0f * canvas.h, 3.0f * canvas.h);
+        const float top = horizon + std::max(span, 1.0f);
+        const float left = canvas.x, right = canvas.x + canvas.w;
+        SDL_Color c = ToSdl(Color(1.0f, 1.0f, 1.0f, alpha));
+        auto quad = [&](float y0, float y1, float v0, float v1) {
+            const glm::vec2 px[4] = {box.ReferenceToWindow({left, y0}), box.ReferenceToWindow({right, y0}),
+                                     box.ReferenceToWindow({right, y1}), box.ReferenceToWindow({left, y1})};
+            const glm::vec2 uv[4] = {{0.0f, v0}, {1.0f, v0}, {1.0f, v1}, {0.0f, v1}};
+            QuadPx(px, uv, c);
+        };
+        quad(horizon, top, 1.0f, 0.0f);
+        // Above the picture, its top row stretched up to the canvas's top.
+        const float canvasTop = canvas.y + canvas.h;
+        if (top < canvasTop) {
+            const float row = 0.5f / static_cast<float>(picture->height());
+            quad(top, canvasTop, row, row);
+        }
+        FlushMaybeOpaque(texture, opaque && c.a == 255);
     }
 
     // ---- world --------------------------------------------------------------------------------
@@ -777,6 +819,7 @@ struct Renderer::Impl {
         SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
         if (camera) {
             view = camera->View();
+            DrawSky(scene);
             DrawWorld(scene);
         }
         DrawUi(scene);
