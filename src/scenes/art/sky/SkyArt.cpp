@@ -144,13 +144,14 @@ Picture MakeIslands() {
 }
 
 Picture MakeCloudBank() {
-    Picture p("cloudBank", 1536, 64);
+    // Only as tall as the streaks: every transparent row of a strip is still blended on screen.
+    Picture p("cloudBank", 1536, 24);
     Painter paint(p);
     for (int i = 0; i < 9; ++i) {
         const float x = 80.0f + static_cast<float>(i) * 170.0f;
         const float w = 60.0f + 40.0f * Hash01(static_cast<std::uint32_t>(i) + 100u);
-        paint.FillEllipse({x, 32}, {w, 7}, Color(1, 1, 1, 0.32f));
-        paint.FillEllipse({x + 0.4f * w, 38}, {0.5f * w, 5}, Color(1, 1, 1, 0.25f));
+        paint.FillEllipse({x, 10}, {w, 7}, Color(1, 1, 1, 0.32f));
+        paint.FillEllipse({x + 0.4f * w, 16}, {0.5f * w, 5}, Color(1, 1, 1, 0.25f));
     }
     return p;
 }

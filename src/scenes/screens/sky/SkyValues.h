@@ -23,7 +23,7 @@ inline constexpr glm::vec3 kNightZenith{0.06f, 0.08f, 0.22f};
 /// The world's tint under each sky (the sea, the far scenery). Night keeps about two thirds of
 /// the day's light, blue-shifted: a darker sea, but the fish (not tinted) still stand out on it.
 inline constexpr glm::vec4 kDayAmbient{1.0f, 1.0f, 1.0f, 1.0f};
-inline constexpr glm::vec4 kTwilightAmbient{1.0f, 0.86f, 0.80f, 1.0f};
+inline constexpr glm::vec4 kTwilightAmbient{0.98f, 0.80f, 0.74f, 1.0f};
 inline constexpr glm::vec4 kNightAmbient{0.56f, 0.64f, 0.88f, 1.0f};
 
 /// The sky pictures: wide enough for the sun's disc to stay round on a 9:16 screen.
@@ -54,7 +54,7 @@ struct StripValues {
 /// A low far coast right on the horizon.
 inline constexpr StripValues kCoast{{48.0f, 1.6f}, 0.45f, 0.92f};
 /// High thin clouds across the top of the idle view.
-inline constexpr StripValues kCloudBank{{56.0f, 2.0f}, 4.6f, 0.96f};
+inline constexpr StripValues kCloudBank{{56.0f, 0.875f}, 4.6f, 0.96f};
 /// Distant islands, nearer than the coast.
 inline constexpr StripValues kIslands{{60.0f, 3.2f}, 1.1f, 0.8f};
 
