@@ -4,16 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "app/App.h"
+#include "engine/TestAllocations.h"
 #include "engine/core/Engine.h"
 #include "engine/render/SkyMaterial.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/timeline/PlayableDirector.h"
 #include "engine/timeline/TimelineLoader.h"
+#include "game/scenery/MovingObject.h"
+#include "game/scenery/Parallax.h"
+#include "game/scenery/SkyAmbient.h"
 #include "game/scenery/SkyboxBlenderBehaviour.h"
 #include "game/scenery/SkyboxBlenderClip.h"
 #include "game/scenery/SkyboxBlenderMixerBehaviour.h"
@@ -192,6 +199,67 @@ TEST_F(SkyboxBlenderTest, TheGamesDayCycleHandsOverBetweenClipsWithoutAJump) {
     }
     EXPECT_EQ(materials.size(), 2u);
     EXPECT_DOUBLE_EQ(clips.front().start, 0.0);
+}
+
+TEST_F(SkyboxBlenderTest, PlayingTheSkyAndTheSceneryAllocatesNothingPerFrame) {
+    PlayableDirector* d = Play(
+        "clip A 0 2\nskyboxBlender Day\nanimationCurve 0:0:0:0 1:1:0:0\n"
+        "clip B 2 2\nskyboxBlender Night\nanimationCurve 0:1 1:0\n");
+    ASSERT_TRUE(d);
+    d->extrapolationMode = DirectorWrapMode::Loop;
+    engine::GameObject* boat = scene_.CreateObject("Boat");
+    engine::GameObject* strip = scene_.CreateObject("Strip");
+    auto* sprite = strip->AddComponent<engine::render::SpriteRenderer>();
+    sprite->size = {10.0f, 1.0f};
+    auto* layer = strip->AddComponent<Parallax>();
+    layer->Player = boat;
+    layer->ParallaxSpeed = 0.5f;
+    auto* drift = scene_.CreateObject("Cloud")->AddComponent<MovingObject>();
+    drift->speed = -3.0f;
+    drift->startPos = {10.0f, 0.0f, 0.0f};
+    drift->endPosX = -10.0f;
+    scene_.CreateObject("Tint")->AddComponent<SkyAmbient>()->Add(sprite);
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            boat->transform()->localPosition.x += 0.7f;
+            engine_.RunFrame(1.0 / 60.0);
+        }
+    };
+    frames(30);  // every hook has had its first call
+    // Eight seconds: both clips twice, the loop, anchor steps and the drifter's returns.
+    EXPECT_EQ(test_allocations::AllocationsDuring([&] { frames(480); }), 0);
+    EXPECT_NE(layer->startPosX, 0.0f);
+}
+
+TEST_F(SkyboxBlenderTest, EveryTruncatedOrDamagedCopyOfTheGamesTimelineLoadsOrNamesItsFault) {
+    day_.name = "DaySky";
+    night_.name = "NightSky";
+    std::ifstream in(app::AssetDir() + "/SkyCycle.timeline");
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const std::string text = buffer.str();
+    ASSERT_GT(text.size(), 100u);
+    auto check = [&](const std::string& damaged) {
+        TimelineLoad load = LoadTimelineText(damaged, "f", context_);
+        if (load.asset) {
+            EXPECT_TRUE(load.error.empty());
+            for (const auto& track : load.asset->tracks)
+                for (const TimelineClip& clip : track->clips) {
+                    EXPECT_GT(clip.duration, 0.0);
+                    EXPECT_LE(clip.end(), load.asset->duration);
+                }
+            return;
+        }
+        EXPECT_EQ(load.error.rfind("f:", 0), 0u) << load.error;
+        EXPECT_EQ(load.error.find('\n'), std::string::npos) << load.error;
+    };
+    for (std::size_t n = 0; n <= text.size(); ++n) check(text.substr(0, n));
+    for (std::size_t i = 0; i < text.size(); ++i)
+        for (char c : {'\0', ' ', ':', '9', '-', 'x', '\n', '#'}) {
+            std::string damaged = text;
+            damaged[i] = c;
+            check(damaged);
+        }
 }
 
 }  // namespace
