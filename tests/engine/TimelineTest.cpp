@@ -214,6 +214,20 @@ TEST_F(TimelineTest, ACopiedDirectorBuildsItsOwnGraphAndWithoutAnAssetNothingPla
     EXPECT_EQ(empty->ActiveClip(0), nullptr);
 }
 
+TEST_F(TimelineTest, AnAssetSwappedWhilePlayingIsBuiltBeforeItsClipsAreWalked) {
+    auto first = Load(kTwoClips);
+    auto second = Load("timeline Other 2\ntrack RecordTrack T\nclip C 0 2\nlabel c\n");
+    ASSERT_TRUE(first && second);
+    PlayableDirector* d = Director(*first);
+    d->Play();
+    d->playableAsset = second.get();
+    first.reset();  // the old graph's clips are gone with it
+    Frames(1);
+    ASSERT_FALSE(seen_.empty());
+    EXPECT_EQ(seen_.back().clip, "c");
+    EXPECT_DOUBLE_EQ(seen_.back().time, 0.25);
+}
+
 // ---- loading ----
 
 TEST_F(TimelineTest, AFileLoadsItsTracksClipsAndProperties) {

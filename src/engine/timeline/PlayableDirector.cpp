@@ -83,7 +83,6 @@ void PlayableDirector::Stop() {
 }
 
 void PlayableDirector::Evaluate() {
-    if (builtFor_ != playableAsset) Build();
     EvaluateWith(0.0f);
 }
 
@@ -109,6 +108,9 @@ void PlayableDirector::Update() {
 }
 
 void PlayableDirector::EvaluateWith(float deltaTime) {
+    // The graph points into the asset it was built from: a director given another asset while
+    // playing builds again rather than walk the old one's clips (once, at the change).
+    if (builtFor_ != playableAsset) Build();
     if (!std::isfinite(time) || time < 0.0) time = 0.0;
     Scene* scene = gameObject() ? gameObject()->scene() : nullptr;
     for (TrackGraph& g : graph_) {
