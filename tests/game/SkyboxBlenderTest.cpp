@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/App.h"
 #include "engine/TestAllocations.h"
@@ -50,10 +51,11 @@ protected:
                                              "sky.timeline", context_);
         EXPECT_TRUE(load.asset) << load.error;
         if (!load.asset) return nullptr;
-        asset_ = std::move(load.asset);
+        // Kept for the fixture's life: an earlier director of the same test still points at its own.
+        assets_.push_back(std::move(load.asset));
         auto* d = scene_.CreateObject("Director")->AddComponent<PlayableDirector>();
         d->playOnAwake = false;
-        d->playableAsset = asset_.get();
+        d->playableAsset = assets_.back().get();
         d->Play();
         return d;
     }
@@ -67,7 +69,7 @@ protected:
     SkyMaterial night_{"Night", &nightPicture_, &twilightPicture_};
     TrackTypes types_;
     LoadContext context_;
-    std::unique_ptr<TimelineAsset> asset_;
+    std::vector<std::unique_ptr<TimelineAsset>> assets_;
     engine::Engine engine_{true, 1};
     engine::Scene& scene_ = engine_.NewScene("sky");
 };
