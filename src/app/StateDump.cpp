@@ -16,6 +16,7 @@
 #include "game/publisher/ads/AdsManager.h"
 #include "game/publisher/ads/TimeInterstitialShower.h"
 #include "game/publisher/crosspromo/CPButton.h"
+#include "game/scenery/SceneryDump.h"
 #include "sdk/Services.h"
 
 namespace app {
@@ -106,7 +107,11 @@ nlohmann::json BuildState(engine::Engine& engine) {
         s["timeAttack"] = gm->TimeAttackJson();
         if (gm->bookManager) s["book"] = gm->bookManager->ToJson();
     }
-    if (const engine::Scene* scene = engine.scene()) s["fish"] = DumpFish(*scene);
+    if (const engine::Scene* scene = engine.scene()) {
+        s["fish"] = DumpFish(*scene);
+        s["sky"] = DumpSky(*scene);
+        s["scenery"] = DumpScenery(*scene);
+    }
     nlohmann::json log = nlohmann::json::array();
     for (const auto& line : engine.log.Lines())
         log.push_back({{"level", engine::Log::LevelName(line.level)}, {"text", line.text}});

@@ -18,6 +18,7 @@
 //   attribution           the attribution SDK: userId; revenue [{adPlatform, currency, revenue, adUnitId,
 //                         network, placement}] in order; file, fileFailed, forgotten, refused
 //   social                the social SDK: initialized, initCalls, activations, ignoredActivations
+//   sky, scenery          the sky track and the far scenery (game/scenery/SceneryDump.h)
 
 #include <nlohmann/json.hpp>
 

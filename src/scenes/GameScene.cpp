@@ -33,6 +33,7 @@
 #include "scenes/screens/sea/SeaScreen.h"
 #include "scenes/screens/sea/SeaValues.h"
 #include "scenes/screens/settings/SettingsScreen.h"
+#include "scenes/screens/sky/SkyScreen.h"
 #include "scenes/screens/targetclear/TargetClearScreen.h"
 #include "scenes/screens/timeattack/TimeAttackScreen.h"
 
@@ -185,6 +186,12 @@ bool BuildGameScene(engine::Engine& e, const SceneOptions& options) {
 
     // The boat-and-player object: the screens and the meter read its position.
     GameObject* player = scene.CreateObject("Player");
+    SkyInputs skyIn;
+    skyIn.boat = player;
+    skyIn.world = scene.Find("World");
+    skyIn.assetDir = options.assetDir;
+    skyIn.startSeconds = e.settings.GetNumber("sky.startSeconds", 0.0);
+    BuildSky(b, skyIn);
     // The rope simulation's object; hidden until the opening ends.
     GameObject* solver = scene.CreateObject("Solver");
     CameraManager* cameras = BuildCameraRig(scene, player, solver);

@@ -57,6 +57,9 @@
 #include "game/hunting/SparkBurst.h"
 #include "game/publisher/ads/AdsManager.h"
 #include "game/publisher/crosspromo/CPButton.h"
+#include "game/scenery/Detection.h"
+#include "game/scenery/Parallax.h"
+#include "game/scenery/SkyAmbient.h"
 #include "scenes/GameScene.h"
 
 namespace {
@@ -185,6 +188,9 @@ const Table& ReferenceFields() {
         {"CatchBurst", {ONE(CatchBurst, sprite)}},
         {"DeckFollower", {MANY(DeckFollower, boats)}},
         {"Animator", {{"pose targets", AnimatorTargets()}}},
+        {"Parallax", {ONE(Parallax, Player)}},
+        {"Detection", {ONE(Detection, fish)}},
+        {"SkyAmbient", {MANY(SkyAmbient, targets)}},
     };
     return table;
 }
@@ -211,7 +217,11 @@ const std::set<std::string>& NoHandListedReferences() {
         // the interstitial timer and the ad test panel: times and forwarding only
         "TimeInterstitialShower", "AdTestScript",
         // a book entry: it finds the book through the hub
-        "BookFish"};
+        "BookFish",
+        // the sky's pictures, materials and timeline; the director points at the timeline asset only
+        "SkyAssets", "PlayableDirector",
+        // scenery with no reference to another object
+        "MovingObject", "TargetFishEffect"};
     return types;
 }
 

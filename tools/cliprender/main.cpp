@@ -22,6 +22,7 @@
 #include "scenes/art/SceneArt.h"
 #include "scenes/art/fish/FishPainter.h"
 #include "scenes/art/fish/FishRecipeBook.h"
+#include "scenes/art/sky/SkyArt.h"
 
 namespace {
 
@@ -132,7 +133,8 @@ int main(int argc, char** argv) {
     };
     const auto scene = scenes::art::MakeScenePictures();
     const Picture bubble = Scaled(scene->bubble, 12);
-    const Picture island = Scaled(scene->island, 150);
+    const auto sky = scenes::art::MakeSkyPictures();
+    const Picture island = Scaled(sky->islands, 150);
     const Picture coin = Scaled(scene->coin, 28);
 
     // Reef Rush: a school of shallow fish dashing through bright water.

@@ -15,6 +15,7 @@
 #include "engine/render/FontCache.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Painter.h"
+#include "engine/render/SkyMaterial.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextRasterizer.h"
 #include "engine/render/TextureCache.h"
@@ -112,6 +113,14 @@ struct Renderer::Impl {
 
     std::map<int, Picture> roundedCorners;  ///< white rounded squares by corner radius in pixels
     Picture lineProfile{"line", 0, 0};
+    // The two skies mixed at the current blend, remade only when the blend moves by a step of
+    // 8-bit colour or a sky picture changes.
+    Picture skyMix{"skyMix", 0, 0};
+    struct SkyMixKey {
+        std::uint64_t first = 0, second = 0;
+        std::uint32_t firstRevision = 0, secondRevision = 0;
+        int step = -1;
+    } skyMixKey;
 
     struct WorldItem {
         int order;
@@ -323,6 +332,89 @@ struct Renderer::Impl {
             QuadPx(px, uv, c);
         }
         Flush(e.texture);
+    }
+
+    // ---- sky ----------------------------------------------------------------------------------
+
+    /// The scene's sky behind the world: the first sky, then the second over it at "_Blend".
+    void DrawSky(const Scene& scene) {
+        const auto* sky = dynamic_cast<const SkyMaterial*>(scene.skybox);
+        if (!sky) return;
+        const float blend = sky->Blend();
+        const int step = static_cast<int>(std::lround(blend * 255.0f));
+        const Picture* a = sky->firstSky;
+        const Picture* b = sky->secondSky;
+        if (step == 0 || !b) {
+            DrawSkyPicture(a, sky->horizonSpan, 1.0f);
+        } else if (step == 255 || !a) {
+            DrawSkyPicture(b, sky->horizonSpan, step == 255 ? 1.0f : blend);
+        } else if (a->width() == b->width() && a->height() == b->height()) {
+            // Mixed on the CPU into one picture: a few hundred thousand channel mixes a step,
+            // against drawing the second sky blended over the first every frame, which SDL's
+            // software renderer does several times slower than one opaque stretch.
+            DrawSkyPicture(&MixSkies(*a, *b, step), sky->horizonSpan, 1.0f);
+        } else {
+            DrawSkyPicture(a, sky->horizonSpan, 1.0f);
+            DrawSkyPicture(b, sky->horizonSpan, blend);
+        }
+    }
+
+    const Picture& MixSkies(const Picture& a, const Picture& b, int step) {
+        const SkyMixKey key{a.id(), b.id(), a.revision(), b.revision(), step};
+        if (key.first == skyMixKey.first && key.second == skyMixKey.second &&
+            key.firstRevision == skyMixKey.firstRevision && key.secondRevision == skyMixKey.secondRevision &&
+            key.step == skyMixKey.step && skyMix.width() == a.width() && skyMix.height() == a.height())
+            return skyMix;
+        skyMixKey = key;
+        if (skyMix.width() != a.width() || skyMix.height() != a.height())
+            skyMix.Resize(a.width(), a.height());
+        const auto pa = a.pixels();
+        const auto pb = b.pixels();
+        const auto out = skyMix.mutablePixels();
+        const std::uint32_t wb = static_cast<std::uint32_t>(step), wa = 255u - wb;
+        for (std::size_t i = 0; i < out.size() && i < pa.size() && i < pb.size(); ++i) {
+            std::uint32_t mixed = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                const std::uint32_t ca = (pa[i] >> shift) & 0xFFu, cb = (pb[i] >> shift) & 0xFFu;
+                mixed |= ((ca * wa + cb * wb + 127u) / 255u) << shift;
+            }
+            out[i] = mixed;
+        }
+        skyMix.MarkChanged();
+        return skyMix;
+    }
+
+    void DrawSkyPicture(const Picture* picture, float span, float alpha) {
+        if (!picture || picture->height() <= 0) return;
+        bool opaque = false;
+        SDL_Texture* texture = pictures.Get(*picture, frame, &opaque);
+        if (!texture) return;
+        const ui::Rect canvas = ui::RectTransform::CanvasRect(box.canvas);
+        // The horizon straight ahead of the camera, clamped so that a camera far above or below
+        // the sea still gets finite corners.
+        const float horizon = std::clamp(view.WorldToReference({view.position.x, 0.0f, 0.0f}).y,
+                                         -2.0f * canvas.h, 3.0f * canvas.h);
+        const float top = horizon + std::max(span, 1.0f);
+        const float left = canvas.x, right = canvas.x + canvas.w;
+        SDL_Color c = ToSdl(Color(1.0f, 1.0f, 1.0f, alpha));
+        auto quad = [&](float y0, float y1, float v0, float v1) {
+            const glm::vec2 px[4] = {box.ReferenceToWindow({left, y0}), box.ReferenceToWindow({right, y0}),
+                                     box.ReferenceToWindow({right, y1}), box.ReferenceToWindow({left, y1})};
+            const glm::vec2 uv[4] = {{0.0f, v0}, {1.0f, v0}, {1.0f, v1}, {0.0f, v1}};
+            QuadPx(px, uv, c);
+            // One quad a flush: SDL's software renderer stretches a lone axis-aligned quad as a
+            // blit, and falls back to (several times slower) triangles for a batch of two.
+            FlushMaybeOpaque(texture, opaque && c.a == 255);
+        };
+        // Only the part on the canvas: SDL's software renderer takes the blit path only for a quad
+        // that lies inside the target, and draws a larger one by triangles.
+        const float canvasTop = canvas.y + canvas.h;
+        const float y0 = std::max(horizon, canvas.y), y1 = std::min(top, canvasTop);
+        const float spanRef = top - horizon;
+        if (y1 > y0) quad(y0, y1, 1.0f - (y0 - horizon) / spanRef, 1.0f - (y1 - horizon) / spanRef);
+        // Above the picture, its top row stretched up to the canvas's top.
+        if (top < canvasTop)
+            quad(std::max(top, canvas.y), canvasTop, 1.0f / static_cast<float>(picture->height()), 0.0f);
     }
 
     // ---- world --------------------------------------------------------------------------------
@@ -791,6 +883,7 @@ struct Renderer::Impl {
         if (camera) {
             view = camera->View();
             view.canvas = box.canvas;  // drawn on this output's canvas
+            DrawSky(scene);
             DrawWorld(scene);
         }
         DrawUi(scene);

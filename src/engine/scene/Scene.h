@@ -32,6 +32,9 @@
 namespace engine {
 
 class Engine;
+namespace render {
+class Material;
+}
 
 class Scene {
 public:
@@ -55,6 +58,11 @@ public:
     void BeginBuilding() { building_ = true; }
     void FinishBuilding();
     bool building() const { return building_; }
+
+    /// The sky drawn behind the world (a render::SkyMaterial; not owned, it must live as long as
+    /// the scene). Read and replaced by whoever drives the sky; nullptr leaves the camera's
+    /// background colour.
+    render::Material* skybox = nullptr;
 
     GameObject* Find(std::string_view objectName) const;
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }

@@ -54,13 +54,6 @@ Picture MakeSea() {
     return p;
 }
 
-Picture MakeSky() {
-    Picture p("sky", 4, 256);
-    Painter paint(p);
-    paint.FillRect({0, 0}, {4, 256}, Paint::Linear({0, 0}, C(v::kSkyHorizon), {0, 256}, C(v::kSkyTopColour)));
-    return p;
-}
-
 Picture MakeLightShaft() {
     Picture p("lightShaft", 64, 256);
     Painter paint(p);
@@ -93,18 +86,6 @@ Picture MakeSeabed() {
     hills.LineTo({1024, 0}).Close();
     paint.Fill(hills,
                Paint::Linear({0, 100}, Color(0.05f, 0.07f, 0.12f, 1), {0, 0}, Color(0.02f, 0.02f, 0.04f, 1)));
-    return p;
-}
-
-Picture MakeIsland() {
-    Picture p("island", 256, 64);
-    Painter paint(p);
-    Path hill;
-    hill.MoveTo({0, 0})
-        .CubicTo({60, 40}, {110, 60}, {150, 52})
-        .CubicTo({190, 46}, {220, 20}, {256, 0})
-        .Close();
-    paint.Fill(hill, Color(0.45f, 0.62f, 0.70f, 1.0f));
     return p;
 }
 
@@ -247,12 +228,10 @@ Picture MakeNetworkIcon(const char* name, const Color& base, const Color& top, i
 
 std::unique_ptr<ScenePictures> MakeScenePictures() {
     auto p = std::make_unique<ScenePictures>();
-    p->sky = MakeSky();
     p->sea = MakeSea();
     p->lightShaft = MakeLightShaft();
     p->surface = MakeSurface();
     p->seabed = MakeSeabed();
-    p->island = MakeIsland();
     p->bubble = MakeBubble();
     p->panel = MakePanel();
     p->coin = MakeCoin();

@@ -1,6 +1,7 @@
 #pragma once
 // The pictures of the sea and the screens, drawn by the program at start: each is a function of a
-// few numbers from the screens' values headers. Fish, boat and harpoon pictures have recipes of their own.
+// few numbers from the screens' values headers. Fish, boat and harpoon pictures have recipes of their
+// own; the sky's and the far scenery's are in art/sky.
 
 #include <memory>
 #include <vector>
@@ -11,12 +12,10 @@ namespace scenes::art {
 
 struct ScenePictures {
     // The world.
-    engine::render::Picture sky;         ///< day sky, horizon to zenith
     engine::render::Picture sea;         ///< depth gradient with a faint band per level
     engine::render::Picture lightShaft;  ///< a soft beam from the surface
     engine::render::Picture surface;     ///< the bright water line
     engine::render::Picture seabed;      ///< hills at the bottom
-    engine::render::Picture island;      ///< a far island for the horizon
     engine::render::Picture bubble;
     // The screens.
     engine::render::Picture panel;  ///< rounded panel with a light shadow

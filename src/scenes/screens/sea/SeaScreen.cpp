@@ -20,6 +20,8 @@
 #include "game/hunting/Bait.h"
 #include "game/hunting/CatchBurst.h"
 #include "game/hunting/Fish.h"
+#include "game/scenery/Detection.h"
+#include "game/scenery/TargetFishEffect.h"
 #include "scenes/UiBuilder.h"
 #include "scenes/art/SceneArt.h"
 #include "scenes/art/fish/ParticleArt.h"
@@ -98,6 +100,7 @@ GameObject* MakeFishTemplate(UiBuilder& b, GameObject* parent, int num, const ar
     fishObj->tag = "FISH";
     auto* fish = fishObj->AddComponent<Fish>();
     fish->FishNum = num;
+    fishObj->AddComponent<Detection>()->fish = fish;
     fishObj->AddComponent<engine::physics::Rigidbody>()->isKinematic = true;
     engine::Collider* body = AddShape(fishObj, art.body);
     body->categoryBits = kFishCategory;
@@ -172,11 +175,7 @@ GameObject* MakeParticleTemplate(UiBuilder& b, GameObject* parent, const char* n
 void BuildSeaBackdrop(UiBuilder& b, const art::ScenePictures& pics) {
     GameObject* world = b.scene().CreateObject("World");
     const float width = kSeaRight - kSeaLeft, centreX = 0.5f * (kSeaLeft + kSeaRight);
-    b.Sprite("Sky", world, &pics.sky, {width, kSkyTop}, kSkyOrder, {centreX, 0.5f * kSkyTop, 0.0f});
-    for (int i = 0; i < kIslandCount; ++i) {
-        const float x = kIslandFirstX + i * kIslandStep + kIslandJitter * std::sin(i * 2.1f);
-        b.Sprite("Island", world, &pics.island, kIslandSize, kIslandOrder, {x, kIslandY, 0.0f});
-    }
+    // The sky itself is the scene's sky material and the islands are parallax strips (BuildSky).
     b.Sprite("Sea", world, &pics.sea, {width, -kSeaBottom}, kWaterOrder, {centreX, 0.5f * kSeaBottom, 0.0f});
     for (int i = 0; i < kLightShaftCount; ++i) {
         GameObject* shaft = b.Sprite("LightShaft", world, &pics.lightShaft, kLightShaftSize, kLightShaftOrder,
@@ -255,6 +254,7 @@ Sea BuildSea(engine::Scene& scene, const FishData& catalogue, const SeaOptions& 
     pool.huntParticle = MakeParticleTemplate(b, templates, "HuntParticle", particles.splashRing, 0.0f);
     pool.targetParticle =
         MakeParticleTemplate(b, templates, "TargetParticle", particles.goldBurst, kTargetBurstSpin);
+    pool.targetParticle->AddComponent<TargetFishEffect>();
 
     // The water surface: a static trigger along y = 0 over the whole sea.
     sea.particles = &particles;

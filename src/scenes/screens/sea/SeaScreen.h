@@ -66,7 +66,8 @@ struct Sea {
     const std::vector<art::SpeciesArt>* species = nullptr;
 };
 
-/// The scenery behind the fish, under one object "World": it only draws.
+/// The scenery behind the fish, under one object "World": it only draws. The sky and the far
+/// scenery above the surface are BuildSky's (screens/sky).
 void BuildSeaBackdrop(UiBuilder& b, const art::ScenePictures& pictures);
 
 /// Builds the sea into `scene`, which must be building (Scene::BeginBuilding) so that no hook runs

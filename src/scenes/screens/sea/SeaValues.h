@@ -11,33 +11,21 @@ namespace scenes::sea {
 inline constexpr float kSeaLeft = -80.0f;
 inline constexpr float kSeaRight = 340.0f;
 inline constexpr float kSeaBottom = -75.0f;  ///< below the level-6 band (-60..-55) and the seabed
-inline constexpr float kSkyTop = 45.0f;
 
 // Colours of the art direction (linear 0..1 RGB).
 inline constexpr glm::vec3 kSeaSurface{0.20f, 0.78f, 0.80f};  ///< bright turquoise
 inline constexpr glm::vec3 kSeaMid{0.08f, 0.42f, 0.72f};      ///< blue
 inline constexpr glm::vec3 kSeaDeep{0.04f, 0.12f, 0.32f};     ///< navy
 inline constexpr glm::vec3 kSeaAbyss{0.01f, 0.02f, 0.06f};    ///< near-black at the level-6 depth
-inline constexpr glm::vec3 kSkyTopColour{0.40f, 0.67f, 0.95f};
-inline constexpr glm::vec3 kSkyHorizon{0.86f, 0.93f, 0.98f};
 
 // The scenery behind the fish, drawn in this order (lowest first): it all ends below -80, the
-// boats draw at 10 and the fish at 20.
-inline constexpr int kSkyOrder = -100;
-inline constexpr int kIslandOrder = -95;
+// boats draw at 10 and the fish at 20. The sky and the far scenery above the surface draw under
+// the water (screens/sky/SkyValues.h).
 inline constexpr int kWaterOrder = -90;
 inline constexpr int kLightShaftOrder = -85;
 inline constexpr int kBubbleOrder = -84;
 inline constexpr int kSurfaceOrder = -80;
 inline constexpr int kSeabedOrder = -80;
-/// Far islands on the horizon, drawn under the water line so their feet are hidden; spaced
-/// unevenly (the sine) so they never read as a pattern.
-inline constexpr int kIslandCount = 6;
-inline constexpr float kIslandFirstX = -20.0f;
-inline constexpr float kIslandStep = 62.0f;
-inline constexpr float kIslandJitter = 9.0f;
-inline constexpr float kIslandY = 0.9f;
-inline constexpr glm::vec2 kIslandSize{16.0f, 3.0f};
 /// Light shafts from the surface, leaning a little either way.
 inline constexpr int kLightShaftCount = 24;
 inline constexpr float kLightShaftFirstX = -10.0f;
