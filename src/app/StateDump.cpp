@@ -12,6 +12,7 @@
 #include "game/hub/GameManager.h"
 #include "game/hunting/CameraManager.h"
 #include "game/hunting/Fish.h"
+#include "game/progress/StoreManager.h"
 #include "game/publisher/ads/AdsManager.h"
 #include "sdk/Services.h"
 
@@ -100,6 +101,7 @@ nlohmann::json BuildState(engine::Engine& engine) {
     if (const GameManager* gm = GameManager::instance) {
         if (gm->cameraManager) s["cameras"] = DumpCameras(*gm->cameraManager);
         if (gm->Op) s["pool"] = DumpPool(*gm->Op);
+        if (gm->storeManager) s["store"] = gm->storeManager->ToJson();
     }
     if (const engine::Scene* scene = engine.scene()) s["fish"] = DumpFish(*scene);
     nlohmann::json log = nlohmann::json::array();

@@ -64,6 +64,7 @@ MainScreen BuildMainScreen(UiBuilder& b, const art::ScenePictures& pics) {
     s.storeMoney = b.Label(b.Rect("StoreMoneyText", storePanel, {0.5f, 1}, kStoreMoneyAt, kStoreMoneySize),
                            "0", kMoneyFontSize, p::kWhite);
     storePanel->SetActive(false);
+    s.storePanel = storePanel;
     return s;
 }
 
