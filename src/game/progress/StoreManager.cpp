@@ -210,12 +210,12 @@ void StoreManager::RefreshDistanceTexts() {
 
 // ---- Purchases ----
 
-bool StoreManager::Pay(int price) {
+bool StoreManager::Pay(int price, bool haptic) {
     GameManager* gm = Hub();
     if (!gm) return false;
     const std::int32_t before = gm->Money;
     if (!gm->SpendMoney(price)) return false;
-    gm->Haptic(0);
+    if (haptic) gm->Haptic(0);
     if (buySound && gm->soundManager && gm->soundManager->EffectAudioSource) {
         // On the effect channel, so the sound switch (its volume) applies as to every other effect.
         gm->soundManager->EffectAudioSource->clip = buySound;
@@ -267,7 +267,8 @@ void StoreManager::BuyHarpoon(int index) {
     if (index <= 0 || index >= kHarpoonCount) return;
     // Its buy button is hidden once owned; a stray tap (or a script) must not charge again.
     if (SavedOwned(kHarpoonPrefix, index)) return;
-    if (!Pay(kItemPrices[static_cast<std::size_t>(index)])) return;
+    // SaveItem below gives the purchase its light vibration.
+    if (!Pay(kItemPrices[static_cast<std::size_t>(index)], false)) return;
     // Owned first, so the equip below passes its ownership test; the end state is the same as
     // equipping before saving.
     engine().prefs.SetInt(game::save::HarpoonKey(index), 1);
@@ -279,7 +280,7 @@ void StoreManager::BuyHarpoon(int index) {
 void StoreManager::BuyBoat(int index) {
     if (index <= 0 || index >= kBoatCount) return;
     if (SavedOwned(kBoatPrefix, index)) return;
-    if (!Pay(kItemPrices[static_cast<std::size_t>(index)])) return;
+    if (!Pay(kItemPrices[static_cast<std::size_t>(index)], false)) return;
     engine().prefs.SetInt(game::save::BoatKey(index), 1);
     SaveItem();
     EquipBoat(index);

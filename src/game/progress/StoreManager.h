@@ -208,8 +208,9 @@ private:
     /// Reads "<prefix><i>" for every slot of `list`; a value other than 0 and 1 is not owned.
     void LoadOwnership(std::vector<bool>& list, const char* prefix, std::uint32_t& warned);
     void RefreshDistanceTexts();
-    /// Pays `price`; on success the feedback: the counter counts down, a light vibration, a sound.
-    bool Pay(int price);
+    /// Pays `price`; on success the feedback: the counter counts down, a sound and (with `haptic`)
+    /// a light vibration.
+    bool Pay(int price, bool haptic = true);
     engine::Routine CountDown(std::int32_t from, std::int32_t to);
 
     int page_ = -1;
