@@ -326,9 +326,9 @@ void BuildStoreScreen(UiBuilder& b, StoreManager& store, const StoreInputs& in) 
     panel->SetActive(false);
 
     if (in.uiParents)
-        b.IconButton("StoreButton", in.uiParents, {0, 1}, kOpenButtonAt, kOpenButtonSize,
+        b.IconButton("StoreButton", in.uiParents, {1, 1}, kOpenButtonAt, kOpenButtonSize,
                      "StoreManager.OpenStore", &in.pictures->panel, p::kBadge, &in.pictures->coin, "STORE",
-                     kButtonFontSize);
+                     kOpenButtonFontSize);
     RegisterOperations(e.operations, &store);
 }
 

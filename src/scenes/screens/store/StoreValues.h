@@ -9,13 +9,16 @@ inline constexpr float kTitleFontSize = 76.0f;
 /// Big bold numbers for money, as everywhere in the game.
 inline constexpr float kMoneyFontSize = 60.0f;
 inline constexpr float kTabFontSize = 32.0f;
-inline constexpr float kCardTitleFontSize = 40.0f;
+inline constexpr float kCardTitleFontSize = 37.0f;
 inline constexpr float kCardLineFontSize = 30.0f;
 inline constexpr float kButtonFontSize = 38.0f;
 
-/// The store button on the main screen, under the money badge, where the thumb finds the money.
-inline constexpr glm::vec2 kOpenButtonAt{40.0f, -172.0f};
-inline constexpr glm::vec2 kOpenButtonSize{260.0f, 110.0f};
+/// The store button on the main screen, in the top row left of the settings button: the boat and
+/// the fisher take the upper left, the target badge and the meter the middle, and the upgrade
+/// prompt the right side below the row.
+inline constexpr glm::vec2 kOpenButtonAt{-188.0f, -48.0f};
+inline constexpr glm::vec2 kOpenButtonSize{236.0f, 112.0f};
+inline constexpr float kOpenButtonFontSize = 32.0f;
 
 /// The store's box: nearly the whole reference screen, so five cards a page fit without scrolling
 /// on the tallest phones and with a short scroll of the harpoons on the reference one.
@@ -47,8 +50,8 @@ inline constexpr float kCardHeight = 200.0f;
 inline constexpr float kCardGap = 16.0f;
 inline constexpr float kCardCorner = 26.0f;
 inline constexpr glm::vec2 kCardPictureAt{24.0f, 0.0f};
-inline constexpr glm::vec2 kCardPictureSize{190.0f, 170.0f};
-inline constexpr float kCardTextX = 236.0f;
+inline constexpr glm::vec2 kCardPictureSize{170.0f, 170.0f};
+inline constexpr float kCardTextX = 210.0f;
 inline constexpr glm::vec2 kCardTextSize{410.0f, 56.0f};
 inline constexpr float kCardTitleY = 48.0f;
 inline constexpr float kCardLine1Y = -6.0f;
