@@ -214,12 +214,19 @@ TEST(StoreTest, GuideUsesAreBoughtSpentOnlyWhileOnAndTheLastOneSwitchesOff) {
     EXPECT_EQ(w.store->MaxGuideLineCount, 0);
 }
 
-TEST(StoreTest, ABaitIsRefusedWhileOneIsOut) {
+TEST(StoreTest, ABaitIsRefusedWhileOneIsOutAndPaidBackWhenNoneCanBeHung) {
     StoreWorld w(1000);
     w.gm->IsBait = true;
     w.store->BuyBaitLv2();
     w.store->BuyBaitLv5();
     EXPECT_EQ(w.gm->Money, 1000);
+    // This world has no pool: no bait can go on the harpoon, so the purchase must not keep the coins.
+    w.gm->IsBait = false;
+    w.store->BuyBaitLv3();
+    EXPECT_EQ(w.gm->Money, 1000);
+    EXPECT_EQ(w.Saved("MONEY"), 1000);
+    EXPECT_FALSE(w.gm->IsBait);
+    EXPECT_EQ(w.Warnings("paid back"), 1);
 }
 
 TEST(StoreTest, FreeGoldPaysFromSevenHundredToNineHundredNinetyNineBothIncluded) {

@@ -251,8 +251,18 @@ void StoreManager::BuyBait(int level) {
     if (!gm || gm->IsBait) return;
     const int index = level - kFirstBaitLevel;
     if (index < 0 || index >= kBaitCount) return;
-    if (!Pay(kBaitPrices[static_cast<std::size_t>(index)])) return;
+    const int price = kBaitPrices[static_cast<std::size_t>(index)];
+    if (!Pay(price)) return;
     gm->EquipBait(level);
+    if (!gm->IsBait) {
+        // Nothing could be hung (no idle bait in the pool, or no harpoon): the coins go back
+        // rather than buying nothing.
+        log().Warning("StoreManager: no bait of level " + std::to_string(level) +
+                      " could go on the harpoon; the price is paid back");
+        StopRoutine(countDown_);
+        gm->GetMoney(price);
+        return;
+    }
     BaitBtnSetting(index);
 }
 
@@ -385,7 +395,7 @@ nlohmann::json StoreManager::ToJson() const {
             {"guideOn", IsMaxGuideLine},
             {"open", IsStorePanel()},
             {"page", IsStorePanel() ? page_ : -1},
-            {"pageName", IsStorePanel() && page_ >= 0 ? kPageNames[page_] : "none"}};
+            {"pageName", IsStorePanel() && page_ >= 0 && page_ < kPageCount ? kPageNames[page_] : "none"}};
 }
 
 void StoreManager::Fields(engine::FieldVisitor& v) {
