@@ -13,6 +13,7 @@
 #include "game/hunting/CameraManager.h"
 #include "game/hunting/Fish.h"
 #include "game/progress/BookManager.h"
+#include "game/progress/StoreManager.h"
 #include "game/publisher/ads/AdsManager.h"
 #include "game/publisher/ads/TimeInterstitialShower.h"
 #include "game/publisher/crosspromo/CPButton.h"
@@ -106,6 +107,7 @@ nlohmann::json BuildState(engine::Engine& engine) {
         if (gm->Op) s["pool"] = DumpPool(*gm->Op);
         s["timeAttack"] = gm->TimeAttackJson();
         if (gm->bookManager) s["book"] = gm->bookManager->ToJson();
+        if (gm->storeManager) s["store"] = gm->storeManager->ToJson();
     }
     if (const engine::Scene* scene = engine.scene()) {
         s["fish"] = DumpFish(*scene);

@@ -5,6 +5,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
 #include "game/core/GoogleSheetManager.h"
 #include "game/core/OP.h"
@@ -13,6 +14,7 @@
 #include "game/hub/GameManager.h"
 #include "game/hunting/CameraManager.h"
 #include "game/progress/BookManager.h"
+#include "game/progress/StoreManager.h"
 #include "game/progress/UiManager.h"
 #include "game/publisher/ads/AdsManager.h"
 #include "game/publisher/ads/TimeInterstitialShower.h"
@@ -27,13 +29,16 @@
 #include "scenes/screens/book/BookScreen.h"
 #include "scenes/screens/catch/CatchScreen.h"
 #include "scenes/screens/deck/DeckScreen.h"
+#include "scenes/screens/deck/DeckValues.h"
 #include "scenes/screens/main/CrossPromoButton.h"
 #include "scenes/screens/main/MainScreen.h"
+#include "scenes/screens/move/MoveScreen.h"
 #include "scenes/screens/sea/SeaEffects.h"
 #include "scenes/screens/sea/SeaScreen.h"
 #include "scenes/screens/sea/SeaValues.h"
 #include "scenes/screens/settings/SettingsScreen.h"
 #include "scenes/screens/sky/SkyScreen.h"
+#include "scenes/screens/store/StoreScreen.h"
 #include "scenes/screens/targetclear/TargetClearScreen.h"
 #include "scenes/screens/timeattack/TimeAttackScreen.h"
 
@@ -243,6 +248,30 @@ bool BuildGameScene(engine::Engine& e, const SceneOptions& options) {
     const Deck deck = BuildDeck(b, deckIn);
     const AimingControls aim = BuildAimingControls(b, deck, main.canvas, main.uiParents);
     Player* playerClass = AddPlayer(deck, aim.upgradeTextBox, aim.goUpgradeBtn, options.dev);
+    if (deck.art) AddBoatMovement(b, main.movePanel, player, boats, *deck.art, pics);
+
+    StoreInputs storeIn;
+    storeIn.storePanel = main.storePanel;
+    storeIn.uiParents = main.uiParents;
+    storeIn.storeMoney = main.storeMoney;
+    storeIn.pictures = &pics;
+    storeIn.screens = &screensArt;
+    storeIn.shotUi = deck.art;
+    for (std::size_t i = 0; i < storeIn.boatPictures.size() && i < screensPics->boats->size(); ++i)
+        storeIn.boatPictures[i] = &(*screensPics->boats)[i];
+    for (std::size_t i = 0; i < storeIn.harpoonPictures.size(); ++i) {
+        // The store shows each harpoon as the deck draws it: the picture of its "Body".
+        GameObject* harpoon = deck.harpoons[i];
+        for (int c = 0; harpoon && c < harpoon->transform()->childCount(); ++c) {
+            GameObject* part = harpoon->transform()->GetChild(c)->gameObject();
+            if (part->name != "Body") continue;
+            if (const auto* sprite = part->GetComponent<engine::render::SpriteRenderer>())
+                storeIn.harpoonPictures[i] = sprite->sprite;
+        }
+        storeIn.harpoonCapacities[i] = deck::kCapacities[i];
+    }
+    storeIn.buySound = &assets->sounds->BuySound;
+    BuildStoreScreen(b, *store, storeIn);
 
     SoundManager* sound = BuildSound(scene, *assets->sounds);
     auto* sheets = managers->AddComponent<GoogleSheetManager>();

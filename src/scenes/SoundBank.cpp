@@ -19,6 +19,7 @@ constexpr float kHarpoonPeak = 0.45f;
 constexpr float kHitPeak = 0.5f;
 constexpr float kShieldPeak = 0.38f;
 constexpr float kBackgroundPeak = 0.32f;
+constexpr float kCoinPeak = 0.4f;
 
 Buffer Harpoon(int rate) {
     const int n = synth::SampleCount(0.35, rate);
@@ -91,6 +92,29 @@ Buffer Shield(int rate) {
     synth::FadeIn(out, rate, 0.0008f);
     synth::FadeOut(out, rate, 0.04f);
     synth::NormalizePeak(out, kShieldPeak);
+    return out;
+}
+
+// A purchase: two quick coin chimes, B5 then E6, each a sine with a touch of its inharmonic
+// "metal" partial, so it reads as money rather than as a menu beep.
+Buffer Coin(int rate) {
+    const int n = synth::SampleCount(0.3, rate);
+    Buffer out(static_cast<std::size_t>(n), 0.0f);
+    constexpr float kNotes[2] = {987.77f, 1318.51f};
+    const int second = synth::SampleCount(0.07, rate);
+    for (int i = 0; i < 2; ++i) {
+        const int start = i == 0 ? 0 : second;
+        const int len = n - start;
+        Buffer chime = synth::Sine(len, rate, kNotes[i], 1.0f);
+        const float partial = kNotes[i] * 2.756f;
+        if (partial < 0.45f * static_cast<float>(rate))
+            synth::MixInto(chime, synth::Sine(len, rate, partial, 0.25f), 0);
+        synth::ApplyExpDecay(chime, rate, i == 0 ? 0.05f : 0.08f);
+        synth::FadeIn(chime, rate, 0.001f);
+        synth::MixInto(out, chime, start, i == 0 ? 0.7f : 1.0f);
+    }
+    synth::FadeOut(out, rate, 0.03f);
+    synth::NormalizePeak(out, kCoinPeak);
     return out;
 }
 
@@ -215,5 +239,6 @@ SoundBank MakeSoundBank(int sampleRate) {
     bank.HitSound = Clip("Hit", rate, Hit(rate));
     bank.ShieldSound = Clip("Shield", rate, Shield(rate));
     bank.Background = Clip("Background", rate, Background(rate));
+    bank.BuySound = Clip("Coin", rate, Coin(rate));
     return bank;
 }

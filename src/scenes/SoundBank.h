@@ -1,5 +1,5 @@
 #pragma once
-// The game's four clips, synthesised at start from a few numbers each (no audio files ship).
+// The game's five clips, synthesised at start from a few numbers each (no audio files ship).
 // Every recipe is seeded, so the same sample rate always gives the same clips.
 
 #include "engine/audio/AudioClip.h"
@@ -18,8 +18,9 @@ struct SoundBank {
     engine::AudioClip HitSound;      ///< "Hit": a soft thump with a wet click, 0.25 s
     engine::AudioClip ShieldSound;   ///< "Shield": a bright metallic ping, 0.4 s
     engine::AudioClip Background;    ///< "Background": waves under a pentatonic figure, a seamless 16 s loop
+    engine::AudioClip BuySound;      ///< "Coin": two bright coin chimes a fourth apart, 0.3 s (a purchase)
 };
 
-/// Makes the four clips at `sampleRate` Hz (clamped to 8,000..96,000). About a tenth of a second of
+/// Makes the five clips at `sampleRate` Hz (clamped to 8,000..96,000). About a tenth of a second of
 /// work at 44.1 kHz on a desktop; call it once at scene start, never per frame.
 SoundBank MakeSoundBank(int sampleRate = 44100);

@@ -52,6 +52,8 @@
 #include "game/progress/BookManager.h"
 #include "game/progress/DeckFollower.h"
 #include "game/progress/Player.h"
+#include "game/progress/PlayerMove.h"
+#include "game/progress/PriceTag.h"
 #include "game/progress/StoreManager.h"
 #include "game/progress/UiManager.h"
 #include "game/hunting/SparkBurst.h"
@@ -159,7 +161,31 @@ const Table& ReferenceFields() {
           ONE(UiManager, inGameTargetImg), ONE(UiManager, ingameTarget), ONE(UiManager, getFishScrollView),
           ONE(UiManager, currentMeterText), ONE(UiManager, MoneyText), ONE(UiManager, StoreMoneyText),
           MANY(UiManager, targetStarList), ONE(UiManager, getMoneyPanel), ONE(UiManager, getMoneyText)}},
-        {"StoreManager", {MANY(StoreManager, BoatList)}},
+        {"StoreManager",
+         {MANY(StoreManager, BoatList),
+          ONE(StoreManager, storePanel),
+          MANY(StoreManager, StoreCategoryList),
+          MANY(StoreManager, categorySelectImgList),
+          ONE(StoreManager, guideCountText),
+          ONE(StoreManager, guide_EquipBtn),
+          ONE(StoreManager, guide_UnequipBtn),
+          MANY(StoreManager, bait_BuyBtnList),
+          MANY(StoreManager, bait_EquippedBtnList),
+          MANY(StoreManager, bait_DeActivateBtnList),
+          ONE(StoreManager, harpoonDistanceUpgradeText),
+          ONE(StoreManager, harpoonDistancePriceText),
+          MANY(StoreManager, harpoon_BuyBtnList),
+          MANY(StoreManager, harpoon_EquipBtnList),
+          MANY(StoreManager, harpoon_EquippedBtnList),
+          ONE(StoreManager, harpoonContent),
+          MANY(StoreManager, boat_BuyBtnList),
+          MANY(StoreManager, boat_EquipBtnList),
+          MANY(StoreManager, boat_EquippedBtnList),
+          ONE(StoreManager, harpoonDistancePriceTag)}},
+        {"PlayerMove",
+         {ONE(PlayerMove, player), ONE(PlayerMove, boat), ONE(PlayerMove, dirUI),
+          ONE(PlayerMove, currentDirUI), ONE(PlayerMove, moveParticle)}},
+        {"PriceTag", {ONE(PriceTag, face)}},
         {"Harpoon", {ONE(Harpoon, EquipArea), MANY(Harpoon, FishPosList)}},
         {"CameraManager", {MANY(CameraManager, CameraList), ONE(CameraManager, solver)}},
         {"Bait",

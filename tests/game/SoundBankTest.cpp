@@ -88,7 +88,8 @@ TEST(SoundBank, EveryClipHasItsLengthAndStaysUnderTheHeadroom) {
     const Case cases[] = {{bank.HarpoonSound, "Harpoon", 0.35, true},
                           {bank.HitSound, "Hit", 0.25, true},
                           {bank.ShieldSound, "Shield", 0.4, true},
-                          {bank.Background, "Background", 16.0, false}};
+                          {bank.Background, "Background", 16.0, false},
+                          {bank.BuySound, "Coin", 0.3, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.clip.name, c.name);

@@ -54,8 +54,8 @@ TEST_F(TimeAttackTest, AnOpenStoreOrBookHoldsTheStartUntilBothClose) {
         void (*close)(GameManager&);
     };
     const Case cases[] = {
-        {"store", [](GameManager& gm) { gm.storeManager->IsStorePanel = true; },
-         [](GameManager& gm) { gm.storeManager->IsStorePanel = false; }},
+        {"store", [](GameManager& gm) { gm.storeManager->OpenStore(); },
+         [](GameManager& gm) { gm.storeManager->CloseStore(); }},
         {"book", [](GameManager& gm) { gm.bookManager->OpenBookBtn(); },
          [](GameManager& gm) { gm.bookManager->CloseBookBtn(); }},
     };

@@ -19,7 +19,7 @@
 bool GameManager::TimeAttackMayStart() const {
     // The book's panel is read directly: its manager's operations may not have run yet.
     if (bookManager && bookManager->bookPanel && bookManager->bookPanel->activeSelf()) return false;
-    if (storeManager && storeManager->IsStorePanel) return false;
+    if (storeManager && storeManager->IsStorePanel()) return false;
     return true;
 }
 

@@ -21,6 +21,7 @@
 #include "game/hunting/CameraManager.h"
 #include "game/hunting/Harpoon.h"
 #include "game/progress/Player.h"
+#include "game/progress/StoreManager.h"
 #include "game/progress/UiManager.h"
 
 namespace {
@@ -155,8 +156,8 @@ engine::Routine Controller::Power() {
         // Clamped: the last step would otherwise overshoot by up to a frame's charge until the next check.
         distance = std::min(count * maxPower, maxPower);
         // Half the shot, unless the store's full-length guide is switched on.
-        // Wiring point (store): storeManager->IsMaxGuideLine ? distance : distance * 0.5f.
-        SetGuideFarPoint(distance * 0.5f);
+        const StoreManager* store = Hub() ? Hub()->storeManager : nullptr;
+        SetGuideFarPoint(store && store->IsMaxGuideLine ? distance : distance * 0.5f);
         co_await engine::WaitFrame{};
     }
     distance = maxPower;
@@ -286,7 +287,8 @@ void Controller::GetHarpoon() {
     phase_ = Phase::Returning;
     ReturnToRest(Return::Retrieval);
     if (CameraManager* cams = Cameras()) cams->ActiveIdleCamera();
-    // Wiring point (store): storeManager->SpendMaxGuideLine() spends one use of the full-length guide.
+    // One use of the full-length guide per haul-in.
+    if (gm && gm->storeManager) gm->storeManager->SpendMaxGuideLine();
 }
 
 void Controller::ReleaseBait() {

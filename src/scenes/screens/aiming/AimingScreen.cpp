@@ -88,9 +88,8 @@ AimingControls BuildAimingControls(UiBuilder& b, const Deck& deck, GameObject* c
     bubble->SetActive(false);
     aim.upgradeTextBox = bubble;
     GameObject* upgrade = b.Rect("GoUpgradeBtn", group, {1, 1}, kPromptButtonAt, kPromptButtonSize);
-    // Unbound until the store screen comes: it brings StoreManager.OpenUpgradeStore, and this button
-    // is bound to it then. Until that, a tap only shows the pressed tint.
-    b.Button(upgrade, nullptr, b.Image(upgrade, &uiArt.button, p::kWhite, true));
+    // Opens the store on its harpoon page, where the distance upgrade is (the store screen registers it).
+    b.Button(upgrade, "StoreManager.OpenUpgradeStore", b.Image(upgrade, &uiArt.button, p::kWhite, true));
     b.Label(b.Centred("Label", upgrade, 0.5f * kPromptButtonSize, kPromptButtonSize), "UPGRADE",
             kPromptButtonFontSize, p::kWhite);
     upgrade->SetActive(false);

@@ -68,6 +68,7 @@ MainScreen BuildMainScreen(UiBuilder& b, const art::ScenePictures& pics) {
                            "0", kMoneyFontSize, p::kWhite);
     s.storeMoney->shrinkToFit = true;
     storePanel->SetActive(false);
+    s.storePanel = storePanel;
     return s;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The main screen: the root canvas, the boat-movement strip under everything, and the main
-// interface group with the money badge, the settings button and the distance meter; the store's
-// money line on its (still empty) store screen; and the target badges, the main screen's and the
-// one shown while aiming. Values in MainValues.h.
+// interface group with the money badge, the settings button and the distance meter; the store
+// screen (hidden) with its money line, which the store screen's builder fills; and the target badges, the
+// main screen's and the one shown while aiming. Values in MainValues.h.
 
 namespace engine {
 class GameObject;
@@ -28,6 +28,7 @@ struct MainScreen {
     engine::GameObject* uiParents = nullptr;      ///< the main interface group, UiManager::uiParents
     engine::GameObject* settingButton = nullptr;  ///< opens the settings panel
     engine::ui::Text* money = nullptr;            ///< UiManager::MoneyText
+    engine::GameObject* storePanel = nullptr;     ///< the store screen, hidden (StoreManager::storePanel)
     engine::ui::Text* storeMoney = nullptr;       ///< UiManager::StoreMoneyText
     engine::ui::Text* meter = nullptr;            ///< UiManager::currentMeterText
 };
