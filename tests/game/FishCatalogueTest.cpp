@@ -565,6 +565,18 @@ TEST_F(Loader, LoadRefusesAddressesItMustNotFetch) {
     }
 }
 
+TEST_F(Loader, ARedirectFromALoopbackAddressToPlainHttpElsewhereIsNotFollowed) {
+    LocalHttpServer elsewhere(200, Catalogue(45));
+    testing_support::LocalHttpServer loopback;
+    loopback.Redirect(kExportPath, 302, "http://localhost:" + std::to_string(elsewhere.port()) + kExportPath);
+    loader->URL = loopback.Url(kExportPath);
+    ASSERT_TRUE(RunLoad());
+    EXPECT_FALSE(loader->LastLoadSucceeded);
+    EXPECT_TRUE(LoggedError("network error: refused a redirect"));
+    EXPECT_EQ(ChangedRows(), 0);
+    EXPECT_TRUE(elsewhere.Requests().empty());
+}
+
 TEST_F(Loader, ASecondLoadWhileOneWaitsIsRefused) {
     LocalHttpServer server(200, Catalogue(45), /*hold=*/true);
     loader->URL = server.Url();
