@@ -55,7 +55,9 @@ TEST(Settings, ALoadErrorNamesTheSourceTheReasonAndWhere) {
         const char* errorHas;
     };
     const Case cases[] = {
-        {"{\n  \"a\": 1,\n  \"b\" 2\n}", "parse error at line 3, column"},
+        // The number where the ':' belongs, at line 3, column 7.
+        {"{\n  \"a\": 1,\n  \"b\" 2\n}", "parse error at line 3, column 7: syntax error"},
+        {"[1,\n2,,3]", "line 2, column 3"},
         {"{\"a\": 1", "unexpected end of input"},
         {"", "unexpected end of input"},
         {"[1, 2]", "the top level is array, not a JSON object"},

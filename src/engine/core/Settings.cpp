@@ -1,5 +1,6 @@
 #include "engine/core/Settings.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -33,15 +34,26 @@ bool Settings::LoadText(std::string_view jsonText, std::string* error, std::stri
     try {
         parsed = nlohmann::json::parse(jsonText);
     } catch (const nlohmann::json::parse_error& e) {
-        // what() reads "[json.exception.parse_error.101] parse error at line 3, column 7: ...";
-        // the bracketed id means nothing to whoever edits the file.
+        // what() reads "[json.exception.parse_error.101] parse error at line 3, column 0: ...": the
+        // bracketed id means nothing to whoever edits the file, and the column is counted after a
+        // look-ahead past a line end. The place is taken from the byte offset instead: the last
+        // character read is the one that did not fit.
         std::string_view reason = e.what();
         if (const auto close = reason.find("] ");
             reason.substr(0, 15) == "[json.exception" && close != reason.npos)
             reason.remove_prefix(close + 2);
+        if (const auto colon = reason.find(": ");
+            reason.substr(0, 20) == "parse error at line " && colon != reason.npos)
+            reason.remove_prefix(colon + 2);
+        const std::size_t at = std::min<std::size_t>(e.byte > 0 ? e.byte - 1 : 0, jsonText.size());
+        const std::string_view before = jsonText.substr(0, at);
+        const std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+        const std::size_t lineStart =
+            before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
         if (error) {
             *error = source;
-            *error += ": ";
+            *error += ": parse error at line " + std::to_string(line) + ", column " +
+                      std::to_string(at - lineStart + 1) + ": ";
             *error += reason;
         }
         return false;
