@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -127,8 +128,9 @@ bool App::SetUp() {
             return false;
         }
     }
-    const std::string tooLong =
-        CheckScriptBounds(script_, e.settings.GetNumber("script.maxSeconds", kDefaultMaxScriptSeconds));
+    double maxScriptSeconds = e.settings.GetNumber("script.maxSeconds", kDefaultMaxScriptSeconds);
+    if (!std::isfinite(maxScriptSeconds) || maxScriptSeconds < 0) maxScriptSeconds = kDefaultMaxScriptSeconds;
+    const std::string tooLong = CheckScriptBounds(script_, maxScriptSeconds);
     if (!tooLong.empty()) {
         std::fprintf(stderr, "saltline: %s\n", tooLong.c_str());
         return false;

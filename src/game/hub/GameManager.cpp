@@ -1,5 +1,6 @@
 #include "game/hub/GameManager.h"
 
+#include <algorithm>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -69,10 +70,13 @@ int GameManager::LoadMoney() {
     const int saved = prefs.GetInt(game::save::kMoney, game::save::kMoneyDefault);
     int money = saved;
     if (prefs.HasKey(game::save::kMoney) && !prefs.HasInt(game::save::kMoney)) {
-        const std::string text = prefs.GetString(game::save::kMoney);
-        log().Warning("GameManager: saved \"MONEY\" holds the text '" + text.substr(0, 40) +
-                      (text.size() > 40 ? "..." : "") + "', not a number; using " +
-                      std::to_string(game::save::kMoneyDefault));
+        std::string text = prefs.GetString(game::save::kMoney);
+        const bool cut = text.size() > 40;
+        text.resize(std::min<std::size_t>(text.size(), 40));
+        for (char& ch : text)  // the log echoes to a terminal
+            if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) ch = '?';
+        log().Warning("GameManager: saved \"MONEY\" holds the text '" + text + (cut ? "..." : "") +
+                      "', not a number; using " + std::to_string(game::save::kMoneyDefault));
         money = game::save::kMoneyDefault;
     } else if (saved < 0) {
         log().Warning("GameManager: saved \"MONEY\" " + std::to_string(saved) + " is below 0; using 0");
