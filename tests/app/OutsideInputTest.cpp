@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <string>
 
@@ -121,6 +122,32 @@ TEST_F(OutsideInput, AHugeGarbageLineIsQuotedShortAndEscaped) {
         const auto byte = static_cast<unsigned char>(r.err[i]);
         EXPECT_TRUE(byte >= 0x20 && byte < 0x7f) << "raw byte " << int(byte) << " at " << i;
     }
+}
+
+// The player's progress in a folder the game may not write shows as it was saved, not as 0.
+TEST_F(OutsideInput, ProgressInAReadOnlyDataFolderIsShown) {
+    const fs::path data = dir / "data";
+    ASSERT_EQ(Game("--frames 1 --pref MONEY=777" + Data()).status, 0);
+    for (const auto& entry : fs::directory_iterator(data))
+        fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    const std::string asUser = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    const std::string dump = (dir / "state.json").string();
+    const GameRun r = Game("--seconds 1 --dump " + dump + Data(), asUser);
+    fs::permissions(data, fs::perms::all);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::ifstream in(dump);
+    const nlohmann::json state = nlohmann::json::parse(in);
+    EXPECT_EQ(state["GameManager"]["Money"], 777);
+    EXPECT_EQ(state["objects"]["MoneyText"]["text"], "777");
+    int said = 0;
+    for (const auto& line : state["log"]) {
+        const std::string text = line["text"];
+        said += text.find("cannot be saved") != std::string::npos;
+        EXPECT_EQ(text.find("damaged"), std::string::npos) << text;
+    }
+    EXPECT_EQ(said, 1);
 }
 
 TEST(Excerpt, CutsAndEscapesWhatIsQuoted) {
