@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -96,10 +97,14 @@ bool App::SetUp() {
         }
     }
     const std::string dataDir = options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir;
+    // The error-code forms only: a symlink loop, a name too long or a folder we may not search
+    // would otherwise throw out of start-up.
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
-    if (!std::filesystem::is_directory(dataDir)) {
-        std::fprintf(stderr, "saltline: cannot use data folder '%s'\n", dataDir.c_str());
+    std::error_code checked;
+    if (!std::filesystem::is_directory(dataDir, checked)) {
+        std::fprintf(stderr, "saltline: cannot use data folder '%s'%s%s\n", Excerpt(dataDir, 200).c_str(),
+                     checked || ec ? ": " : "", (checked ? checked : ec).message().c_str());
         return false;
     }
 
@@ -117,7 +122,19 @@ bool App::SetUp() {
         std::fprintf(stderr, "saltline: %s\n", error.c_str());
         return false;
     }
-    for (const auto& [key, value] : options_.sets) e.settings.Override(key, value);
+    for (const auto& [key, value] : options_.sets) {
+        if (!e.settings.Override(key, value, &error)) {
+            std::fprintf(stderr, "saltline: --set %s\n", Excerpt(error, 200).c_str());
+            return false;
+        }
+    }
+    double maxScriptSeconds = e.settings.GetNumber("script.maxSeconds", kDefaultMaxScriptSeconds);
+    if (!std::isfinite(maxScriptSeconds) || maxScriptSeconds < 0) maxScriptSeconds = kDefaultMaxScriptSeconds;
+    const std::string tooLong = CheckScriptBounds(script_, maxScriptSeconds);
+    if (!tooLong.empty()) {
+        std::fprintf(stderr, "saltline: %s\n", tooLong.c_str());
+        return false;
+    }
 
     // The canvas takes the shape of the window or the screenshot from the first frame on.
     e.screen = engine::Screen::ForOutput(options_.width, options_.height);
@@ -214,7 +231,7 @@ bool App::RunScriptCommand(const ScriptCommand& c) {
         case Kind::Up: {
             float x = static_cast<float>(c.x), y = static_cast<float>(c.y);
             if (c.atObject && !PointerAtObject(c, false, x, y))
-                return fail("no UI object named '" + c.name + "'");
+                return fail("no UI object named '" + Excerpt(c.name) + "'");
             const auto action = c.kind == Kind::Down   ? engine::ui::PointerAction::Down
                                 : c.kind == Kind::Move ? engine::ui::PointerAction::Move
                                                        : engine::ui::PointerAction::Up;
@@ -225,18 +242,19 @@ bool App::RunScriptCommand(const ScriptCommand& c) {
         case Kind::Tap: {
             float x = 0, y = 0;
             if (!PointerAtObject(c, true, x, y))
-                return fail("no active UI object named '" + c.name + "' to tap");
+                return fail("no active UI object named '" + Excerpt(c.name) + "' to tap");
             e.events.QueuePointer(engine::ui::PointerAction::Down, {x, y});
             e.events.QueuePointer(engine::ui::PointerAction::Up, {x, y});
             DeliverScriptPointers();
             return true;
         }
         case Kind::Call:
-            if (!e.operations.Call(c.name, c.intArg)) return fail("unknown operation '" + c.name + "'");
+            if (!e.operations.Call(c.name, c.intArg))
+                return fail("unknown operation '" + Excerpt(c.name) + "'");
             return true;
         case Kind::Key: {
             const engine::Key key = engine::KeyFromName(c.name);
-            if (key == engine::Key::Unknown) return fail("unknown key '" + c.name + "'");
+            if (key == engine::Key::Unknown) return fail("unknown key '" + Excerpt(c.name) + "'");
             e.events.QueueKey(key);
             return true;
         }
@@ -249,13 +267,16 @@ bool App::RunScriptCommand(const ScriptCommand& c) {
             const nlohmann::json* actual = LookupPath(state, c.name);
             const Comparison verdict =
                 actual ? Compare(*actual, c.op, c.value, c.valueQuoted) : Comparison::Fails;
-            if (verdict == Comparison::KindMismatch)
-                return fail("expect compares " + std::string(KindName(*actual)) + " (" + c.name +
-                            ") with the text " + (c.valueQuoted ? "\"" + c.value + "\"" : c.value));
+            if (verdict == Comparison::KindMismatch) {
+                std::string value = Excerpt(c.value);
+                if (c.valueQuoted) value = std::string(1, '"').append(value).append(1, '"');
+                return fail("expect compares " + std::string(KindName(*actual)) + " (" + Excerpt(c.name) +
+                            ") with the text " + value);
+            }
             if (verdict != Comparison::Holds) {
                 std::fprintf(
                     stderr, "saltline: expect failed (script line %d): %s %s %s, actual %s\n", c.line,
-                    c.name.c_str(), c.op.c_str(), c.value.c_str(),
+                    Excerpt(c.name).c_str(), c.op.c_str(), Excerpt(c.value).c_str(),
                     actual ? actual->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str()
                            : "(no such value)");
                 expectFailed_ = true;

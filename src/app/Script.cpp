@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -72,7 +74,7 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
         const std::vector<std::string> w = SplitWords(line, &quoted);
         if (w.empty()) continue;
         auto fail = [&](const std::string& msg) {
-            error = "line " + std::to_string(lineNo) + ": " + msg + " in '" + raw + "'";
+            error = "line " + std::to_string(lineNo) + ": " + msg + " in '" + Excerpt(raw) + "'";
             return false;
         };
         ScriptCommand c;
@@ -122,7 +124,7 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
             c.name = w[1];
         } else if (verb == "dump" || verb == "shot") {
             c.kind = verb == "dump" ? ScriptCommand::Kind::Dump : ScriptCommand::Kind::Shot;
-            if (n != 1) return fail(verb + " needs a file");
+            if (n != 1) return fail(std::string(verb) + " needs a file");
             c.name = w[1];
         } else if (verb == "expect") {
             c.kind = ScriptCommand::Kind::Expect;
@@ -130,11 +132,11 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
             c.name = w[1];
             c.op = w[2];
             if (c.op != "==" && c.op != "!=" && c.op != "<" && c.op != "<=" && c.op != ">" && c.op != ">=")
-                return fail("unknown operator '" + c.op + "'");
+                return fail("unknown operator '" + Excerpt(c.op) + "'");
             c.value = w[3];
             c.valueQuoted = quoted[3];
         } else {
-            return fail("unknown command '" + verb + "'");
+            return fail("unknown command '" + Excerpt(verb) + "'");
         }
         out.push_back(std::move(c));
     }
@@ -142,14 +144,58 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
 }
 
 bool LoadScript(const std::string& path, std::vector<ScriptCommand>& out, std::string& error) {
+    // A folder opens as a stream on Linux and reads as nothing: it would run as an empty script.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = "cannot read script '" + Excerpt(path, 200) + "': it is a folder";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = "cannot read script '" + path + "'";
+        error = "cannot read script '" + Excerpt(path, 200) + "'";
         return false;
     }
     std::stringstream ss;
     ss << in.rdbuf();
+    if (in.bad()) {
+        error = "cannot read script '" + Excerpt(path, 200) + "'";
+        return false;
+    }
     return ParseScript(ss.str(), out, error);
+}
+
+std::string CheckScriptBounds(const std::vector<ScriptCommand>& script, double maxSeconds) {
+    constexpr double kFramesPerSecond = 60.0;
+    for (const ScriptCommand& c : script) {
+        const bool tooLong = (c.kind == ScriptCommand::Kind::Wait && c.seconds > maxSeconds) ||
+                             (c.kind == ScriptCommand::Kind::Frames &&
+                              static_cast<double>(c.frames) > maxSeconds * kFramesPerSecond);
+        if (tooLong) {
+            char bound[32];
+            std::snprintf(bound, sizeof bound, "%g", maxSeconds);
+            return "line " + std::to_string(c.line) + ": '" + Excerpt(c.text) + "' runs past the bound of " +
+                   bound + " s of game time (the setting script.maxSeconds)";
+        }
+    }
+    return {};
+}
+
+std::string Excerpt(std::string_view text, std::size_t maxBytes) {
+    std::string out;
+    const std::string_view shown = text.substr(0, maxBytes);
+    out.reserve(shown.size() + 3);
+    for (const char ch : shown) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte >= 0x20 && byte < 0x7f && byte != '\\') {
+            out += ch;
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+            out += hex;
+        }
+    }
+    if (text.size() > maxBytes) out += "...";
+    return out;
 }
 
 }  // namespace app

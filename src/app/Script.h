@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace app {
@@ -31,7 +32,19 @@ struct ScriptCommand {
 
 /// Parses script text. On an error returns false with "LINE: message" in `error`.
 bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error);
+/// Reads and parses the script file at `path`; a folder or an unreadable file is an error.
 bool LoadScript(const std::string& path, std::vector<ScriptCommand>& out, std::string& error);
+
+/// Longest `wait` or `frames` a script may ask for, in seconds of game time; `frames` counts at the
+/// headless 60 frames a second. A command past it could never finish, so the whole script is refused.
+inline constexpr double kDefaultMaxScriptSeconds = 86400.0;  ///< a day of game time
+/// Empty when every wait and frames command of `script` is within `maxSeconds`; otherwise the first
+/// one past it, as "line N: ...".
+std::string CheckScriptBounds(const std::vector<ScriptCommand>& script, double maxSeconds);
+
+/// `text` ready to quote in a one-line message: at most `maxBytes` of it, with every byte that is not
+/// printable ASCII (and the backslash) written as \xNN, and "..." when it was cut.
+std::string Excerpt(std::string_view text, std::size_t maxBytes = 60);
 
 /// Splits a line into words; double quotes group words and are removed ("a b" -> a b).
 std::vector<std::string> SplitWords(const std::string& line, std::vector<bool>* quoted = nullptr);

@@ -246,6 +246,91 @@ TEST_F(PrefsTest, StoreThatCannotBeMadeKeepsValuesInMemory) {
     EXPECT_EQ(ErrorLines(), 1);  // memory-only writes are not failures
 }
 
+// A value written from outside past 32 bits reads as the nearest 32-bit one, not as missing: a huge
+// "MONEY" is the most money there can be.
+TEST_F(PrefsTest, IntegersPast32BitsReadAsTheNearestLimit) {
+    {
+        Prefs prefs;
+        ASSERT_TRUE(prefs.Open(StorePath(), log_));
+        prefs.SetInt("HIGH", 1);
+        prefs.SetInt("LOW", 1);
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(StorePath().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "UPDATE prefs SET value = 4294967296 WHERE key = 'HIGH';"
+                           "UPDATE prefs SET value = -9223372036854775808 WHERE key = 'LOW';",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    Prefs prefs;
+    ASSERT_TRUE(prefs.Open(StorePath(), log_));
+    EXPECT_EQ(prefs.GetInt("HIGH", 0), 2147483647);
+    EXPECT_EQ(prefs.GetInt("LOW", 0), -2147483647 - 1);
+    EXPECT_TRUE(
+        log_.Contains("'HIGH' holds 4294967296, beyond 32 bits; read as 2147483647", LogLevel::Warning));
+    EXPECT_TRUE(log_.Contains("'LOW' holds -9223372036854775808", LogLevel::Warning));
+}
+
+// A folder or file the player may not write still holds their progress: it is read as it is, said
+// once, and this run's changes stay in memory. The store runs in a child without root's rights,
+// which would otherwise write anyway.
+TEST_F(PrefsTest, AnIntactStoreThatCannotBeWrittenIsLoadedReadOnly) {
+    struct Case {
+        const char* what;
+        fs::perms folder;
+        fs::perms file;
+    };
+    const fs::perms readable = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const fs::perms searchable =
+        readable | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    const Case cases[] = {{"read-only folder", searchable, readable},
+                          {"read-only file", fs::perms::all, readable}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = dir_ / "store";
+        const std::string path = (folder / "prefs.db").string();
+        {
+            Prefs prefs;
+            ASSERT_TRUE(prefs.Open(path, log_));
+            prefs.SetInt("MONEY", 4200);
+            prefs.SetString("NAME", "kept");
+        }
+        const std::string before = ReadFile(path);
+        fs::permissions(path, c.file);
+        fs::permissions(folder, c.folder);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+            Log log;
+            log.SetEcho(false);
+            Prefs prefs;
+            if (!prefs.Open(path, log)) _exit(11);
+            if (!prefs.readOnly() || prefs.GetInt("MONEY", 0) != 4200 || prefs.GetString("NAME") != "kept")
+                _exit(12);
+            int errors = 0;
+            for (const auto& line : log.Lines()) errors += line.level == LogLevel::Error;
+            if (errors != 1 || !log.Contains("cannot be saved", LogLevel::Error)) _exit(13);
+            prefs.SetInt("MONEY", 1);
+            if (prefs.GetInt("MONEY", 0) != 1 || prefs.failedWrites() != 0 || log.Lines().size() != 1)
+                _exit(14);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        fs::permissions(folder, fs::perms::all);
+        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "10 no unprivileged user, 11 not opened, 12 values not loaded, "
+                                             "13 not said once, 14 a write not kept in memory";
+        EXPECT_EQ(ReadFile(path), before);
+        for (const auto& entry : fs::directory_iterator(folder))
+            EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos) << entry.path();
+        fs::remove_all(folder);
+    }
+}
+
 TEST_F(PrefsTest, LogIsCheckpointedInTheBackground) {
     Prefs prefs;
     ASSERT_TRUE(prefs.Open(StorePath(), log_));

@@ -146,6 +146,39 @@ TEST_P(WebFailureTest, FailureIsReportedNotOk) {
 INSTANTIATE_TEST_SUITE_P(Web, WebFailureTest, ::testing::ValuesIn(kFailures),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A request a caller allowed on plain http (a loopback server) must not be handed on unencrypted to
+// another host: redirects go to https, or to plain http on the very same host and port.
+TEST_F(WebTest, RedirectsLeadOnlyToHttpsOrTheSameHttpOrigin) {
+    LocalHttpServer other;
+    other.Answer("/hello", 200, "from elsewhere");
+    const std::string port = std::to_string(server_.port());
+    server_.Redirect("/same", 302, server_.Url("/hello"));
+    server_.Redirect("/relative", 301, "/hello");
+    server_.Redirect("/other-port", 302, other.Url("/hello"));
+    server_.Redirect("/other-name", 307, "http://localhost:" + port + "/hello");
+    server_.Redirect("/secure", 302, "https://127.0.0.1:" + std::to_string(ClosedPort()) + "/hello");
+    struct Case {
+        const char* path;
+        bool followed;  // false: stopped before the request went out
+    };
+    for (const Case& c : {Case{"/same", true}, Case{"/relative", true}, Case{"/other-port", false},
+                          Case{"/other-name", false}}) {
+        SCOPED_TRACE(c.path);
+        const WebResponse r = Fetch({.method = "GET", .url = server_.Url(c.path)});
+        EXPECT_EQ(r.ok(), c.followed) << r.error;
+        if (c.followed) {
+            EXPECT_EQ(r.body, "hello, sea");
+        } else {
+            EXPECT_NE(r.error.find("refused a redirect to http://"), std::string::npos) << r.error;
+        }
+    }
+    EXPECT_TRUE(other.Requests().empty());
+    // https is followed: nothing listens there, so it fails at the connection, not at the check.
+    const WebResponse secure = Fetch({.method = "GET", .url = server_.Url("/secure")});
+    EXPECT_TRUE(secure.networkError);
+    EXPECT_EQ(secure.error.find("refused a redirect"), std::string::npos) << secure.error;
+}
+
 TEST_F(WebTest, CallbacksRunOnlyInsidePoll) {
     int calls = 0;
     web_.Send({.url = server_.Url("/hello")}, [&](const WebResponse&) { ++calls; });

@@ -172,9 +172,8 @@ TEST(FishDataRow, ParsesSevenColumnsWithWhiteSpaceAroundNumbersOnly) {
     const Case cases[] = {
         {"Silver Sprat\t1\t3\t10\t3.8\t5\t-4", {"Silver Sprat", 1, 3, 10, 3.8f, 5.0f, -4.0f}},
         {"  Spaced Name \t 1 \t3\t 10\t3.8 \t5\t-4\r", {"  Spaced Name ", 1, 3, 10, 3.8f, 5.0f, -4.0f}},
-        {"Extra\t2\t3\t-2147483648\t.5\t1e1\t-4.25\tignored\tcolumns",
-         {"Extra", 2, 3, INT32_MIN, 0.5f, 10.0f, -4.25f}},
-        {"Max\t6\t3\t2147483647\t1\t2\t-60", {"Max", 6, 3, INT32_MAX, 1.0f, 2.0f, -60.0f}},
+        {"Extra\t1\t3\t0\t.5\t1e1\t-4.25\tignored\tcolumns", {"Extra", 1, 3, 0, 0.5f, 10.0f, -4.25f}},
+        {"Max\t1\t3\t2147483647\t1\t2\t-60", {"Max", 1, 3, INT32_MAX, 1.0f, 2.0f, -60.0f}},
         {"\t1\t3\t0\t0\t0\t0", {"", 1, 3, 0, 0.0f, 0.0f, 0.0f}},
     };
     for (const Case& c : cases) {
@@ -208,6 +207,11 @@ TEST(FishDataRow, RefusesARowThatCannotBeTrustedAndKeepsTheOldValues) {
         {"LevelZero\t0\t3\t10\t3.8\t5\t-4", "FishLv 0 is outside 1..6"},
         {"LevelSeven\t7\t3\t10\t3.8\t5\t-4", "FishLv 7 is outside 1..6"},
         {"Moved\t1\t4\t10\t3.8\t5\t-4", "FishNum 4 is not its position 3"},
+        // Species 3 is a level-1 fish: its pool queue and spawning band say so.
+        {"OtherLevel\t2\t3\t10\t3.8\t5\t-4", "FishLv 2 is not the level 1 that species 3 holds"},
+        {"TopLevel\t6\t3\t10\t3.8\t5\t-4", "FishLv 6 is not the level 1"},
+        {"Negative\t1\t3\t-1\t3.8\t5\t-4", "Price -1 is below 0"},
+        {"Lowest\t1\t3\t-2147483648\t3.8\t5\t-4", "Price -2147483648 is below 0"},
     };
     const FishInformation old{"Old", 1, 3, 99, 1.0f, 2.0f, -5.0f};
     for (const Case& c : cases) {
@@ -223,7 +227,7 @@ TEST_F(FishDataFile, SavedCatalogueLoadsBackUnchanged) {
     FishData data;
     for (int i = 0; i < FishData::kSpeciesCount; ++i)
         data.FishDataList.push_back({" name " + std::to_string(i), FishData::LevelOfSpecies(i), i,
-                                     -7 + i * 1000, 0.1f * static_cast<float>(i) + 1e-7f, 123456.79f,
+                                     7 + i * 1000, 0.1f * static_cast<float>(i) + 1e-7f, 123456.79f,
                                      -4.0f / 3.0f});
     ASSERT_TRUE(data.SaveTsv(path));
     const std::string text = ReadFile(path);
@@ -261,6 +265,10 @@ TEST_F(FishDataFile, LoadRefusesABadFileAndKeepsTheList) {
         {"44 rows", Catalogue(44), "has 45 lines"},
         {"46 rows", Catalogue(46), "has 47 lines"},
         {"two trailing line ends", Catalogue(45) + "\n\n", "has 47 lines"},
+        {"a species moved to level 6",
+         Catalogue(45).replace(Catalogue(45).find(Row(20, "Fish 20")), Row(20, "Fish 20").size(),
+                               "Fish 20\t6\t20\t10\t2.5\t6\t-4"),
+         "row 21: FishLv 6 is not the level 2 that species 20 holds"},
         {"bad price", badRow, "row 21: Price 'lots'"},
         {"wrong header", badHeader, "header column 0"},
         {"empty file", "", "has 1 lines"},
@@ -294,6 +302,8 @@ TEST_F(FishDataFile, SaveRefusesWhatItCannotWriteFaithfullyAndLeavesTheFile) {
         {"44 rows", [](FishData& d) { d.FishDataList.pop_back(); }},
         {"misnumbered", [](FishData& d) { d.FishDataList[7].FishNum = 8; }},
         {"no level", [](FishData& d) { d.FishDataList[7].FishLv = 0; }},
+        {"moved level", [](FishData& d) { d.FishDataList[7].FishLv = 2; }},
+        {"negative price", [](FishData& d) { d.FishDataList[7].Price = -5; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -363,10 +373,18 @@ TEST_F(Loader, AWholeExportRewritesEveryRow) {
     EXPECT_EQ(ErrorCount(), 0u);
 }
 
-TEST_F(Loader, ALineEndAfterTheLastRowStopsAtTheEmptyRowAfterApplyingAll) {
-    loader->SetFishInfo(Catalogue(45) + "\n");
-    EXPECT_EQ(ChangedRows(), 45);
-    EXPECT_EQ(loader->LastAppliedRows, 45);
+TEST_F(Loader, ALineEndAfterTheLastRowIsNoRow) {
+    for (const std::string& text : {Catalogue(45) + "\n", Catalogue(45, "\r\n") + "\r\n"}) {
+        engine.log.Clear();
+        data.FishDataList = old;
+        loader->SetFishInfo(text);
+        EXPECT_EQ(ChangedRows(), 45);
+        EXPECT_EQ(loader->LastAppliedRows, 45);
+        EXPECT_TRUE(loader->LastAllApplied);
+        EXPECT_EQ(ErrorCount(), 0u);
+    }
+    // A second line end is an empty row past the catalogue.
+    loader->SetFishInfo(Catalogue(45) + "\n\n");
     EXPECT_FALSE(loader->LastAllApplied);
     EXPECT_TRUE(LoggedError("row 46: there is no catalogue entry 45"));
 }
@@ -393,7 +411,8 @@ TEST_F(Loader, TextsWithoutAValidFirstRowChangeNothing) {
     const Case cases[] = {
         {"empty", "", true, nullptr},
         {"header only", kHeader, true, nullptr},
-        {"header and an empty row", kHeader + "\n", false, "row 1: has 1 columns"},
+        {"header and its line end", kHeader + "\n", true, nullptr},
+        {"header and an empty row", kHeader + "\n\n", false, "row 1: has 1 columns"},
         {"an error page", "<html>\n<body>Service unavailable</body>\n</html>", false, "row 1: has 1 columns"},
     };
     for (const Case& c : cases) {
@@ -423,6 +442,9 @@ TEST_F(Loader, TheFirstBadRowStopsTheLoadAndEarlierRowsStay) {
         {"level outside 1..6", "Fish 4\t9\t4\t10\t2.5\t6\t-4", "row 5: FishLv 9"},
         {"price beyond 32 bits", Row(4, "Fish 4", "4294967296"), "row 5: Price '4294967296'"},
         {"comma as decimal point", "Fish 4\t1\t4\t10\t2,5\t6\t-4", "row 5: Speed '2,5'"},
+        {"species moved to another level", "Fish 4\t3\t4\t10\t2.5\t6\t-4",
+         "row 5: FishLv 3 is not the level 1"},
+        {"negative price", Row(4, "Fish 4", "-2200"), "row 5: Price -2200 is below 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -484,7 +506,7 @@ TEST_F(Loader, LoadAppliesTheDownloadedExportAndLogsIt) {
 }
 
 TEST_F(Loader, LoadDoesNotLogABodyThatStoppedWithAnError) {
-    const std::string text = Catalogue(45) + "\n";
+    const std::string text = Catalogue(45) + "\n\n";
     LocalHttpServer server(200, text);
     loader->URL = server.Url();
     ASSERT_TRUE(RunLoad());
@@ -543,6 +565,18 @@ TEST_F(Loader, LoadRefusesAddressesItMustNotFetch) {
     }
 }
 
+TEST_F(Loader, ARedirectFromALoopbackAddressToPlainHttpElsewhereIsNotFollowed) {
+    LocalHttpServer elsewhere(200, Catalogue(45));
+    testing_support::LocalHttpServer loopback;
+    loopback.Redirect(kExportPath, 302, "http://localhost:" + std::to_string(elsewhere.port()) + kExportPath);
+    loader->URL = loopback.Url(kExportPath);
+    ASSERT_TRUE(RunLoad());
+    EXPECT_FALSE(loader->LastLoadSucceeded);
+    EXPECT_TRUE(LoggedError("network error: refused a redirect"));
+    EXPECT_EQ(ChangedRows(), 0);
+    EXPECT_TRUE(elsewhere.Requests().empty());
+}
+
 TEST_F(Loader, ASecondLoadWhileOneWaitsIsRefused) {
     LocalHttpServer server(200, Catalogue(45), /*hold=*/true);
     loader->URL = server.Url();
@@ -591,6 +625,15 @@ TEST_F(Loader, RefreshCatalogueSavesOnlyAFullRefresh) {
     const Case cases[] = {{"not found", 404, Catalogue(45), 1},
                           {"only ten rows", 200, Catalogue(10), 1},
                           {"a bad row", 200, Catalogue(3) + "\nBad\t1", 1},
+                          {"a negative price", 200,
+                           Catalogue(45).replace(Catalogue(45).find(Row(9, "Fish 9")),
+                                                 Row(9, "Fish 9").size(), Row(9, "Fish 9", "-2200")),
+                           1},
+                          {"a species moved to level 6", 200,
+                           Catalogue(45).replace(Catalogue(45).find(Row(9, "Fish 9")),
+                                                 Row(9, "Fish 9").size(), "Fish 9\t6\t9\t10\t2.5\t6\t-4"),
+                           1},
+                          {"the whole sheet with a line end", 200, Catalogue(45) + "\n", 0},
                           {"the whole sheet", 200, Catalogue(45), 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,10 +1,11 @@
 // The hub: start-up from the saved progress, money, haptics, the countdown and the slow motion.
 
+#include <algorithm>
 #include <climits>
 
 #include "HubFixture.h"
-#include "game/hunting/CameraManager.h"
 #include "game/core/NumberFormat.h"
+#include "game/hunting/CameraManager.h"
 
 namespace {
 
@@ -37,6 +38,41 @@ TEST_F(GameManagerTest, FreshInstallationStartsEmptyAndMarksTheFirstRunOnce) {
     EXPECT_EQ(second.gm->Money, 700);
     EXPECT_EQ(second.money->text, "700");
     EXPECT_FALSE(second.engine->log.Contains("first start"));
+}
+
+// Every payout and price keeps "MONEY" at or above 0, so a value outside that came from outside
+// the game: it is brought back once, with one warning, and saved as shown.
+TEST_F(GameManagerTest, SavedMoneyOutOfRangeIsBroughtBackWithOneWarning) {
+    struct Case {
+        const char* what;
+        void (*prepare)(engine::Prefs&);
+        int money;
+        const char* warningHas;  // nullptr: no warning
+    };
+    const Case cases[] = {
+        {"in range", [](engine::Prefs& p) { p.SetInt("MONEY", 650); }, 650, nullptr},
+        {"negative", [](engine::Prefs& p) { p.SetInt("MONEY", -5); }, 0, "\"MONEY\" -5 is below 0"},
+        {"lowest", [](engine::Prefs& p) { p.SetInt("MONEY", INT_MIN); }, 0, "is below 0"},
+        {"a text", [](engine::Prefs& p) { p.SetString("MONEY", "lots"); }, 0, "holds the text 'lots'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir);
+        Hub run;
+        run.Start(dir, c.prepare);
+        EXPECT_EQ(run.gm->Money, c.money);
+        EXPECT_EQ(run.money->text, game::FormatThousands(c.money));
+        EXPECT_TRUE(run.engine->prefs.HasInt("MONEY"));
+        EXPECT_EQ(run.engine->prefs.GetInt("MONEY", -1), c.money);
+        const auto& lines = run.engine->log.Lines();
+        const auto warnings = std::count_if(lines.begin(), lines.end(), [](const engine::LogLine& l) {
+            return l.level == engine::LogLevel::Warning && l.text.find("MONEY") != std::string::npos;
+        });
+        EXPECT_EQ(warnings, c.warningHas ? 1 : 0);
+        if (c.warningHas) {
+            EXPECT_TRUE(run.engine->log.Contains(c.warningHas, engine::LogLevel::Warning));
+        }
+    }
 }
 
 TEST_F(GameManagerTest, SpendMoneyPaysOnlyWhatTheBalanceCovers) {

@@ -2,6 +2,7 @@
 // target check, the distance upgrade and its prompt, and the developer shortcuts.
 
 #include <gtest/gtest.h>
+#include <climits>
 
 #include "HarpoonShotFixture.h"
 #include "engine/physics/Rigidbody.h"
@@ -36,6 +37,24 @@ TEST(PlayerStartUp, FreshInstallStartsAtTheFirstLevelWithTheFirstHarpoon) {
     w.Seconds(0.2);
     EXPECT_TRUE(w.shot.ropes[0]->activeSelf());
     EXPECT_TRUE(w.shot.harpoons[0]->activeSelf());
+}
+
+// A saved target no fish carries could never be caught, so the round would never move on.
+TEST(PlayerStartUp, ASavedTargetThatNamesNoSpeciesStartsTheRoundAgain) {
+    struct Case {
+        int saved;
+        int target;
+    };
+    for (const Case c : {Case{44, 44}, Case{45, 0}, Case{1000, 0}, Case{-1, 0}, Case{INT_MIN, 0}}) {
+        SCOPED_TRACE(c.saved);
+        ShotWorld w;
+        w.Build({}, [&](engine::Prefs& p) { p.SetInt("TARGET", c.saved); });
+        EXPECT_EQ(w.player->CurrentTargetFishNum, c.target);
+        EXPECT_EQ(w.engine->prefs.GetInt("TARGET", -7), c.target);
+        EXPECT_EQ(w.engine->log.Contains("\"TARGET\" " + std::to_string(c.saved) + " names no species",
+                                         engine::LogLevel::Warning),
+                  c.saved != c.target);
+    }
 }
 
 TEST(PlayerStartUp, SavedHarpoonIsEquippedWithEverythingThatGoesWithIt) {

@@ -70,6 +70,11 @@ void LocalHttpServer::Answer(const std::string& path, int status, std::string bo
     answers_[path] = {status, std::move(body)};
 }
 
+void LocalHttpServer::Redirect(const std::string& path, int status, std::string location) {
+    answers_[path] = {status, "moved"};
+    locations_[path] = std::move(location);
+}
+
 std::string LocalHttpServer::Url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + path;
 }
@@ -127,7 +132,9 @@ void LocalHttpServer::Handle(int fd) {
     while (!released_ && !stop_) std::this_thread::sleep_for(2ms);
     const auto it = answers_.find(path);
     const auto& [status, body] = it != answers_.end() ? it->second : fallback_;
-    const std::string type = contentType_.empty() ? std::string() : "Content-Type: " + contentType_ + "\r\n";
+    std::string type = contentType_.empty() ? std::string() : "Content-Type: " + contentType_ + "\r\n";
+    if (const auto moved = locations_.find(path); moved != locations_.end())
+        type += "Location: " + moved->second + "\r\n";
     const std::string reply = "HTTP/1.1 " + std::to_string(status) + " Canned\r\n" + type +
                               "Content-Length: " + std::to_string(body.size()) +
                               "\r\nConnection: close\r\n\r\n" + body;

@@ -31,6 +31,8 @@ public:
 
     /// The answer for `path` (set before requests are sent).
     void Answer(const std::string& path, int status, std::string body);
+    /// `path` answers `status` (a 3xx) with a Location header naming `location` (set before requests).
+    void Redirect(const std::string& path, int status, std::string location);
     /// The Content-Type header of every answer (none when empty, the default).
     void SetContentType(std::string type) { contentType_ = std::move(type); }
     void Release() { released_ = true; }
@@ -53,6 +55,7 @@ private:
     std::vector<Seen> seen_;
     std::vector<int> hanging_;  ///< only touched by the server thread until it is joined
     std::map<std::string, std::pair<int, std::string>> answers_;  ///< set before requests are sent
+    std::map<std::string, std::string> locations_;  ///< Location headers by path, set before requests
     std::pair<int, std::string> fallback_{404, "no such page"};
     std::string contentType_;
 };

@@ -1,7 +1,9 @@
 #include "engine/core/Settings.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace engine {
 
@@ -27,10 +29,38 @@ nlohmann::json::json_pointer PointerOf(std::string_view dotted) {
 }
 }  // namespace
 
-bool Settings::LoadText(std::string_view jsonText, std::string* error) {
-    nlohmann::json parsed = nlohmann::json::parse(jsonText, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
-        if (error) *error = "settings are not a JSON object";
+bool Settings::LoadText(std::string_view jsonText, std::string* error, std::string_view source) {
+    nlohmann::json parsed;
+    try {
+        parsed = nlohmann::json::parse(jsonText);
+    } catch (const nlohmann::json::parse_error& e) {
+        // what() reads "[json.exception.parse_error.101] parse error at line 3, column 0: ...": the
+        // bracketed id means nothing to whoever edits the file, and the column is counted after a
+        // look-ahead past a line end. The place is taken from the byte offset instead: the last
+        // character read is the one that did not fit.
+        std::string_view reason = e.what();
+        if (const auto close = reason.find("] ");
+            reason.substr(0, 15) == "[json.exception" && close != reason.npos)
+            reason.remove_prefix(close + 2);
+        if (const auto colon = reason.find(": ");
+            reason.substr(0, 20) == "parse error at line " && colon != reason.npos)
+            reason.remove_prefix(colon + 2);
+        const std::size_t at = std::min<std::size_t>(e.byte > 0 ? e.byte - 1 : 0, jsonText.size());
+        const std::string_view before = jsonText.substr(0, at);
+        const std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+        const std::size_t lineStart =
+            before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
+        if (error) {
+            *error = source;
+            *error += ": parse error at line " + std::to_string(line) + ", column " +
+                      std::to_string(at - lineStart + 1) + ": ";
+            *error += reason;
+        }
+        return false;
+    }
+    if (!parsed.is_object()) {
+        if (error)
+            *error = std::string(source) + ": the top level is " + parsed.type_name() + ", not a JSON object";
         return false;
     }
     root_ = std::move(parsed);
@@ -45,14 +75,43 @@ bool Settings::LoadFile(const std::string& path, std::string* error) {
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    return LoadText(ss.str(), error);
+    return LoadText(ss.str(), error, path);
 }
 
-void Settings::Override(std::string_view dottedKey, std::string_view value) {
+bool Settings::Override(std::string_view dottedKey, std::string_view value, std::string* error) {
+    auto refuse = [&](const std::string& why) {
+        if (error) *error = "cannot set '" + std::string(dottedKey) + "': " + why;
+        return false;
+    };
+    // Walked by hand rather than through a JSON pointer, which throws on a text in the way and
+    // grows an array to whatever index a part names.
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0;;) {
+        const std::size_t dot = dottedKey.find('.', start);
+        parts.push_back(dottedKey.substr(start, dot == std::string_view::npos ? dot : dot - start));
+        if (parts.back().empty()) return refuse("a part of the key is empty");
+        if (dot == std::string_view::npos) break;
+        start = dot + 1;
+    }
+    const nlohmann::json* node = &root_;
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+        const auto it = node->find(parts[i]);
+        if (it == node->end() || it->is_null()) break;  // made below
+        if (!it->is_object())
+            return refuse("'" + std::string(parts[i]) + "' holds " + it->type_name() + ", not an object");
+        node = &*it;
+    }
     nlohmann::json v = nlohmann::json::parse(value, nullptr, false);
     const bool takeAsJson =
         !v.is_discarded() && (v.is_number() || v.is_boolean() || v.is_null() || v.is_string());
-    root_[PointerOf(dottedKey)] = takeAsJson ? v : nlohmann::json(std::string(value));
+    nlohmann::json* target = &root_;
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+        nlohmann::json& child = (*target)[std::string(parts[i])];
+        if (child.is_null()) child = nlohmann::json::object();
+        target = &child;
+    }
+    (*target)[std::string(parts.back())] = takeAsJson ? v : nlohmann::json(std::string(value));
+    return true;
 }
 
 const nlohmann::json* Settings::Get(std::string_view dottedKey) const {

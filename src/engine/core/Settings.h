@@ -11,12 +11,16 @@ namespace engine {
 
 class Settings {
 public:
-    /// Loads a JSON object from text; on a parse error returns false and keeps the old values.
-    bool LoadText(std::string_view jsonText, std::string* error = nullptr);
+    /// Loads a JSON object from text; on a fault returns false and keeps the old values. `error`
+    /// then names `source`, the parser's reason and its line and column.
+    bool LoadText(std::string_view jsonText, std::string* error = nullptr,
+                  std::string_view source = "settings");
     bool LoadFile(const std::string& path, std::string* error = nullptr);
     /// Sets one key. VALUE is taken as JSON when it parses as a number, true, false or null, or
-    /// when it is quoted; otherwise as plain text.
-    void Override(std::string_view dottedKey, std::string_view value);
+    /// when it is quoted; otherwise as plain text. Missing objects on the way are made. A key with an
+    /// empty part ("a..b", ".a") or one that runs through a value that is not an object (an array, a
+    /// text) is refused: false, the reason in `error`, and nothing changes.
+    bool Override(std::string_view dottedKey, std::string_view value, std::string* error = nullptr);
 
     bool Has(std::string_view dottedKey) const;
     std::string GetString(std::string_view dottedKey, std::string_view fallback = "") const;

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <limits>
@@ -73,6 +75,29 @@ std::string TimeStamp() {
     return text;
 }
 
+// Errors that say the store may not be written, as opposed to a file that is not a sound store.
+bool CannotWriteCode(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM;
+}
+
+// An SQLite URI for a file path: everything but unreserved characters and '/' is percent-encoded,
+// so a '?' or '#' in a folder name stays part of the name.
+std::string FileUri(const std::string& path) {
+    std::string uri = "file:";
+    for (const char ch : path) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (std::isalnum(byte) || ch == '/' || ch == '-' || ch == '_' || ch == '.' || ch == '~') {
+            uri += ch;
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", byte);
+            uri += hex;
+        }
+    }
+    return uri;
+}
+
 bool AnyExists(const std::string& base) {
     std::error_code ec;
     return std::filesystem::exists(base, ec) || std::filesystem::exists(base + "-wal", ec) ||
@@ -92,6 +117,8 @@ bool Prefs::Open(const std::string& path, Log& log) {
     path_ = path;
     movedAside_.clear();
     failedWrites_ = 0;
+    readOnly_ = false;
+    lastOpenRc_ = SQLITE_OK;
     values_.clear();
 
     std::error_code ec;
@@ -105,6 +132,28 @@ bool Prefs::Open(const std::string& path, Log& log) {
         log.Error("prefs: the store " + path + " is held by another process (" + why +
                   "); values are kept in memory for this run");
         return false;
+    }
+    if (result == OpenResult::Ok && sqlite3_db_readonly(db_, "main") == 1) {
+        // SQLite fell back to reading a file it may not write: every save would fail one by one.
+        CloseConnection();
+        result = OpenResult::Damaged;
+        why = "the file cannot be written";
+        lastOpenRc_ = SQLITE_READONLY;
+    }
+    if (result == OpenResult::Damaged && CannotWriteCode(lastOpenRc_) && AnyExists(path)) {
+        // A store we may not write (a read-only folder or file) is not damaged: it still holds the
+        // player's progress. Read it as it is, and keep this run's changes in memory.
+        const std::string writeWhy = why;
+        CloseConnection();
+        if (OpenReadOnly(why)) {
+            readOnly_ = true;
+            log.Error("prefs: the store " + path + " cannot be written (" + writeWhy + "); loaded " +
+                      std::to_string(values_.size()) +
+                      " keys read-only, and progress made in this run cannot be saved");
+            return true;
+        }
+        CloseConnection();
+        why = writeWhy + "; read-only: " + why;
     }
     if (result == OpenResult::Damaged) {
         CloseConnection();
@@ -138,6 +187,7 @@ Prefs::OpenResult Prefs::OpenConnection(std::string& why) {
     // NOMUTEX: the connection belongs to the frame thread; the checkpointer has its own.
     int rc = sqlite3_open_v2(path_.c_str(), &db_,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    lastOpenRc_ = rc;
     if (rc != SQLITE_OK) {
         why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         return OpenResult::Damaged;
@@ -152,9 +202,11 @@ Prefs::OpenResult Prefs::OpenConnection(std::string& why) {
     // The first statement reads the header: a file that is not a database fails here.
     std::string answer;
     rc = QueryText(db_, "SELECT count(*) FROM sqlite_master", answer, why);
+    lastOpenRc_ = sqlite3_extended_errcode(db_);
     if (rc != SQLITE_OK) return IsBusy(rc) ? OpenResult::Busy : OpenResult::Damaged;
     if (answer == "0") {
         rc = QueryText(db_, "PRAGMA journal_mode=WAL", answer, why);
+        lastOpenRc_ = sqlite3_extended_errcode(db_);
         if (rc != SQLITE_OK) return IsBusy(rc) ? OpenResult::Busy : OpenResult::Damaged;
         const std::string create =
             "BEGIN IMMEDIATE;"
@@ -167,27 +219,13 @@ Prefs::OpenResult Prefs::OpenConnection(std::string& why) {
             "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;"
             "COMMIT;";
         rc = Exec(db_, create.c_str(), why);
+        lastOpenRc_ = sqlite3_extended_errcode(db_);
         if (rc != SQLITE_OK) return IsBusy(rc) ? OpenResult::Busy : OpenResult::Damaged;
     } else {
-        std::string appId, version, columns;
-        if (QueryText(db_, "PRAGMA application_id", appId, why) != SQLITE_OK ||
-            QueryText(db_, "PRAGMA user_version", version, why) != SQLITE_OK ||
-            QueryText(db_, "SELECT group_concat(name, ',') FROM pragma_table_info('prefs')", columns, why) !=
-                SQLITE_OK)
-            return OpenResult::Damaged;
-        if (appId != std::to_string(kApplicationId) || version != std::to_string(kSchemaVersion) ||
-            columns != "key,value") {
-            why = "not a Saltline store (application id " + appId + ", version " + version + ", columns '" +
-                  columns + "')";
-            return OpenResult::Damaged;
-        }
-        rc = QueryText(db_, "PRAGMA integrity_check(1)", answer, why);
-        if (rc != SQLITE_OK) return IsBusy(rc) ? OpenResult::Busy : OpenResult::Damaged;
-        if (answer != "ok") {
-            why = "integrity check: " + answer;
-            return OpenResult::Damaged;
-        }
+        const OpenResult ours = CheckOurs(why);
+        if (ours != OpenResult::Ok) return ours;
         rc = QueryText(db_, "PRAGMA journal_mode=WAL", answer, why);
+        lastOpenRc_ = sqlite3_extended_errcode(db_);
         if (rc != SQLITE_OK) return IsBusy(rc) ? OpenResult::Busy : OpenResult::Damaged;
     }
     if (answer != "wal" && log_)
@@ -213,6 +251,60 @@ Prefs::OpenResult Prefs::OpenConnection(std::string& why) {
         if (log_) log_->Warning("prefs: checkpoints stay on the frame thread (" + threadWhy + ")");
     }
     return OpenResult::Ok;
+}
+
+Prefs::OpenResult Prefs::CheckOurs(std::string& why) {
+    std::string appId, version, columns, answer;
+    if (QueryText(db_, "PRAGMA application_id", appId, why) != SQLITE_OK ||
+        QueryText(db_, "PRAGMA user_version", version, why) != SQLITE_OK ||
+        QueryText(db_, "SELECT group_concat(name, ',') FROM pragma_table_info('prefs')", columns, why) !=
+            SQLITE_OK)
+        return OpenResult::Damaged;
+    if (appId != std::to_string(kApplicationId) || version != std::to_string(kSchemaVersion) ||
+        columns != "key,value") {
+        why = "not a Saltline store (application id " + appId + ", version " + version + ", columns '" +
+              columns + "')";
+        return OpenResult::Damaged;
+    }
+    const int rc = QueryText(db_, "PRAGMA integrity_check(1)", answer, why);
+    if (rc != SQLITE_OK) return IsBusy(rc) ? OpenResult::Busy : OpenResult::Damaged;
+    if (answer != "ok") {
+        why = "integrity check: " + answer;
+        return OpenResult::Damaged;
+    }
+    return OpenResult::Ok;
+}
+
+bool Prefs::OpenReadOnly(std::string& why) {
+    // Reading a write-ahead-log store needs its index file (-shm), which a read-only folder cannot
+    // get. "immutable" reads the main file without one; it is taken only when no log holds commits
+    // the main file lacks, since it would not see them.
+    std::error_code ec;
+    const auto walBytes = std::filesystem::file_size(path_ + "-wal", ec);
+    const bool logHoldsCommits = !ec && walBytes > 0;
+    const std::string uri = FileUri(path_);
+    for (const char* mode : {"?mode=ro", "?immutable=1"}) {
+        if (std::string_view(mode) == "?immutable=1" && logHoldsCommits) break;
+        CloseConnection();
+        const int rc = sqlite3_open_v2((uri + mode).c_str(), &db_,
+                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK) {
+            why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+            continue;
+        }
+        sqlite3_extended_result_codes(db_, 1);
+        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        std::string tables;
+        if (QueryText(db_, "SELECT count(*) FROM sqlite_master", tables, why) != SQLITE_OK) continue;
+        if (tables == "0") {
+            why = "the file holds no store";
+            continue;
+        }
+        if (CheckOurs(why) == OpenResult::Ok && LoadValues(why)) return true;
+    }
+    CloseConnection();
+    return false;
 }
 
 bool Prefs::PrepareStatements(std::string& why) {
@@ -242,11 +334,16 @@ bool Prefs::LoadValues(std::string& why) {
         switch (sqlite3_column_type(stmt, 1)) {
             case SQLITE_INTEGER: {
                 const sqlite3_int64 v = sqlite3_column_int64(stmt, 1);
-                if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
-                    if (log_) log_->Warning("prefs: skipped key '" + key + "': integer out of range");
-                    continue;
-                }
-                loaded.insert_or_assign(std::move(key), Value(static_cast<int>(v)));
+                // Only this class writes the table, and only 32-bit values; a wider one was put
+                // there from outside. Read as the nearest 32-bit value, so that a huge "MONEY" is
+                // the most money there can be, not none.
+                constexpr sqlite3_int64 kLow = std::numeric_limits<int>::min();
+                constexpr sqlite3_int64 kHigh = std::numeric_limits<int>::max();
+                const sqlite3_int64 kept = v < kLow ? kLow : v > kHigh ? kHigh : v;
+                if (kept != v && log_)
+                    log_->Warning("prefs: key '" + key + "' holds " + std::to_string(v) +
+                                  ", beyond 32 bits; read as " + std::to_string(kept));
+                loaded.insert_or_assign(std::move(key), Value(static_cast<int>(kept)));
                 break;
             }
             case SQLITE_TEXT: {
@@ -332,6 +429,11 @@ std::string Prefs::GetString(std::string_view key, std::string_view def) const {
 
 bool Prefs::HasKey(std::string_view key) const {
     return values_.find(key) != values_.end();
+}
+
+bool Prefs::HasInt(std::string_view key) const {
+    const auto it = values_.find(key);
+    return it != values_.end() && std::holds_alternative<int>(it->second);
 }
 
 void Prefs::SetInt(std::string_view key, int value) {

@@ -11,7 +11,8 @@
 // cost a frame now and then on phone storage.
 //
 // A store that cannot be opened or is damaged is moved aside (never deleted or overwritten) and a
-// fresh one is made, so the game starts as a fresh installation.
+// fresh one is made, so the game starts as a fresh installation. An intact store that may not be
+// written (a read-only folder) is read as it is instead, and changes stay in memory for the run.
 //
 // Frame thread only: none of the calls may be made from two threads at once.
 
@@ -76,6 +77,12 @@ public:
     /// Number of keys held.
     std::size_t size() const { return values_.size(); }
 
+    /// True when Open found an intact store it may not write (a read-only folder or file): its keys
+    /// were loaded, and every change of this run stays in memory (said once, at Open).
+    bool readOnly() const { return readOnly_; }
+    /// True when `key` holds an integer.
+    bool HasInt(std::string_view key) const;
+
     /// Where the last damaged store was moved to by Open (empty when none was).
     const std::string& movedAsidePath() const { return movedAside_; }
     /// Writes that failed to reach the disk since Open (each was logged; the value is kept in memory).
@@ -88,6 +95,8 @@ private:
 
     enum class OpenResult { Ok, Damaged, Busy };
     OpenResult OpenConnection(std::string& why);
+    OpenResult CheckOurs(std::string& why);
+    bool OpenReadOnly(std::string& why);
     bool PrepareStatements(std::string& why);
     bool LoadValues(std::string& why);
     bool MoveAside();
@@ -105,6 +114,8 @@ private:
     sqlite3_stmt* deleteAllStmt_ = nullptr;
     std::unique_ptr<PrefsCheckpointer> checkpointer_;
     int failedWrites_ = 0;
+    int lastOpenRc_ = 0;  ///< SQLite's code for the last step of the read-write open
+    bool readOnly_ = false;
 };
 
 }  // namespace engine

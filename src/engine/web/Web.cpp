@@ -59,6 +59,30 @@ bool LooksSecret(std::string_view name) {
 
 constexpr std::uint64_t kNoRecord = std::numeric_limits<std::uint64_t>::max();
 
+// Scheme, lower-case host and port (the scheme's default when none is written) of an address;
+// false when it does not parse.
+struct Origin {
+    std::string scheme, host, port;
+};
+bool OriginOf(const char* url, Origin& out) {
+    CURLU* parsed = curl_url();
+    if (!parsed) return false;
+    bool ok = curl_url_set(parsed, CURLUPART_URL, url, 0) == CURLUE_OK;
+    const std::pair<CURLUPart, std::string*> parts[] = {
+        {CURLUPART_SCHEME, &out.scheme}, {CURLUPART_HOST, &out.host}, {CURLUPART_PORT, &out.port}};
+    for (const auto& [part, into] : parts) {
+        char* text = nullptr;
+        ok = ok &&
+             curl_url_get(parsed, part, &text, part == CURLUPART_PORT ? CURLU_DEFAULT_PORT : 0) == CURLUE_OK;
+        if (ok) *into = text;
+        curl_free(text);
+    }
+    curl_url_cleanup(parsed);
+    for (char& c : out.host) c = Lower(c);
+    for (char& c : out.scheme) c = Lower(c);
+    return ok;
+}
+
 long TimeoutMs(double seconds) {
     if (!std::isfinite(seconds) || seconds <= 0.0) seconds = kDefaultTimeoutSeconds;
     seconds = std::min(seconds, kLongestTimeoutSeconds);
@@ -75,7 +99,9 @@ struct Web::Transfer {
 
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
-    std::string requestBody;  ///< curl reads the POST body from here while the transfer runs
+    std::string url;            ///< the address the request was sent to, before any redirect
+    std::string refusedTarget;  ///< a redirect target the transfer was stopped at (empty when none)
+    std::string requestBody;    ///< curl reads the POST body from here while the transfer runs
     WebResponse response;
     Callback done;
     bool tooLarge = false;
@@ -116,6 +142,24 @@ void Web::Init(Log& log) {
         return;
     }
     log.Info(std::string("web: ready (") + curl_version() + ")");
+}
+
+// Runs before every request of a transfer, the first and each redirect's. A redirect may lead to
+// https anywhere; to plain http only when the request itself was plain http to the very same host
+// and port (a development server on this machine moving a path). Anything else would let a
+// loopback address that a caller allowed hand the request on, unencrypted, to another host.
+int Web::CheckRedirect(void* transfer, char*, char*, int, int) {
+    auto* t = static_cast<Transfer*>(transfer);
+    char* now = nullptr;
+    curl_easy_getinfo(t->easy, CURLINFO_EFFECTIVE_URL, &now);
+    if (!now || t->url == now) return CURL_PREREQFUNC_OK;
+    Origin to, from;
+    if (OriginOf(now, to) && to.scheme == "https") return CURL_PREREQFUNC_OK;
+    if (OriginOf(now, to) && OriginOf(t->url.c_str(), from) && to.scheme == "http" && from.scheme == "http" &&
+        to.host == from.host && to.port == from.port)
+        return CURL_PREREQFUNC_OK;
+    t->refusedTarget = now;
+    return CURL_PREREQFUNC_ABORT;
 }
 
 void Web::Shutdown() {
@@ -184,6 +228,9 @@ void Web::Send(WebRequest request, Callback done) {
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+    t->url = request.url;
+    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &CheckRedirect);
+    curl_easy_setopt(easy, CURLOPT_PREREQDATA, t);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     // Signals would reach the game's main thread; timeouts still work with the threaded resolver.
@@ -214,7 +261,10 @@ void Web::Finish(Transfer* transfer, int result) {
     if (result != CURLE_OK) {
         response.networkError = true;
         const auto code = static_cast<CURLcode>(result);
-        response.error = code == CURLE_WRITE_ERROR
+        response.error = !transfer->refusedTarget.empty()
+                             ? "refused a redirect to " + RedactedUrl(transfer->refusedTarget) +
+                                   " (only to https, or to plain http on the same host and port)"
+                         : code == CURLE_WRITE_ERROR
                              ? "the answer is larger than " + std::to_string(kMaxResponseBytes) + " bytes"
                          : transfer->errorBuffer[0] ? transfer->errorBuffer
                                                     : curl_easy_strerror(code);

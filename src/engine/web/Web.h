@@ -5,7 +5,8 @@
 // so a component's callback may touch the scene freely.
 //
 // TLS peers are always verified (certificate chain and host name); redirects are followed (at most
-// 5, to http or https only); answers are capped at kMaxResponseBytes.
+// 5) to https, or to plain http only from plain http on the same host and port; answers are capped
+// at kMaxResponseBytes.
 
 #include <cstddef>
 #include <cstdint>
@@ -78,6 +79,9 @@ public:
 
 private:
     struct Transfer;
+    /// libcurl's check before each request of a transfer (CURLOPT_PREREQFUNCTION): stops a redirect
+    /// the module does not follow.
+    static int CheckRedirect(void* transfer, char* primaryIp, char* localIp, int primaryPort, int localPort);
     void Fail(std::unique_ptr<Transfer> transfer, std::string why);
     void Finish(Transfer* transfer, int result);
     std::uint64_t Record(const WebRequest& request);

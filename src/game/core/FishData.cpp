@@ -109,6 +109,15 @@ std::string FishData::ParseRow(std::string_view row, int expectedNum, FishInform
     if (parsed.FishNum != expectedNum)
         return "FishNum " + std::to_string(parsed.FishNum) + " is not its position " +
                std::to_string(expectedNum);
+    // A species' level is fixed by its place in the numbering: the pool's queue, the spawning band
+    // and the hub's live counter of that level were all made from it, so a row that moved the
+    // species would leave those counting fish of one level under another.
+    if (LevelOfSpecies(expectedNum) != 0 && parsed.FishLv != LevelOfSpecies(expectedNum))
+        return "FishLv " + std::to_string(parsed.FishLv) + " is not the level " +
+               std::to_string(LevelOfSpecies(expectedNum)) + " that species " + std::to_string(expectedNum) +
+               " holds";
+    // A catch pays its price; a negative one would take money away.
+    if (parsed.Price < 0) return "Price " + std::to_string(parsed.Price) + " is below 0";
 
     out = std::move(parsed);
     return {};
@@ -135,8 +144,9 @@ std::string FishData::Validate() const {
         const FishInformation& f = FishDataList[i];
         if (f.FishNum != static_cast<int>(i))
             return "row " + std::to_string(i) + " has FishNum " + std::to_string(f.FishNum);
-        if (f.FishLv < kMinLevel || f.FishLv > kMaxLevel)
+        if (f.FishLv != LevelOfSpecies(static_cast<int>(i)))
             return "row " + std::to_string(i) + " has FishLv " + std::to_string(f.FishLv);
+        if (f.Price < 0) return "row " + std::to_string(i) + " has Price " + std::to_string(f.Price);
     }
     return {};
 }

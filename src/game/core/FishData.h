@@ -67,7 +67,8 @@ public:
     /// Parses one data row (seven or more tab-separated columns, extra ones ignored) into `out`.
     /// Returns an empty text on success; otherwise the reason, and `out` is left untouched.
     /// The name is taken verbatim; white space around numbers (a CR of CR LF line ends included)
-    /// is ignored; a level outside 1..6 or a species number other than `expectedNum` is refused.
+    /// is ignored; a level outside 1..6, a species number other than `expectedNum`, a level other than
+    /// the one the numbering gives `expectedNum` (when it is 0..44) and a negative price are refused.
     static std::string ParseRow(std::string_view row, int expectedNum, FishInformation& out);
     /// One data row in the shipped form (no line end); nullopt when the name holds a tab, CR or LF,
     /// which the form cannot carry.
@@ -83,8 +84,8 @@ public:
     /// well-numbered rows, a name cannot be written, or the file cannot be written.
     bool SaveTsv(const std::string& path) const;
 
-    /// Empty when the list is 45 rows whose FishNum equals their index and whose level is 1..6;
-    /// otherwise the first fault found.
+    /// Empty when the list is 45 rows whose FishNum equals their index, whose level is the one the
+    /// numbering gives that index and whose price is not negative; otherwise the first fault found.
     std::string Validate() const;
 
     /// The catalogue rows, indexed by species number; empty until loaded.

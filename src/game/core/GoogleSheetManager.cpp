@@ -121,6 +121,10 @@ void GoogleSheetManager::SetFishInfo(const std::string& tsv) {
         return;
     }
     rest.remove_prefix(lf + 1);  // the header
+    if (rest.empty()) {          // a header and its line end: no data rows either
+        LastAllApplied = true;
+        return;
+    }
 
     auto stop = [&](std::size_t row, const std::string& reason) {
         log().Error("GoogleSheetManager: row " + std::to_string(row) + ": " + reason + "; stopped with " +
@@ -144,6 +148,7 @@ void GoogleSheetManager::SetFishInfo(const std::string& tsv) {
         ++LastAppliedRows;
         if (lf == std::string_view::npos) break;
         rest.remove_prefix(lf + 1);
+        if (rest.empty()) break;  // the body ended in a line end, as exports and editors leave it
     }
     LastAllApplied = true;
 }

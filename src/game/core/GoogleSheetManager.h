@@ -48,8 +48,9 @@ public:
     /// of CR LF ends is white space of the last column); row 0 is the header and is ignored; row r
     /// updates entry r - 1, which must exist. A row's seven values are all parsed before its entry
     /// changes. The first row that cannot be applied (missing entry, fewer than seven columns, a
-    /// number that does not parse, a level outside 1..6, a species number other than r - 1) stops
-    /// the call with one error line; the rows before it stay applied.
+    /// number that does not parse, a level outside 1..6 or other than the one species r - 1 holds, a
+    /// species number other than r - 1, a negative price) stops the call with one error line; the
+    /// rows before it stay applied. One line end after the last row ends the text, not a row.
     void SetFishInfo(const std::string& tsv);
 
     const char* TypeName() const override { return "GoogleSheetManager"; }

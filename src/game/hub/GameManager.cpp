@@ -1,5 +1,6 @@
 #include "game/hub/GameManager.h"
 
+#include <algorithm>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -52,7 +53,7 @@ void GameManager::RunStartUp() {
     }
     if (soundManager) soundManager->Initialized(settingManager ? settingManager->IsSound() : true);
 
-    Money = engine().prefs.GetInt(game::save::kMoney, game::save::kMoneyDefault);
+    Money = LoadMoney();
     if (uiManager) uiManager->SetMoneyText();
 
     IsBait = false;
@@ -64,6 +65,32 @@ void GameManager::RunStartUp() {
         CreateFish();
         StartRoutine(Respawn());
     }
+}
+
+int GameManager::LoadMoney() {
+    // Every payout and price is kept at or above 0, so a value outside that came from outside the
+    // game; it is brought back once, with one warning, and saved as the game will show it. A value
+    // past 32 bits already reads as the top (the store warns of that).
+    engine::Prefs& prefs = engine().prefs;
+    const int saved = prefs.GetInt(game::save::kMoney, game::save::kMoneyDefault);
+    int money = saved;
+    if (prefs.HasKey(game::save::kMoney) && !prefs.HasInt(game::save::kMoney)) {
+        std::string text = prefs.GetString(game::save::kMoney);
+        const bool cut = text.size() > 40;
+        text.resize(std::min<std::size_t>(text.size(), 40));
+        for (char& ch : text)  // the log echoes to a terminal
+            if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) ch = '?';
+        log().Warning("GameManager: saved \"MONEY\" holds the text '" + text + (cut ? "..." : "") +
+                      "', not a number; using " + std::to_string(game::save::kMoneyDefault));
+        money = game::save::kMoneyDefault;
+    } else if (saved < 0) {
+        log().Warning("GameManager: saved \"MONEY\" " + std::to_string(saved) + " is below 0; using 0");
+        money = 0;
+    } else {
+        return saved;
+    }
+    prefs.SetInt(game::save::kMoney, money);
+    return money;
 }
 
 void GameManager::FirstRunReport() {

@@ -156,6 +156,8 @@ protected:
 
 private:
     void RunStartUp();
+    /// Saved "MONEY" brought into 0..2147483647 (a text reads as 0), with one warning when it was not.
+    int LoadMoney();
     void FirstRunReport();
     engine::Routine SendFirstRunReport();
     /// Whether a countdown that has run out may start the time attack now (book and store closed).

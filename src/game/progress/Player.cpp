@@ -10,6 +10,7 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/rope/RopeCursor.h"
 #include "engine/scene/Fields.h"
+#include "game/core/FishData.h"
 #include "game/core/OP.h"
 #include "game/core/SavedProgress.h"
 #include "game/hub/GameManager.h"
@@ -46,6 +47,15 @@ void Player::Initialized() {
         log().Warning("Player: saved \"POWER\" gives a distance of " + std::to_string(savedPower) +
                       "; using " + std::to_string(HarpoonPower));
     CurrentTargetFishNum = prefs.GetInt(game::save::kTarget, game::save::kTargetDefault);
+    if (CurrentTargetFishNum < 0 || CurrentTargetFishNum >= FishData::kSpeciesCount) {
+        // No fish carries that number, so the target could never be caught and the round never
+        // move on; it starts again from the first species, as after the last one.
+        log().Warning("Player: saved \"TARGET\" " + std::to_string(CurrentTargetFishNum) +
+                      " names no species; the target is species " +
+                      std::to_string(game::save::kTargetDefault));
+        CurrentTargetFishNum = game::save::kTargetDefault;
+        prefs.SetInt(game::save::kTarget, CurrentTargetFishNum);
+    }
     CurrentHarpoonNum = prefs.GetInt(game::save::kCurrentHarpoon, game::save::kCurrentHarpoonDefault);
     if (!At(HarpoonList, CurrentHarpoonNum) || !At(RopeList, CurrentHarpoonNum)) {
         log().Warning("Player: saved \"CURRENTHARPOON\" " + std::to_string(CurrentHarpoonNum) +
