@@ -18,6 +18,10 @@
 //   attribution           the attribution SDK: userId; revenue [{adPlatform, currency, revenue, adUnitId,
 //                         network, placement}] in order; file, fileFailed, forgotten, refused
 //   social                the social SDK: initialized, initCalls, activations, ignoredActivations
+//   splash                the opening: phase, logoAlpha, overlayAlpha, releasedAt, overlayGoneAt,
+//                         load (none, loading, loaded, activated, failed), scene, loadFinishedAt,
+//                         switchedAt, slices; times in unscaled seconds, null until they happen
+//   lifecycle             paused, audioPaused, hapticsSilenced
 
 #include <nlohmann/json.hpp>
 

@@ -25,6 +25,8 @@ public:
     virtual bool IsPlaying(int channel, double now) const = 0;
     /// Drops anything kept for `clip` (it is about to change or go), stopping channels that play it.
     virtual void Forget(const AudioClip& clip) = 0;
+    /// Holds every channel where it is (the app is paused), or lets them go on from there.
+    virtual void SetPaused(bool paused) = 0;
 };
 
 }  // namespace engine

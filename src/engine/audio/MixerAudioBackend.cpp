@@ -150,6 +150,13 @@ bool MixerAudioBackend::IsPlaying(int channel, double) const {
     return Valid(channel) && Mix_Playing(channel) != 0;
 }
 
+void MixerAudioBackend::SetPaused(bool paused) {
+    if (paused)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
+}
+
 void MixerAudioBackend::Forget(const AudioClip& clip) {
     const auto it = converted_.find(&clip);
     if (it == converted_.end()) return;

@@ -39,6 +39,7 @@ public:
     void SetVolume(int channel, float volume) override;
     bool IsPlaying(int channel, double now) const override;
     void Forget(const AudioClip& clip) override;
+    void SetPaused(bool paused) override;
 
 private:
     MixerAudioBackend() = default;

@@ -31,13 +31,32 @@ public:
     /// dropped. False once the window was asked to close.
     bool Pump(ui::EventSystem& events, render::Renderer* renderer);
 
+    /// Waits up to `timeoutSeconds` for a device event, then moves it and every other pending one
+    /// as Pump does. What a paused loop calls instead of spinning. False once asked to close.
+    bool Wait(ui::EventSystem& events, render::Renderer* renderer, double timeoutSeconds);
+
+    /// The application's life on the device: focus of its window, and the phone sending it to the
+    /// background and back.
+    enum class Lifecycle { FocusLost, FocusGained, WillEnterBackground, DidEnterForeground };
+    /// Posts a lifecycle event to the device's queue, as the device would; the next Pump or Wait
+    /// takes it. For scripts and tests (headless has no window to lose focus).
+    void Inject(Lifecycle event);
+    bool focused() const { return focused_; }
+    bool inBackground() const { return background_; }
+    /// Without focus or in the background, the game must not advance.
+    bool paused() const { return !focused_ || background_; }
+
     /// Sleeps the calling thread for `seconds` (nothing for zero or less).
     static void Sleep(double seconds);
     /// The platform library's last error message (for a failed window or renderer).
     static std::string LastError();
 
 private:
+    bool Handle(const void* deviceEvent, ui::EventSystem& events, render::Renderer* renderer);
+
     bool started_ = false;
+    bool focused_ = true;
+    bool background_ = false;
 };
 
 /// The per-user folder for saves (`~/.local/share/<org>/<app>` on Linux), without a trailing

@@ -103,6 +103,7 @@ void Platform::OpenURL(const std::string& url) {
 }
 
 void Platform::Haptic(HapticImpact impact) {
+    if (hapticsSilenced_) return;
     recorder_.Play(impact);
     if (device_) device_->Play(impact);
 }

@@ -58,8 +58,11 @@ public:
     /// Addresses opened so far, oldest first.
     const std::vector<std::string>& OpenedUrls() const { return openedUrls_; }
 
-    /// Plays one haptic impact. It is always recorded; a device backend, when set, also plays it.
+    /// Plays one haptic impact. It is recorded; a device backend, when set, also plays it. While
+    /// silenced (the app paused) nothing is played or recorded.
     void Haptic(HapticImpact impact);
+    void SetHapticsSilenced(bool silenced) { hapticsSilenced_ = silenced; }
+    bool hapticsSilenced() const { return hapticsSilenced_; }
     /// Impacts played so far (the last RecordingHapticBackend::kMaxRecords), oldest first.
     const std::vector<HapticRecord>& HapticLog() const { return recorder_.Records(); }
     /// Gives haptics to a device's motor (nullptr: record only, as on desktop).
@@ -110,6 +113,7 @@ private:
     AdvertisingId givenAdvertisingId_;
     std::vector<std::function<void()>> answers_;    ///< arrived, to run in the next Poll
     std::vector<std::function<void()>> answering_;  ///< the batch running now
+    bool hapticsSilenced_ = false;
 };
 
 }  // namespace engine
