@@ -327,18 +327,22 @@ void App::AfterFrame(double workSeconds) {
     SplashFrames& f = splashFrames_;
     ++f.frames;
     f.total += workSeconds;
-    f.longest = std::max(f.longest, workSeconds);
     if (workSeconds > 1.0 / 60.0) ++f.over;
-    if (load->activatedAt >= 0.0 && f.switchFrame == 0.0) f.switchFrame = workSeconds;
+    if (load->activatedAt < 0.0)
+        f.longestLoading = std::max(f.longestLoading, workSeconds);
+    else if (f.switchFrame == 0.0)
+        f.switchFrame = workSeconds;
+    else
+        f.longestAfter = std::max(f.longestAfter, workSeconds);
     // Handed over: the switch is done and the overlay gone.
     if (load->isDone() && e.scenes().size() == 1) {
         f.reported = true;
         char line[256];
         std::snprintf(line, sizeof line,
-                      "splash: %d frames from the first to the hand-over, longest %.2f ms, mean %.2f ms, "
-                      "%d over 16.7 ms; the switch frame %.2f ms",
-                      f.frames, f.longest * 1000.0, f.total * 1000.0 / std::max(1, f.frames), f.over,
-                      f.switchFrame * 1000.0);
+                      "splash: %d frames from the first to the hand-over, mean %.2f ms, %d over 16.7 ms; "
+                      "longest while loading %.2f ms, the switch frame %.2f ms, longest after %.2f ms",
+                      f.frames, f.total * 1000.0 / std::max(1, f.frames), f.over, f.longestLoading * 1000.0,
+                      f.switchFrame * 1000.0, f.longestAfter * 1000.0);
         e.log.Info(line);
     }
 }

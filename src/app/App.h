@@ -77,8 +77,10 @@ private:
     struct SplashFrames {
         int frames = 0;
         int over = 0;  ///< frames longer than one frame at 60 fps
-        double longest = 0.0, total = 0.0;
-        double switchFrame = 0.0;  ///< the frame the scene switch happened in
+        double total = 0.0;
+        double longestLoading = 0.0;  ///< before the switch
+        double switchFrame = 0.0;     ///< the frame the scene switch happened in
+        double longestAfter = 0.0;    ///< after it, the overlay fading over the new scene
         bool reported = false;
     } splashFrames_;
 };

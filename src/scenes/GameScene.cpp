@@ -208,6 +208,7 @@ engine::SceneBuild BuildGameSceneSlices(engine::Scene& scene, SceneOptions optio
     const Deck deck = BuildDeck(b, deckIn);
     const AimingControls aim = BuildAimingControls(b, deck, main.canvas, main.uiParents);
     Player* playerClass = AddPlayer(deck, aim.upgradeTextBox, aim.goUpgradeBtn, options.dev);
+    co_await engine::SceneBuild::Slice{};
 
     SoundManager* sound = BuildSound(scene, *assets->sounds);
     auto* sheets = managers->AddComponent<GoogleSheetManager>();

@@ -27,6 +27,10 @@ public:
     virtual void Forget(const AudioClip& clip) = 0;
     /// Holds every channel where it is (the app is paused), or lets them go on from there.
     virtual void SetPaused(bool paused) = 0;
+    /// Does ahead of time the work a first Play of `clip` would (a scene loading between frames),
+    /// spending about `budgetSeconds` a call; true once it is all done. The clip must not change
+    /// between the calls.
+    virtual bool Prepare(const AudioClip& clip, double budgetSeconds) = 0;
 };
 
 }  // namespace engine

@@ -61,6 +61,11 @@ public:
     /// Pauses every channel where it is (the app lost focus or went to the background), or resumes.
     void SetPaused(bool paused);
     bool paused() const { return paused_; }
+    /// Readies `clip` for its first play (the device's conversion of a long loop takes milliseconds),
+    /// spending about `budgetSeconds` a call; true once done.
+    bool Prepare(const AudioClip& clip, double budgetSeconds) {
+        return !backend_ || backend_->Prepare(clip, budgetSeconds);
+    }
 
     /// Makes a channel (names need not be unique) and returns its id, >= 0; a released id is reused
     /// first. Volume starts at 1.

@@ -21,6 +21,8 @@ public:
     void Forget(const AudioClip& clip) override;
     /// Nothing sounds; a channel's end is reckoned on the engine's clock, which a pause holds too.
     void SetPaused(bool) override {}
+    /// Silence keeps nothing per clip.
+    bool Prepare(const AudioClip&, double) override { return true; }
 
 private:
     struct Channel {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "engine/audio/AudioSource.h"
+
 namespace engine {
 
 Engine::Engine(bool headless, std::uint64_t seed) : random(seed), headless_(headless) {
@@ -125,6 +127,12 @@ void Engine::AdvanceLoading() {
                 return;
             }
         }
+        // Each kind of work has frames of its own: the clips and textures start on the next one.
+        if (!headless_) return;
+    }
+    if (op.state_ == State::Loading && op.built_ && !op.clipsReady_) {
+        op.clipsReady_ = PrepareClips(op);
+        if (!op.clipsReady_ || !headless_) return;
     }
     if (op.state_ == State::Loading && op.built_ && !op.texturesReady_)
         op.texturesReady_ = !prepareTextures || prepareTextures(*op.scene_);
@@ -134,6 +142,17 @@ void Engine::AdvanceLoading() {
         op.loadFinishedAt = time.unscaledTime;
     }
     if (op.state_ == State::Loaded && op.allowSceneActivation) Activate(op);
+}
+
+bool Engine::PrepareClips(SceneLoadOperation& op) {
+    // Within the frame's budget: converting a long loop for the device takes over 10 ms at once.
+    const auto& components = op.scene_->components();
+    while (op.audioNext_ < components.size()) {
+        const auto* source = dynamic_cast<const AudioSource*>(components[op.audioNext_]);
+        if (source && source->clip && !audio.Prepare(*source->clip, loadSliceBudget)) return false;
+        ++op.audioNext_;
+    }
+    return true;
 }
 
 void Engine::Activate(SceneLoadOperation& op) {

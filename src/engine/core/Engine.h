@@ -114,6 +114,8 @@ private:
     std::unique_ptr<Clock> clock_;
     VirtualClock* virtualClock_ = nullptr;
     void AdvanceLoading();
+    /// Readies the next clip a loaded scene's audio sources play; true when none is left.
+    bool PrepareClips(SceneLoadOperation& load);
     void Activate(SceneLoadOperation& load);
 
     std::vector<std::unique_ptr<Scene>> scenes_;

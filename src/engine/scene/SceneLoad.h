@@ -71,7 +71,9 @@ private:
     std::unique_ptr<Scene> scene_;  ///< the scene being made, until it is activated
     SceneBuild build_;
     bool built_ = false;
+    bool clipsReady_ = false;
     bool texturesReady_ = false;
+    std::size_t audioNext_ = 0;  ///< the component the clip preparation goes on from
     double startedClock_ = 0.0;
     double minimumSeconds_ = 0.0;
     std::thread worker_;
