@@ -157,7 +157,8 @@ bool Engine::PrepareClips(SceneLoadOperation& op) {
 
 void Engine::Activate(SceneLoadOperation& op) {
     // Everything of the old scenes goes but what is kept across the switch; the scenes that still
-    // hold something stay, in front of the new one.
+    // hold something stay, in front of the new one. Input of the old scene ends with it.
+    events.Reset();
     for (const auto& s : scenes_) {
         for (const auto& obj : s->objects())
             if (!obj->transform()->parent() && !obj->dontDestroyOnLoad) s->Destroy(obj.get());

@@ -138,6 +138,7 @@ void Scene::FlushDestroyed() {
     }
     for (GameObject* obj : dying) {
         obj->destroying_ = true;
+        engine_.events.Forget(obj);
         engine_.tweens.Kill(obj->transform());
         engine_.tweens.Kill(obj);
         for (const auto& c : obj->components()) {
@@ -145,8 +146,6 @@ void Scene::FlushDestroyed() {
             engine_.tweens.Kill(c.get());
         }
     }
-    // A press or a queued pointer event may point at what goes.
-    engine_.events.Reset();
     components_.erase(std::remove_if(components_.begin(), components_.end(),
                                      [](const Component* c) { return c->gameObject()->destroying_; }),
                       components_.end());
