@@ -987,7 +987,11 @@ const Letterbox& Renderer::letterbox() const {
     return impl_->box;
 }
 RenderStats Renderer::stats() const {
-    return impl_->stats;
+    // The texture counts as they are now: PrepareTextures and ReleaseUnused change them between frames.
+    RenderStats out = impl_->stats;
+    out.textureUploads = impl_->pictures.uploads();
+    out.cachedTextures = impl_->pictures.size();
+    return out;
 }
 
 void Renderer::SetFonts(std::string regularPath, std::string boldPath) {
