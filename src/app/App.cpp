@@ -19,6 +19,7 @@
 #include "game/core/FishData.h"
 #include "game/core/GoogleSheetManager.h"
 #include "scenes/GameScene.h"
+#include "scenes/SplashScene.h"
 #include "sdk/Services.h"
 
 namespace app {
@@ -77,6 +78,7 @@ std::unique_ptr<sdk::Services> StartDeviceServices(engine::Engine& e, const std:
 App::App(Options options) : options_(std::move(options)), pump_(std::make_unique<engine::EventPump>()) {}
 
 App::~App() {
+    if (engine_) engine_->prepareTextures = nullptr;
     renderer_.reset();
     sdk_.reset();  // its deliveries are one of the engine's frame systems
     engine_.reset();
@@ -115,6 +117,7 @@ bool App::SetUp() {
             : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     engine_ = std::make_unique<engine::Engine>(options_.headless, seed);
     engine::Engine& e = *engine_;
+    pump_->SetPlatform(&e.platform);  // focus changes reach the platform's listeners
     e.log.AttachFile(dataDir + "/saltline.log");
 
     std::string error;
@@ -159,6 +162,11 @@ bool App::SetUp() {
                          engine::EventPump::LastError().c_str());
             return false;
         }
+        // A loading scene's textures go up between frames, a few milliseconds a frame, so that its
+        // first frame does not upload them all at once.
+        e.prepareTextures = [r = renderer_.get()](const engine::Scene& s) {
+            return r->PrepareTextures(s, 0.003);
+        };
     }
     return true;
 }
@@ -189,7 +197,7 @@ bool App::WriteDump(const std::string& path) {
 
 bool App::WriteShot(const std::string& path) {
     if (!EnsureRenderer() || !engine_->scene()) return false;
-    renderer_->Render(*engine_->scene());
+    RenderFrame();
     if (!renderer_->SavePNG(path)) {
         std::fprintf(stderr, "saltline: cannot write screenshot '%s': %s\n", path.c_str(),
                      engine::EventPump::LastError().c_str());
@@ -283,6 +291,17 @@ bool App::RunScriptCommand(const ScriptCommand& c) {
             }
             return true;
         }
+        case Kind::Focus:
+        case Kind::Background:
+            // Through the device's own queue, as the window or the phone would tell it; taken at
+            // once, so the next line sees the game paused or running.
+            pump_->Inject(c.kind == Kind::Focus ? (c.on ? engine::EventPump::Lifecycle::FocusGained
+                                                        : engine::EventPump::Lifecycle::FocusLost)
+                                                : (c.on ? engine::EventPump::Lifecycle::WillEnterBackground
+                                                        : engine::EventPump::Lifecycle::DidEnterForeground));
+            if (!pump_->Pump(e.events, renderer_.get())) quit_ = true;
+            UpdatePause();
+            return true;
         case Kind::Wait:
         case Kind::Frames:
             return true;  // handled by the loop
@@ -296,18 +315,103 @@ void App::DeliverScriptPointers() {
     engine_->events.DeliverPointers(*engine_->scene());
 }
 
-void App::RunOneFrame() {
+double App::LoopSeconds() const {
+    return engine_->time.unscaledTime + pausedSeconds_;
+}
+
+void App::UpdatePause() {
+    const bool pause = pump_->paused();
+    if (pause == paused_) return;
+    paused_ = pause;
     engine::Engine& e = *engine_;
-    if (options_.headless) {
-        e.RunFrame(kHeadlessFrame);
+    // Real time stops with the game: a real-time wait resumes where it was, not already due.
+    e.clock().Hold(pause);
+    e.audio.SetPaused(pause);
+    e.platform.SetHapticsSilenced(pause);
+    if (!pause) resumeFrame_ = true;
+    e.log.Info(pause ? "paused: the window lost focus or the app went to the background" : "resumed");
+}
+
+void App::RenderFrame() {
+    engine::Engine& e = *engine_;
+    if (e.assetReleaseRequests() != assetReleasesSeen_) {
+        assetReleasesSeen_ = e.assetReleaseRequests();
+        renderer_->ReleaseUnused();
+    }
+    // Objects kept across the last switch (the splash overlay) draw over the active scene.
+    const auto& scenes = e.scenes();
+    renderer_->Render(*e.scene(), scenes.size() > 1 ? scenes.front().get() : nullptr);
+}
+
+void App::AfterFrame(double workSeconds) {
+    engine::Engine& e = *engine_;
+    const engine::SceneLoadOperation* load = e.sceneLoad();
+    if (load && load->state() == engine::SceneLoadOperation::State::Failed && !loadFailed_) {
+        std::fprintf(stderr, "saltline: the game scene could not be built (see the log above)\n");
+        loadFailed_ = true;
+        quit_ = true;
+    }
+    if (options_.headless || !load || splashFrames_.reported) return;
+    SplashFrames& f = splashFrames_;
+    ++f.frames;
+    f.total += workSeconds;
+    if (workSeconds > 1.0 / 60.0) ++f.over;
+    if (load->activatedAt < 0.0)
+        f.longestLoading = std::max(f.longestLoading, workSeconds);
+    else if (f.switchFrame == 0.0)
+        f.switchFrame = workSeconds;
+    else
+        f.longestAfter = std::max(f.longestAfter, workSeconds);
+    // Handed over: the switch is done and the overlay gone.
+    if (load->isDone() && e.scenes().size() == 1) {
+        f.reported = true;
+        char line[256];
+        std::snprintf(line, sizeof line,
+                      "splash: %d frames from the first to the hand-over, mean %.2f ms, %d over 16.7 ms; "
+                      "longest while loading %.2f ms, the switch frame %.2f ms, longest after %.2f ms",
+                      f.frames, f.total * 1000.0 / std::max(1, f.frames), f.over, f.longestLoading * 1000.0,
+                      f.switchFrame * 1000.0, f.longestAfter * 1000.0);
+        e.log.Info(line);
+    }
+}
+
+void App::RunOneFrame(double untilLoopSeconds) {
+    engine::Engine& e = *engine_;
+    // The device's events first: focus and the background decide whether this turn runs a frame.
+    if (!pump_->Pump(e.events, renderer_.get())) quit_ = true;
+    UpdatePause();
+    if (paused_) {
+        if (options_.headless) {
+            pausedSeconds_ += kHeadlessFrame;
+            return;
+        }
+        // No frame, no drawing: sleep in the device's event wait until something happens or the
+        // script's wait is over.
+        const double left =
+            untilLoopSeconds < 0.0 ? 1.0 : std::clamp(untilLoopSeconds - LoopSeconds(), 0.0, 1.0);
+        const auto before = std::chrono::steady_clock::now();
+        if (!pump_->Wait(e.events, renderer_.get(), left)) quit_ = true;
+        pausedSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+        UpdatePause();
         return;
     }
-    if (!pump_->Pump(e.events, renderer_.get(), &e.platform)) quit_ = true;
+    if (options_.headless) {
+        e.RunFrame(kHeadlessFrame);
+        AfterFrame(0.0);
+        return;
+    }
     const double now = e.clock().Now();
-    const double real = now - lastClock_;
+    double real = now - lastClock_;
     lastClock_ = now;
+    if (resumeFrame_) {
+        // Back from a pause: one ordinary frame, whatever the clock says.
+        real = std::min(real, 1.0 / std::max(1, e.time.targetFrameRate));
+        resumeFrame_ = false;
+    }
+    const auto workStart = std::chrono::steady_clock::now();
     e.RunFrame(real);
-    renderer_->Render(*e.scene());
+    RenderFrame();
+    AfterFrame(std::chrono::duration<double>(std::chrono::steady_clock::now() - workStart).count());
     renderer_->Present();
     // A window given a new shape lays out on the new canvas from the next frame on.
     const engine::Screen shape = renderer_->letterbox().canvas;
@@ -331,10 +435,8 @@ int App::Run() {
     scenes::SceneOptions sceneOptions;
     sceneOptions.assetDir = AssetDir();
     sceneOptions.dev = options_.dev;
-    if (!scenes::BuildGameScene(e, sceneOptions)) {
-        std::fprintf(stderr, "saltline: the game scene could not be built (see the log above)\n");
-        return 2;
-    }
+    // The game starts on the splash, which loads the game scene behind it.
+    scenes::BuildSplashScene(e, sceneOptions);
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
     lastClock_ = e.clock().Now();
@@ -343,8 +445,8 @@ int App::Run() {
     for (size_t pc = 0; pc < script_.size() && !quit_ && !gInterrupted; ++pc) {
         const ScriptCommand& c = script_[pc];
         if (c.kind == ScriptCommand::Kind::Wait) {
-            const double end = e.time.unscaledTime + c.seconds;
-            while (e.time.unscaledTime + 1e-6 < end && !quit_ && !gInterrupted) RunOneFrame();
+            const double end = LoopSeconds() + c.seconds;
+            while (LoopSeconds() + 1e-6 < end && !quit_ && !gInterrupted) RunOneFrame(end);
         } else if (c.kind == ScriptCommand::Kind::Frames) {
             for (std::int64_t i = 0; i < c.frames && !quit_ && !gInterrupted; ++i) RunOneFrame();
         } else if (!RunScriptCommand(c)) {
@@ -356,13 +458,14 @@ int App::Run() {
     if (options_.frames) {
         for (std::int64_t i = 0; i < *options_.frames && !quit_ && !gInterrupted; ++i) RunOneFrame();
     } else if (options_.seconds) {
-        const double end = e.time.unscaledTime + *options_.seconds;
-        while (e.time.unscaledTime + 1e-6 < end && !quit_ && !gInterrupted) RunOneFrame();
+        const double end = LoopSeconds() + *options_.seconds;
+        while (LoopSeconds() + 1e-6 < end && !quit_ && !gInterrupted) RunOneFrame(end);
     } else if (options_.script.empty()) {
         // Neither a script nor a length: until interrupted (headless) or the window closes.
         while (!quit_ && !gInterrupted) RunOneFrame();
     }
 
+    if (loadFailed_) return 2;
     bool ok = true;
     if (!options_.dump.empty()) ok = WriteDump(options_.dump) && ok;
     if (!options_.shot.empty()) ok = WriteShot(options_.shot) && ok;

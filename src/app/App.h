@@ -2,6 +2,7 @@
 // The game application: window or headless, the frame loop, the scenario runner and the exit
 // files (--dump, --shot). main() only parses the command line and hands it here.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,7 +43,16 @@ private:
     bool SetUp();
     int RefreshCatalogue();
     bool RunScriptCommand(const ScriptCommand& c);  // false: the run must stop with status 2
-    void RunOneFrame();
+    /// One turn of the loop: a frame, or while paused one wait on the device's events (headless:
+    /// one frame's length of virtual time passes and nothing advances). `untilLoopSeconds` bounds a
+    /// paused wait in a window.
+    void RunOneFrame(double untilLoopSeconds = -1.0);
+    /// Seconds the loop has run: frame time plus the time spent paused. Script waits and --seconds
+    /// count in it, so a paused script still ends.
+    double LoopSeconds() const;
+    void UpdatePause();
+    void AfterFrame(double workSeconds);
+    void RenderFrame();
     void DeliverScriptPointers();
     bool WriteDump(const std::string& path);
     bool WriteShot(const std::string& path);
@@ -57,7 +67,22 @@ private:
     std::vector<ScriptCommand> script_;
     bool expectFailed_ = false;
     bool quit_ = false;
+    bool loadFailed_ = false;
     double lastClock_ = 0.0;
+    bool paused_ = false;
+    bool resumeFrame_ = false;    ///< the next frame's delta is capped to one frame
+    double pausedSeconds_ = 0.0;  ///< time spent paused, in the loop's clock
+    std::uint64_t assetReleasesSeen_ = 0;
+    /// Frame times (window only) from the splash's first frame until it has handed over.
+    struct SplashFrames {
+        int frames = 0;
+        int over = 0;  ///< frames longer than one frame at 60 fps
+        double total = 0.0;
+        double longestLoading = 0.0;  ///< before the switch
+        double switchFrame = 0.0;     ///< the frame the scene switch happened in
+        double longestAfter = 0.0;    ///< after it, the overlay fading over the new scene
+        bool reported = false;
+    } splashFrames_;
 };
 
 }  // namespace app

@@ -135,6 +135,15 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
                 return fail("unknown operator '" + Excerpt(c.op) + "'");
             c.value = w[3];
             c.valueQuoted = quoted[3];
+        } else if (verb == "focus") {
+            c.kind = ScriptCommand::Kind::Focus;
+            if (n != 1 || (w[1] != "lost" && w[1] != "gained")) return fail("focus needs lost or gained");
+            c.on = w[1] == "gained";
+        } else if (verb == "background") {
+            c.kind = ScriptCommand::Kind::Background;
+            if (n != 1 || (w[1] != "enter" && w[1] != "leave"))
+                return fail("background needs enter or leave");
+            c.on = w[1] == "enter";
         } else {
             return fail("unknown command '" + Excerpt(verb) + "'");
         }

@@ -4,7 +4,8 @@
 //
 //   wait S | frames N | down X Y | move X Y | up X Y | down NAME [DX DY] | move NAME [DX DY] |
 //   up NAME [DX DY] | tap NAME | call Type.Operation [INT] | key K | dump FILE | shot FILE |
-//   expect PATH OP VALUE        (OP: == != < <= > >=)
+//   expect PATH OP VALUE        (OP: == != < <= > >=) | focus lost | focus gained |
+//   background enter | background leave
 
 #include <cstdint>
 #include <optional>
@@ -15,7 +16,7 @@
 namespace app {
 
 struct ScriptCommand {
-    enum class Kind { Wait, Frames, Down, Move, Up, Tap, Call, Key, Dump, Shot, Expect };
+    enum class Kind { Wait, Frames, Down, Move, Up, Tap, Call, Key, Dump, Shot, Expect, Focus, Background };
     Kind kind;
     int line = 0;        ///< 1-based line in the file
     double seconds = 0;  ///< wait
@@ -27,6 +28,7 @@ struct ScriptCommand {
     std::string op;     ///< expect operator
     std::string value;  ///< expect value as written (quotes removed)
     bool valueQuoted = false;
+    bool on = false;   ///< focus: gained; background: enter
     std::string text;  ///< the line as written, for messages
 };
 

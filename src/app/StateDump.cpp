@@ -18,6 +18,7 @@
 #include "game/publisher/ads/TimeInterstitialShower.h"
 #include "game/publisher/crosspromo/CPButton.h"
 #include "game/scenery/SceneryDump.h"
+#include "game/publisher/splash/BrinecoveSplash.h"
 #include "sdk/Services.h"
 
 namespace app {
@@ -86,6 +87,27 @@ nlohmann::json DumpCatalogue() {
     return rows;
 }
 
+nlohmann::json SecondsOrNull(double t) {
+    return t < 0.0 ? nlohmann::json(nullptr) : nlohmann::json(t);
+}
+
+nlohmann::json DumpSplash(const engine::Engine& engine) {
+    const Brinecove::SplashRecord& r = Brinecove::BrinecoveSplash::record;
+    nlohmann::json out = {{"phase", r.phase},
+                          {"logoAlpha", r.logoAlpha},
+                          {"overlayAlpha", r.overlayAlpha},
+                          {"releasedAt", SecondsOrNull(r.releasedAt)},
+                          {"overlayGoneAt", SecondsOrNull(r.destroyedAt)}};
+    const engine::SceneLoadOperation* load = engine.sceneLoad();
+    static constexpr const char* kStates[] = {"loading", "loaded", "activated", "failed"};
+    out["load"] = load ? kStates[static_cast<int>(load->state())] : "none";
+    out["scene"] = load ? load->sceneName() : "";
+    out["loadFinishedAt"] = SecondsOrNull(load ? load->loadFinishedAt : -1.0);
+    out["switchedAt"] = SecondsOrNull(load ? load->activatedAt : -1.0);
+    out["slices"] = load ? load->slices : 0;
+    return out;
+}
+
 }  // namespace
 
 nlohmann::json BuildState(engine::Engine& engine) {
@@ -139,6 +161,10 @@ nlohmann::json BuildState(engine::Engine& engine) {
                 s["crossPromo"] = cp->ToJson();
                 break;
             }
+    s["splash"] = DumpSplash(engine);
+    s["lifecycle"] = {{"paused", engine.audio.paused() && engine.platform.hapticsSilenced()},
+                      {"audioPaused", engine.audio.paused()},
+                      {"hapticsSilenced", engine.platform.hapticsSilenced()}};
     return s;
 }
 

@@ -19,6 +19,10 @@
 //                         network, placement}] in order; file, fileFailed, forgotten, refused
 //   social                the social SDK: initialized, initCalls, activations, ignoredActivations
 //   sky, scenery          the sky track and the far scenery (game/scenery/SceneryDump.h)
+//   splash                the opening: phase, logoAlpha, overlayAlpha, releasedAt, overlayGoneAt,
+//                         load (none, loading, loaded, activated, failed), scene, loadFinishedAt,
+//                         switchedAt, slices; times in unscaled seconds, null until they happen
+//   lifecycle             paused, audioPaused, hapticsSilenced
 
 #include <nlohmann/json.hpp>
 

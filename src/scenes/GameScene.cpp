@@ -141,14 +141,24 @@ void RegisterScriptOperations(engine::Engine& e, GameManager* gm, UiManager* uim
     });
 }
 
+engine::SceneBuild FailedBuild() {
+    co_return false;
+}
+
 }  // namespace
 
-bool BuildGameScene(engine::Engine& e, const SceneOptions& options) {
-    auto catalogue = std::make_shared<FishData>();
-    if (!catalogue->LoadTsv(options.assetDir + "/FishData.tsv", e.log)) return false;
+void MakeGameSceneArt(GameSceneArt& out, const art::FishRecipeBook& recipes) {
+    out.pictures = art::MakeScenePictures();
+    out.sounds = std::make_shared<SoundBank>(MakeSoundBank());
+    out.sea = MakeSeaArt(recipes);
+    out.screens = art::MakeScreensPictures();
+    out.boats = MakeBoatModels();
+}
 
-    engine::Scene& scene = e.NewScene("Game");
-    scene.BeginBuilding();
+engine::SceneBuild BuildGameSceneSlices(engine::Scene& scene, SceneOptions options,
+                                        std::shared_ptr<FishData> catalogue,
+                                        std::shared_ptr<const GameSceneArt> drawn) {
+    engine::Engine& e = scene.engine();
     UiBuilder b(scene);
     // First, so the daily access package starts before any other component wakes; it outlives
     // scene changes as the hub does.
@@ -168,10 +178,12 @@ bool BuildGameScene(engine::Engine& e, const SceneOptions& options) {
     ads->delayPerAdType = static_cast<float>(e.settings.GetNumber("ads.delayPerAdType", 3.0));
     auto* shower = ads->gameObject()->AddComponent<TimeInterstitialShower>();
     shower->interval = static_cast<float>(e.settings.GetNumber("ads.interstitialIntervalSeconds", 90.0));
+    // The pictures and clips come from the load's worker thread.
+    co_await engine::SceneBuild::Worker{};
     GameObject* root = scene.CreateObject("SceneAssets");
     auto* assets = root->AddComponent<SceneAssets>();
-    assets->pictures = art::MakeScenePictures();
-    assets->sounds = std::make_shared<SoundBank>(MakeSoundBank());
+    assets->pictures = drawn->pictures;
+    assets->sounds = drawn->sounds;
     assets->catalogue = catalogue;
     const art::ScenePictures& pics = *assets->pictures;
 
@@ -186,8 +198,10 @@ bool BuildGameScene(engine::Engine& e, const SceneOptions& options) {
     BuildSeaBackdrop(b, pics);
     SeaOptions seaOptions;
     seaOptions.assetDir = options.assetDir;
+    seaOptions.art = drawn->sea;
     const Sea sea = BuildSea(scene, *catalogue, seaOptions);
     if (sea.particles) BuildSeaEffects(b, *sea.particles);
+    co_await engine::SceneBuild::Slice{};
 
     // The boat-and-player object: the screens and the meter read its position.
     GameObject* player = scene.CreateObject("Player");
@@ -216,10 +230,11 @@ bool BuildGameScene(engine::Engine& e, const SceneOptions& options) {
     if (options.dev) BuildAdTestScreen(b, main.canvas, settings.box, managers, pics);
     BuildCrossPromoButton(b, main, pics, options.assetDir,
                           options.clipDir.empty() ? std::string(SALTLINE_CLIP_DIR) : options.clipDir);
+    co_await engine::SceneBuild::Slice{};
 
     // The panels go over the main screen. After the sea: its bait templates get their behaviour
     // here, before the pool copies them; before the deck: the fisher stands on the boat shown.
-    const ScreensPictureStore* screensPics = AddScreensPictures(scene);
+    const ScreensPictureStore* screensPics = AddScreensPictures(scene, drawn->screens, drawn->boats);
     const art::ScreensPictures& screensArt = *screensPics->pictures;
     BuildTargetBadges(b, *uiManager, main, pics, screensArt);
     BuildCatchPanel(b, *uiManager, main.canvas, pics, screensArt);
@@ -240,6 +255,7 @@ bool BuildGameScene(engine::Engine& e, const SceneOptions& options) {
     BookManager* book = BuildFishBook(b, bookIn, pics, screensArt);
     const BoatModels boats = BuildBoats(b, player, *screensPics->boats);
     StoreManager* store = AddBoatStore(managers, boats);
+    co_await engine::SceneBuild::Slice{};
 
     DeckInputs deckIn;
     deckIn.boat = player;
@@ -272,6 +288,7 @@ bool BuildGameScene(engine::Engine& e, const SceneOptions& options) {
     }
     storeIn.buySound = &assets->sounds->BuySound;
     BuildStoreScreen(b, *store, storeIn);
+    co_await engine::SceneBuild::Slice{};
 
     SoundManager* sound = BuildSound(scene, *assets->sounds);
     auto* sheets = managers->AddComponent<GoogleSheetManager>();
@@ -296,7 +313,37 @@ bool BuildGameScene(engine::Engine& e, const SceneOptions& options) {
 
     RegisterScriptOperations(e, gm, uiManager, sound);
     // A button bound to an operation nobody registered would only warn when a player taps it.
-    const bool bindingsResolve = engine::ui::CheckButtonBindings(scene) == 0;
+    co_return engine::ui::CheckButtonBindings(scene) == 0;
+}
+
+engine::SceneLoadJob GameSceneJob(engine::Engine& e, const SceneOptions& options) {
+    engine::SceneLoadJob job;
+    job.sceneName = "Game";
+    // The files are read here, on the main thread, so that their faults reach the log.
+    auto catalogue = std::make_shared<FishData>();
+    const bool catalogueRead = catalogue->LoadTsv(options.assetDir + "/FishData.tsv", e.log);
+    auto drawn = std::make_shared<GameSceneArt>();
+    if (catalogueRead) {
+        auto recipes = std::make_shared<art::FishRecipeBook>(
+            art::FishRecipeBook::LoadFromAssets(options.assetDir, e.log));
+        job.worker = [drawn, recipes] { MakeGameSceneArt(*drawn, *recipes); };
+    }
+    job.build = [options, catalogue, drawn, catalogueRead](engine::Scene& scene) {
+        if (!catalogueRead) return FailedBuild();
+        return BuildGameSceneSlices(scene, options, catalogue, drawn);
+    };
+    return job;
+}
+
+bool BuildGameScene(engine::Engine& e, const SceneOptions& options) {
+    auto catalogue = std::make_shared<FishData>();
+    if (!catalogue->LoadTsv(options.assetDir + "/FishData.tsv", e.log)) return false;
+    auto drawn = std::make_shared<GameSceneArt>();
+    MakeGameSceneArt(*drawn, art::FishRecipeBook::LoadFromAssets(options.assetDir, e.log));
+    engine::Scene& scene = e.NewScene("Game");
+    scene.BeginBuilding();
+    engine::SceneBuild build = BuildGameSceneSlices(scene, options, catalogue, drawn);
+    const bool bindingsResolve = build.RunToEnd();
     scene.FinishBuilding();
     return bindingsResolve;
 }

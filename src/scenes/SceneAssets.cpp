@@ -6,11 +6,18 @@
 
 namespace scenes {
 
-ScreensPictureStore* AddScreensPictures(engine::Scene& scene) {
+std::shared_ptr<std::vector<engine::render::Picture>> MakeBoatModels() {
+    auto boats = std::make_shared<std::vector<engine::render::Picture>>();
+    for (int i = 0; i < art::kBoatModelCount; ++i) boats->push_back(art::MakeBoatModel(i));
+    return boats;
+}
+
+ScreensPictureStore* AddScreensPictures(engine::Scene& scene, std::shared_ptr<art::ScreensPictures> drawn,
+                                        std::shared_ptr<std::vector<engine::render::Picture>> boats) {
     auto* owner = scene.CreateObject("ScreensPictures")->AddComponent<ScreensPictureStore>();
-    owner->pictures = art::MakeScreensPictures();
-    owner->boats = std::make_shared<std::vector<engine::render::Picture>>();
-    for (int i = 0; i < art::kBoatModelCount; ++i) owner->boats->push_back(art::MakeBoatModel(i));
+    owner->pictures =
+        drawn ? std::move(drawn) : std::shared_ptr<art::ScreensPictures>(art::MakeScreensPictures());
+    owner->boats = boats ? std::move(boats) : MakeBoatModels();
     return owner;
 }
 

@@ -31,7 +31,12 @@ public:
     const char* TypeName() const override { return "ScreensPictureStore"; }
 };
 
-/// Draws the screens' and the boats' pictures onto a new object "ScreensPictures" of `scene`.
-ScreensPictureStore* AddScreensPictures(engine::Scene& scene);
+/// Draws the screens' and the boats' pictures onto a new object "ScreensPictures" of `scene`, or
+/// hands it those already drawn.
+ScreensPictureStore* AddScreensPictures(
+    engine::Scene& scene, std::shared_ptr<art::ScreensPictures> drawn = nullptr,
+    std::shared_ptr<std::vector<engine::render::Picture>> boats = nullptr);
+/// The boat models' pictures, by boat index.
+std::shared_ptr<std::vector<engine::render::Picture>> MakeBoatModels();
 
 }  // namespace scenes

@@ -178,15 +178,22 @@ protected:
     }
 };
 
+// The game starts on the splash, which hands over to the game scene at the end of frame 156.
+const std::string kOpening = "wait 2.6\n";
+
 TEST_F(GameRun, ExitStatusesTellOkFailedExpectAndBadInput) {
     const std::string data = "--data-dir " + (dir / "data").string();
     EXPECT_EQ(RunGame(data + " --frames 2"), 0);
-    EXPECT_EQ(RunGame(data + " --script " + Write("ok.txt", "expect prefs.CLEAR == 1\n")), 0);
-    EXPECT_EQ(RunGame(data + " --script " + Write("fail.txt", "expect GameManager.Money == 1\n")), 1);
-    EXPECT_EQ(RunGame(data + " --script " + Write("badcall.txt", "call Nobody.Nothing\n")), 2);
-    EXPECT_EQ(RunGame(data + " --script " + Write("kinds.txt", "expect GameManager.Money == abc\n")), 2);
-    EXPECT_EQ(RunGame(data + " --script " + Write("kinds2.txt", "expect GameManager.Money != abc\n")), 2);
-    EXPECT_EQ(RunGame(data + " --script " + Write("badtap.txt", "tap NoSuchButton\n")), 2);
+    EXPECT_EQ(RunGame(data + " --script " + Write("ok.txt", kOpening + "expect prefs.CLEAR == 1\n")), 0);
+    EXPECT_EQ(RunGame(data + " --script " + Write("fail.txt", kOpening + "expect GameManager.Money == 1\n")),
+              1);
+    EXPECT_EQ(RunGame(data + " --script " + Write("badcall.txt", kOpening + "call Nobody.Nothing\n")), 2);
+    EXPECT_EQ(
+        RunGame(data + " --script " + Write("kinds.txt", kOpening + "expect GameManager.Money == abc\n")), 2);
+    EXPECT_EQ(
+        RunGame(data + " --script " + Write("kinds2.txt", kOpening + "expect GameManager.Money != abc\n")),
+        2);
+    EXPECT_EQ(RunGame(data + " --script " + Write("badtap.txt", kOpening + "tap NoSuchButton\n")), 2);
     EXPECT_EQ(RunGame(data + " --script " + Write("badline.txt", "fly 3\n")), 2);
     EXPECT_EQ(RunGame(data + " --script " + (dir / "missing.txt").string()), 2);
     EXPECT_EQ(RunGame(data + " --frobnicate"), 2);
@@ -194,7 +201,7 @@ TEST_F(GameRun, ExitStatusesTellOkFailedExpectAndBadInput) {
 
 TEST_F(GameRun, ASecondRunStartsFromTheSavedValues) {
     const std::string data = "--data-dir " + (dir / "data").string();
-    ASSERT_EQ(RunGame(data + " --seconds 5 --dump " + (dir / "first.json").string()), 0);
+    ASSERT_EQ(RunGame(data + " --seconds 7.6 --dump " + (dir / "first.json").string()), 0);
     const nlohmann::json first = Read("first.json");
     EXPECT_EQ(first["GameManager"]["Money"], 0);
     EXPECT_EQ(first["prefs"]["CLEAR"], 1);
@@ -202,10 +209,10 @@ TEST_F(GameRun, ASecondRunStartsFromTheSavedValues) {
     EXPECT_EQ(first["prefs"]["VIBRATION"], 1);
     EXPECT_LT(first["GameManager"]["nextTACount"].get<double>(), 180.0 - 4.9);
 
-    ASSERT_EQ(RunGame(data + " --script " + Write("earn.txt", "call GameManager.GetMoney 700\n") +
+    ASSERT_EQ(RunGame(data + " --script " + Write("earn.txt", kOpening + "call GameManager.GetMoney 700\n") +
                       " --pref VIBRATION=0"),
               0);
-    ASSERT_EQ(RunGame(data + " --frames 1 --dump " + (dir / "second.json").string()), 0);
+    ASSERT_EQ(RunGame(data + " --frames 157 --dump " + (dir / "second.json").string()), 0);
     const nlohmann::json second = Read("second.json");
     EXPECT_EQ(second["GameManager"]["Money"], 700);
     EXPECT_EQ(second["objects"]["MoneyText"]["text"], "700");

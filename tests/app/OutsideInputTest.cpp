@@ -134,7 +134,7 @@ TEST_F(OutsideInput, ProgressInAReadOnlyDataFolderIsShown) {
                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
     const std::string asUser = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
     const std::string dump = (dir / "state.json").string();
-    const GameRun r = Game("--seconds 1 --dump " + dump + Data(), asUser);
+    const GameRun r = Game("--seconds 3.6 --dump " + dump + Data(), asUser);
     fs::permissions(data, fs::perms::all);
     ASSERT_EQ(r.status, 0) << r.err;
     std::ifstream in(dump);

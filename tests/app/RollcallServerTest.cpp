@@ -118,12 +118,13 @@ protected:
         if (!HasFailure()) fs::remove_all(work_);
     }
 
-    /// One headless run of the game; returns its state dump.
+    /// One headless run of the game, `seconds` after the splash has handed over (at 2.6 s); returns
+    /// its state dump.
     nlohmann::json RunGame(const std::string& name, const std::vector<std::string>& sets, int seconds) {
         const fs::path dump = work_ / (name + ".json");
         std::string cmd = "LC_ALL=en_GB.UTF-8 SDL_AUDIODRIVER=dummy '" + std::string(SALTLINE_BINARY) +
                           "' --headless --data-dir '" + (work_ / "data").string() + "' --seconds " +
-                          std::to_string(seconds) + " --dump '" + dump.string() + "'";
+                          std::to_string(seconds + 2.6) + " --dump '" + dump.string() + "'";
         for (const std::string& s : sets) cmd += " --set '" + s + "'";
         cmd += " >'" + (work_ / (name + ".out")).string() + "' 2>&1";
         EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
@@ -199,7 +200,7 @@ TEST_F(RollcallServerTest, AStalledServerCostsTheGameNoFrame) {
     const nlohmann::json without =
         RunGame("none", {"rollcall.developmentUrl=http://127.0.0.1:1/client/access"}, 20);
     ASSERT_TRUE(withStall.is_object() && without.is_object());
-    EXPECT_EQ(withStall["frame"], 1200);
+    EXPECT_EQ(withStall["frame"], 156 + 1200);
     EXPECT_EQ(withStall["frame"], without["frame"]);
     EXPECT_EQ(withStall["time"], without["time"]);
     EXPECT_EQ(withStall["realtime"], without["realtime"]);

@@ -5,7 +5,7 @@ game=$1
 work=$2
 rm -rf "$work" && mkdir -p "$work"
 cat > "$work/open-settings.txt" <<'SCRIPT'
-wait 4
+wait 6.6
 tap SettingButton
 wait 4
 expect objects.SettingPanel.active == true

@@ -232,6 +232,32 @@ TEST_F(MixerAudioSystemTest, PlaysCutsAndEndsOnTheDevice) {
     EXPECT_EQ(audio_.Events().size(), 5u);
 }
 
+// A long clip is readied a block at a time between frames; a play before it is ready still plays,
+// and a pause holds the channel without ending it.
+TEST_F(MixerAudioSystemTest, PreparesLongClipsInBlocksAndPausesChannels) {
+    const int music = audio_.CreateChannel("Music");
+    const AudioClip loop = Tone("loop", 2.0, 22050);
+    const AudioClip other = Tone("other", 2.0, 22050);
+    int calls = 1;
+    while (!audio_.Prepare(loop, 0.0) && calls < 100) ++calls;
+    EXPECT_GT(calls, 5) << "a block per call when there is no time to spare";
+    EXPECT_LT(calls, 100);
+    EXPECT_TRUE(audio_.Prepare(loop, 0.0)) << "once ready, it stays ready";
+    EXPECT_FALSE(audio_.Prepare(other, 0.0));
+    audio_.Play(music, other, true);  // before its preparation ended
+    EXPECT_TRUE(audio_.IsPlaying(music));
+    EXPECT_TRUE(audio_.Prepare(other, 0.0));
+    audio_.Play(music, loop, true);
+    audio_.SetPaused(true);
+    EXPECT_TRUE(audio_.paused());
+    EXPECT_TRUE(audio_.IsPlaying(music));
+    audio_.SetPaused(false);
+    EXPECT_TRUE(audio_.IsPlaying(music));
+    audio_.Stop(music);
+    audio_.ReleaseClip(loop);
+    audio_.ReleaseClip(other);
+}
+
 TEST_F(MixerAudioSystemTest, SecondSystemFallsBackToSilence) {
     Log log;
     log.SetEcho(false);

@@ -52,4 +52,52 @@ TEST(EventPumpTest, KeysReachTheEventSystemAndQuitEndsTheRun) {
     EXPECT_FALSE(e.events.KeyPressedThisFrame(engine::Key::G));
 }
 
+// Focus and the background, from the device's own events or injected ones, decide the pause; a
+// lost focus and the background overlap (the game runs only when it has focus and is in front).
+TEST(EventPumpTest, FocusAndTheBackgroundPauseTheApp) {
+    engine::EventPump pump;
+    std::string error;
+    ASSERT_TRUE(pump.Start(/*headless=*/true, error)) << error;
+    engine::Engine e;
+    e.NewScene("pump");
+    using L = engine::EventPump::Lifecycle;
+    auto deviceEvent = [](Uint32 type, Uint8 windowEvent = 0) {
+        SDL_Event ev{};
+        ev.type = type;
+        ev.window.event = windowEvent;
+        SDL_PushEvent(&ev);
+    };
+    EXPECT_FALSE(pump.paused());
+    pump.Inject(L::FocusLost);
+    EXPECT_FALSE(pump.paused()) << "taken by the next pump, as device events are";
+    ASSERT_TRUE(pump.Pump(e.events, nullptr));
+    EXPECT_TRUE(pump.paused());
+    deviceEvent(SDL_APP_WILLENTERBACKGROUND);
+    pump.Inject(L::FocusGained);
+    ASSERT_TRUE(pump.Pump(e.events, nullptr));
+    EXPECT_TRUE(pump.focused());
+    EXPECT_TRUE(pump.paused()) << "focused, but in the background";
+    deviceEvent(SDL_APP_DIDENTERFOREGROUND);
+    deviceEvent(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST);
+    ASSERT_TRUE(pump.Wait(e.events, nullptr, 0.5));
+    EXPECT_FALSE(pump.inBackground());
+    EXPECT_TRUE(pump.paused());
+    deviceEvent(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED);
+    ASSERT_TRUE(pump.Wait(e.events, nullptr, 0.5));
+    EXPECT_FALSE(pump.paused());
+}
+
+// A held device clock stands still, and the span it was held never counts afterwards.
+TEST(EventPumpTest, AHeldClockLosesTheHeldSpan) {
+    engine::SystemClock clock;
+    clock.Hold(true);
+    const double held = clock.Now();
+    engine::EventPump::Sleep(0.05);
+    EXPECT_DOUBLE_EQ(clock.Now(), held);
+    clock.Hold(false);
+    EXPECT_LT(clock.Now() - held, 0.02);
+    engine::EventPump::Sleep(0.02);
+    EXPECT_GE(clock.Now() - held, 0.015);
+}
+
 }  // namespace

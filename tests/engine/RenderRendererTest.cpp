@@ -131,6 +131,44 @@ TEST_F(RenderRendererTest, KnownSceneLandsOnKnownPixelsAndInThePng) {
     EXPECT_FALSE(renderer_.SavePNG(""));
 }
 
+// A loading scene's textures go up ahead of its first frame within the budget given, a picture at
+// least a call; a kept scene's UI draws over the active one; the textures of pictures that are gone
+// are let go when asked, the others stay.
+TEST_F(RenderRendererTest, TexturesPreparedAheadOverlaysOnTopAndGoneOnesReleased) {
+    const Picture red = Solid(0xFF0000FFu), blue = Solid(0x0000FFFFu);
+    auto doomed = std::make_unique<Picture>(Solid(0x00FF00FFu));
+    AddCamera(0x000000FFu);
+    AddSprite(&red, {0, 0, 0}, {1, 1});
+    AddSprite(&blue, {0, 0, 0}, {1, 1});
+    SpriteRenderer* doomedSprite = AddSprite(doomed.get(), {0, 0, 0}, {1, 1});
+    EXPECT_FALSE(renderer_.PrepareTextures(scene_, 0.0)) << "one picture a call without time";
+    EXPECT_EQ(renderer_.stats().textureUploads, 1);
+    while (!renderer_.PrepareTextures(scene_, 0.0)) {
+    }
+    EXPECT_EQ(renderer_.stats().textureUploads, 3);
+    EXPECT_TRUE(renderer_.PrepareTextures(scene_, 0.0));
+
+    engine::Engine other;
+    engine::Scene& over = other.NewScene("over");
+    GameObject* canvas = over.CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    canvas->AddComponent<RectTransform>()->sizeDelta = {1080.0f, 1920.0f};
+    GameObject* face = over.CreateObject("Face", canvas);
+    auto* rt = face->AddComponent<RectTransform>();
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 1};
+    face->AddComponent<Image>()->color = Rgba(0xFFFFFFFFu);
+    renderer_.Render(scene_, &over);
+    EXPECT_EQ(renderer_.stats().textureUploads, 3) << "prepared textures are not uploaded again";
+    EXPECT_TRUE(Near(AtRef(100.0f, 100.0f), 0xFFFFFFFFu));
+    const int before = renderer_.stats().cachedTextures;
+    doomedSprite->sprite = nullptr;
+    doomed.reset();
+    renderer_.ReleaseUnused();
+    renderer_.Render(scene_);
+    EXPECT_EQ(renderer_.stats().cachedTextures, before - 1);
+}
+
 TEST(RenderRenderer, WideOutputHasBlackBarsBesideTheCanvas) {
     engine::Engine e;
     engine::Scene& s = e.NewScene("bars");

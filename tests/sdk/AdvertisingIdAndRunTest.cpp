@@ -73,11 +73,11 @@ TEST_F(AdvertisingIdTest, PlatformAnswersAsSet) {
 
 class HeadlessRunTest : public sdktest::SdkFixture {};
 
-// The real binary's dump carries what the SDKs hold.
+// The real binary's dump carries what the SDKs hold (ten frames into the game, after the splash's 156).
 TEST_F(HeadlessRunTest, TheDumpHasTheSdkMembers) {
     const std::string dump = Path("dump.json");
     const std::string cmd = std::string(SALTLINE_BINARY) + " --headless --data-dir " + Path("data") +
-                            " --frames 10 --dump " + dump + " >/dev/null 2>&1";
+                            " --frames 166 --dump " + dump + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     std::ifstream in(dump);
     const nlohmann::json state = nlohmann::json::parse(in, nullptr, false);
@@ -94,7 +94,7 @@ TEST_F(HeadlessRunTest, TheDumpHasTheSdkMembers) {
     // Members that were there before are all still there.
     for (const char* member : {"frame", "prefs", "log", "audio", "haptics", "links", "FishData"})
         EXPECT_TRUE(state.contains(member)) << member;
-    EXPECT_EQ(state["frame"], 10);
+    EXPECT_EQ(state["frame"], 166);
 }
 
 }  // namespace

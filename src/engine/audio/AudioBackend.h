@@ -25,6 +25,12 @@ public:
     virtual bool IsPlaying(int channel, double now) const = 0;
     /// Drops anything kept for `clip` (it is about to change or go), stopping channels that play it.
     virtual void Forget(const AudioClip& clip) = 0;
+    /// Holds every channel where it is (the app is paused), or lets them go on from there.
+    virtual void SetPaused(bool paused) = 0;
+    /// Does ahead of time the work a first Play of `clip` would (a scene loading between frames),
+    /// spending about `budgetSeconds` a call; true once it is all done. The clip must not change
+    /// between the calls.
+    virtual bool Prepare(const AudioClip& clip, double budgetSeconds) = 0;
 };
 
 }  // namespace engine

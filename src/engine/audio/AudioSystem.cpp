@@ -209,4 +209,10 @@ nlohmann::json AudioSystem::ToJson() const {
     return {{"backend", backendName()}, {"channels", std::move(channels)}, {"events", std::move(events)}};
 }
 
+void AudioSystem::SetPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    if (backend_) backend_->SetPaused(paused);
+}
+
 }  // namespace engine

@@ -58,6 +58,14 @@ public:
     void Shutdown();
     /// "SDL_mixer" or "silent".
     const char* backendName() const { return backend_->Name(); }
+    /// Pauses every channel where it is (the app lost focus or went to the background), or resumes.
+    void SetPaused(bool paused);
+    bool paused() const { return paused_; }
+    /// Readies `clip` for its first play (the device's conversion of a long loop takes milliseconds),
+    /// spending about `budgetSeconds` a call; true once done.
+    bool Prepare(const AudioClip& clip, double budgetSeconds) {
+        return !backend_ || backend_->Prepare(clip, budgetSeconds);
+    }
 
     /// Makes a channel (names need not be unique) and returns its id, >= 0; a released id is reused
     /// first. Volume starts at 1.
@@ -112,6 +120,7 @@ private:
     Log* log_ = nullptr;
     const Time* time_ = nullptr;
     std::unique_ptr<AudioBackend> backend_;
+    bool paused_ = false;
     std::vector<Channel> channels_;   ///< indexed by id
     std::vector<int> freeIds_;        ///< released ids, reused last-released first
     std::vector<AudioEvent> events_;  ///< a ring once full: next_ is the oldest

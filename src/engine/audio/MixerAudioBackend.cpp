@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/log/Log.h"
@@ -57,6 +58,7 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open(std::string& why) {
 
 MixerAudioBackend::~MixerAudioBackend() {
     Mix_HaltChannel(-1);
+    DropPending();
     for (auto& [clip, converted] : converted_) Free(converted);
     converted_.clear();
     Mix_CloseAudio();
@@ -77,17 +79,21 @@ void MixerAudioBackend::Free(Converted& converted) {
     converted.bytes.shrink_to_fit();
 }
 
-Mix_Chunk* MixerAudioBackend::ChunkFor(const AudioClip& clip) {
+MixerAudioBackend::Converted* MixerAudioBackend::Current(const AudioClip& clip) {
+    const auto it = converted_.find(&clip);
+    if (it == converted_.end()) return nullptr;
+    const Converted& c = it->second;
+    const bool same = c.source == clip.samples.data() && c.sourceCount == clip.samples.size() &&
+                      c.sourceRate == clip.sampleRate;
+    return same ? &it->second : nullptr;
+}
+
+MixerAudioBackend::Converted* MixerAudioBackend::Fresh(const AudioClip& clip) {
     auto it = converted_.find(&clip);
-    if (it != converted_.end()) {
-        const Converted& c = it->second;
-        if (c.source == clip.samples.data() && c.sourceCount == clip.samples.size() &&
-            c.sourceRate == clip.sampleRate)
-            return c.chunk;
+    if (it != converted_.end())
         Free(it->second);  // the clip was rebuilt in place since its first play
-    } else {
+    else
         it = converted_.emplace(&clip, Converted{}).first;
-    }
     Converted& c = it->second;
     c.source = clip.samples.data();
     c.sourceCount = clip.samples.size();
@@ -100,19 +106,22 @@ Mix_Chunk* MixerAudioBackend::ChunkFor(const AudioClip& clip) {
                           "' cannot be played (sample rate or length out of range)");
         return nullptr;
     }
+    return &c;
+}
 
+void MixerAudioBackend::PutCleaned(SDL_AudioStream* stream, const AudioClip& clip, std::size_t from,
+                                   std::size_t count) {
     // Clipped (and NaN silenced) here, once, rather than trusting every recipe.
-    std::vector<float> clean(clip.samples.size());
-    for (std::size_t i = 0; i < clean.size(); ++i) {
-        const float s = clip.samples[i];
-        clean[i] = std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;
+    block_.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const float s = clip.samples[from + i];
+        block_[i] = std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;
     }
-    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_F32SYS, 1, clip.sampleRate, deviceFormat_,
-                                                 static_cast<Uint8>(deviceChannels_), deviceRate_);
-    bool converted =
-        stream &&
-        SDL_AudioStreamPut(stream, clean.data(), static_cast<int>(clean.size() * sizeof(float))) == 0 &&
-        SDL_AudioStreamFlush(stream) == 0;
+    SDL_AudioStreamPut(stream, block_.data(), static_cast<int>(count * sizeof(float)));
+}
+
+Mix_Chunk* MixerAudioBackend::Finish(const AudioClip& clip, Converted& c, SDL_AudioStream* stream) {
+    bool converted = stream && SDL_AudioStreamFlush(stream) == 0;
     if (converted) {
         const int available = SDL_AudioStreamAvailable(stream);
         c.bytes.resize(static_cast<std::size_t>(std::max(available, 0)));
@@ -125,6 +134,56 @@ Mix_Chunk* MixerAudioBackend::ChunkFor(const AudioClip& clip) {
         c.bytes.clear();
     }
     return c.chunk;
+}
+
+void MixerAudioBackend::DropPending() {
+    if (pending_.stream) SDL_FreeAudioStream(pending_.stream);
+    pending_ = Pending{};
+}
+
+Mix_Chunk* MixerAudioBackend::ChunkFor(const AudioClip& clip) {
+    if (Converted* c = Current(clip)) return c->chunk;
+    if (pending_.clip == &clip) DropPending();  // played before its preparation ended: all at once
+    Converted* c = Fresh(clip);
+    if (!c) return nullptr;
+    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_F32SYS, 1, clip.sampleRate, deviceFormat_,
+                                                 static_cast<Uint8>(deviceChannels_), deviceRate_);
+    if (stream) PutCleaned(stream, clip, 0, clip.samples.size());
+    return Finish(clip, *c, stream);
+}
+
+bool MixerAudioBackend::Prepare(const AudioClip& clip, double budgetSeconds) {
+    if (Current(clip)) return true;
+    if (pending_.clip != &clip) {
+        DropPending();
+        if (clip.samples.empty() || clip.sampleRate < kLowestRate || clip.sampleRate > kHighestRate ||
+            clip.samples.size() > kLongestClipSeconds * static_cast<std::size_t>(clip.sampleRate)) {
+            ChunkFor(clip);  // nothing to convert: the entry (and the warning) as a play would make them
+            return true;
+        }
+        pending_.clip = &clip;
+        pending_.stream = SDL_NewAudioStream(AUDIO_F32SYS, 1, clip.sampleRate, deviceFormat_,
+                                             static_cast<Uint8>(deviceChannels_), deviceRate_);
+    }
+    // A tenth of a second of samples a block: small enough to stop near the budget.
+    const std::size_t blockSize = static_cast<std::size_t>(clip.sampleRate) / 10 + 1;
+    const Uint64 begin = SDL_GetPerformanceCounter();
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    while (pending_.stream && pending_.next < clip.samples.size()) {
+        const std::size_t count = std::min(blockSize, clip.samples.size() - pending_.next);
+        PutCleaned(pending_.stream, clip, pending_.next, count);
+        pending_.next += count;
+        if (static_cast<double>(SDL_GetPerformanceCounter() - begin) / frequency >= budgetSeconds) break;
+    }
+    if (pending_.stream && pending_.next < clip.samples.size()) return false;
+    Converted* c = Fresh(clip);
+    SDL_AudioStream* stream = std::exchange(pending_.stream, nullptr);
+    pending_ = Pending{};
+    if (c)
+        Finish(clip, *c, stream);
+    else if (stream)
+        SDL_FreeAudioStream(stream);
+    return true;
 }
 
 void MixerAudioBackend::Play(int channel, const AudioClip& clip, bool loop, float volume, double) {
@@ -150,7 +209,15 @@ bool MixerAudioBackend::IsPlaying(int channel, double) const {
     return Valid(channel) && Mix_Playing(channel) != 0;
 }
 
+void MixerAudioBackend::SetPaused(bool paused) {
+    if (paused)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
+}
+
 void MixerAudioBackend::Forget(const AudioClip& clip) {
+    if (pending_.clip == &clip) DropPending();
     const auto it = converted_.find(&clip);
     if (it == converted_.end()) return;
     Free(it->second);

@@ -12,6 +12,8 @@
 #include "engine/audio/AudioBackend.h"
 
 struct Mix_Chunk;
+struct _SDL_AudioStream;
+typedef struct _SDL_AudioStream SDL_AudioStream;
 
 namespace engine {
 
@@ -39,6 +41,10 @@ public:
     void SetVolume(int channel, float volume) override;
     bool IsPlaying(int channel, double now) const override;
     void Forget(const AudioClip& clip) override;
+    void SetPaused(bool paused) override;
+    /// Converts the clip into the device's format now rather than on its first play, a block of
+    /// samples at a time (a 16 s loop takes over 10 ms at once).
+    bool Prepare(const AudioClip& clip, double budgetSeconds) override;
 
 private:
     MixerAudioBackend() = default;
@@ -51,6 +57,21 @@ private:
         int sourceRate = 0;
     };
     Mix_Chunk* ChunkFor(const AudioClip& clip);
+    /// The converted entry of `clip` when it is still current (else nullptr).
+    Converted* Current(const AudioClip& clip);
+    /// A fresh entry for `clip`, or nullptr (logged) when it cannot be played.
+    Converted* Fresh(const AudioClip& clip);
+    /// Flushes `stream` (which has every sample) into `c`'s chunk and frees it.
+    Mix_Chunk* Finish(const AudioClip& clip, Converted& c, SDL_AudioStream* stream);
+    void PutCleaned(SDL_AudioStream* stream, const AudioClip& clip, std::size_t from, std::size_t count);
+    void DropPending();
+    /// A clip being converted by Prepare, block by block.
+    struct Pending {
+        const AudioClip* clip = nullptr;
+        SDL_AudioStream* stream = nullptr;
+        std::size_t next = 0;  ///< the first sample not yet put
+    } pending_;
+    std::vector<float> block_;  ///< one block of cleaned samples, reused
     void Free(Converted& converted);
     bool Valid(int channel) const { return channel >= 0 && channel < channelCount_; }
 

@@ -19,6 +19,10 @@ public:
     void SetVolume(int, float) override {}
     bool IsPlaying(int channel, double now) const override;
     void Forget(const AudioClip& clip) override;
+    /// Nothing sounds; a channel's end is reckoned on the engine's clock, which a pause holds too.
+    void SetPaused(bool) override {}
+    /// Silence keeps nothing per clip.
+    bool Prepare(const AudioClip&, double) override { return true; }
 
 private:
     struct Channel {

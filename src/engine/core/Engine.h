@@ -11,9 +11,17 @@
 //   6. tweens advance; completion callbacks run
 //   7. LateUpdate; frame systems place the view (camera brain)
 //   8. web requests that completed are handed over
-//   9. render (by the app; skipped headless unless a screenshot is asked for)
+//   9. objects destroyed during the frame go; a background scene load takes its slice and, when
+//      finished and allowed, is switched in (SceneLoad.h)
+//  10. render (by the app; skipped headless unless a screenshot is asked for)
+//
+// Scenes: one is active (scene(): input, the dump, the world view). A switch to a loaded scene
+// destroys every object of the old scenes except those kept across the switch
+// (GameObject::dontDestroyOnLoad); a scene that still holds some lives on beside the new one,
+// runs its frame hooks before it and draws its UI over it, and goes once it is empty.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +39,7 @@
 #include "engine/random/Random.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneLoad.h"
 #include "engine/time/Time.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/EventSystem.h"
@@ -73,9 +82,32 @@ public:
     /// The virtual clock of a headless engine (nullptr when windowed).
     VirtualClock* virtualClock() { return virtualClock_; }
 
-    /// Replaces the active scene with a new empty one and returns it.
+    /// Replaces every scene (and drops a load in progress) with a new empty one and returns it.
     Scene& NewScene(const std::string& name);
-    Scene* scene() { return scene_.get(); }
+    /// The active scene (nullptr before the first).
+    Scene* scene() { return scenes_.empty() ? nullptr : scenes_.back().get(); }
+    /// Every live scene: those holding objects kept across a switch, then the active one (last).
+    const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
+
+    /// Names a scene that LoadSceneAsync(name) can load: `makeJob` makes its load job then.
+    void RegisterScene(const std::string& name, std::function<SceneLoadJob()> makeJob);
+    /// Loads a registered scene. Unknown names are refused (nullptr, logged). The setting
+    /// "loading.minimumSeconds" (default 0) holds any load back that long: the slow-load test's.
+    SceneLoadOperation* LoadSceneAsync(const std::string& name);
+    /// Starts loading a scene in the background; its worker starts at once, its build runs between
+    /// frames. A second load while one is in progress is refused (nullptr, logged).
+    SceneLoadOperation* LoadSceneAsync(SceneLoadJob job);
+    /// The latest load (nullptr when none was started).
+    const SceneLoadOperation* sceneLoad() const { return loads_.empty() ? nullptr : loads_.back().get(); }
+    /// Uploads the textures of a loaded scene's pictures, a few a call, between frames; true when
+    /// every one is up. Set by whoever renders; none (headless) counts as done.
+    std::function<bool(const Scene&)> prepareTextures;
+    /// Seconds of build slices a windowed frame may spend (at least one slice a frame runs).
+    double loadSliceBudget = 0.004;
+
+    /// Asks whoever holds assets (the renderer's textures) to let go of those nothing used lately.
+    void ReleaseUnusedAssets() { ++assetReleaseRequests_; }
+    std::uint64_t assetReleaseRequests() const { return assetReleaseRequests_; }
 
     void AddSystem(FrameSystem* system) { systems_.push_back(system); }
     void RemoveSystem(FrameSystem* system);
@@ -88,8 +120,16 @@ private:
     std::uint64_t seed_;
     std::unique_ptr<Clock> clock_;
     VirtualClock* virtualClock_ = nullptr;
-    std::unique_ptr<Scene> scene_;
+    void AdvanceLoading();
+    /// Readies the next clip a loaded scene's audio sources play; true when none is left.
+    bool PrepareClips(SceneLoadOperation& load);
+    void Activate(SceneLoadOperation& load);
+
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    std::vector<std::unique_ptr<SceneLoadOperation>> loads_;
+    std::vector<std::pair<std::string, std::function<SceneLoadJob()>>> sceneMakers_;
     std::vector<FrameSystem*> systems_;
+    std::uint64_t assetReleaseRequests_ = 0;
 };
 
 }  // namespace engine

@@ -1,12 +1,13 @@
 #include "engine/platform/EventPump.h"
-#include "engine/platform/Platform.h"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
 #include "engine/platform/Key.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/EventSystem.h"
 
@@ -71,51 +72,104 @@ bool EventPump::Start(bool headless, std::string& error) {
     return true;
 }
 
-bool EventPump::Pump(ui::EventSystem& events, render::Renderer* renderer, Platform* platform) {
-    SDL_Event ev;
-    bool open = true;
-    while (SDL_PollEvent(&ev)) {
-        switch (ev.type) {
-            case SDL_QUIT:
-                open = false;
+namespace {
+// Our own code for injected lifecycle events, carried in a user event (SDL_RegisterEvents).
+Uint32 gLifecycleEventType = 0;
+}  // namespace
+
+void EventPump::Inject(Lifecycle event) {
+    if (!started_) return;
+    if (gLifecycleEventType == 0) gLifecycleEventType = SDL_RegisterEvents(1);
+    if (gLifecycleEventType == static_cast<Uint32>(-1)) return;
+    SDL_Event ev{};
+    ev.type = gLifecycleEventType;
+    ev.user.code = static_cast<Sint32>(event);
+    SDL_PushEvent(&ev);
+}
+
+bool EventPump::Handle(const void* deviceEvent, ui::EventSystem& events, render::Renderer* renderer) {
+    const bool wasPaused = paused();
+    const bool open = HandleEvent(deviceEvent, events, renderer);
+    if (platform_ && paused() != wasPaused) platform_->SetApplicationFocus(!paused());
+    return open;
+}
+
+bool EventPump::HandleEvent(const void* deviceEvent, ui::EventSystem& events, render::Renderer* renderer) {
+    const SDL_Event& ev = *static_cast<const SDL_Event*>(deviceEvent);
+    if (gLifecycleEventType != 0 && ev.type == gLifecycleEventType) {
+        switch (static_cast<Lifecycle>(ev.user.code)) {
+            case Lifecycle::FocusLost:
+                focused_ = false;
                 break;
-            case SDL_WINDOWEVENT:
-                if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && renderer) renderer->OnWindowResized();
-                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && platform)
-                    platform->SetApplicationFocus(true);
-                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST && platform)
-                    platform->SetApplicationFocus(false);
+            case Lifecycle::FocusGained:
+                focused_ = true;
                 break;
-            case SDL_APP_DIDENTERFOREGROUND:
-                if (platform) platform->SetApplicationFocus(true);
+            case Lifecycle::WillEnterBackground:
+                background_ = true;
                 break;
-            case SDL_APP_WILLENTERBACKGROUND:
-                if (platform) platform->SetApplicationFocus(false);
-                break;
-            // The mouse acts as a finger.
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                if (ev.button.button == SDL_BUTTON_LEFT && renderer)
-                    events.QueuePointer(
-                        ev.type == SDL_MOUSEBUTTONDOWN ? ui::PointerAction::Down : ui::PointerAction::Up,
-                        renderer->WindowToReference(ev.button.x, ev.button.y));
-                break;
-            case SDL_MOUSEMOTION:
-                if ((ev.motion.state & SDL_BUTTON_LMASK) && renderer)
-                    events.QueuePointer(ui::PointerAction::Move,
-                                        renderer->WindowToReference(ev.motion.x, ev.motion.y));
-                break;
-            case SDL_KEYDOWN:
-                if (!ev.key.repeat) {
-                    const Key key = FromDeviceKey(ev.key.keysym.sym);
-                    if (key != Key::Unknown) events.QueueKey(key);
-                }
-                break;
-            default:
+            case Lifecycle::DidEnterForeground:
+                background_ = false;
                 break;
         }
+        return true;
     }
+    switch (ev.type) {
+        case SDL_QUIT:
+            return false;
+        // A phone: the app stops before it goes to the background, and starts again once it is
+        // in front (not on "will enter foreground": the screen may still be locked).
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+            background_ = true;
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            background_ = false;
+            break;
+        case SDL_WINDOWEVENT:
+            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && renderer) renderer->OnWindowResized();
+            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focused_ = false;
+            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused_ = true;
+            break;
+        // The mouse acts as a finger.
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (ev.button.button == SDL_BUTTON_LEFT && renderer)
+                events.QueuePointer(
+                    ev.type == SDL_MOUSEBUTTONDOWN ? ui::PointerAction::Down : ui::PointerAction::Up,
+                    renderer->WindowToReference(ev.button.x, ev.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            if ((ev.motion.state & SDL_BUTTON_LMASK) && renderer)
+                events.QueuePointer(ui::PointerAction::Move,
+                                    renderer->WindowToReference(ev.motion.x, ev.motion.y));
+            break;
+        case SDL_KEYDOWN:
+            if (!ev.key.repeat) {
+                const Key key = FromDeviceKey(ev.key.keysym.sym);
+                if (key != Key::Unknown) events.QueueKey(key);
+            }
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
+bool EventPump::Pump(ui::EventSystem& events, render::Renderer* renderer) {
+    SDL_Event ev;
+    bool open = true;
+    while (SDL_PollEvent(&ev)) open = Handle(&ev, events, renderer) && open;
     return open;
+}
+
+bool EventPump::Wait(ui::EventSystem& events, render::Renderer* renderer, double timeoutSeconds) {
+    if (!started_) return true;
+    SDL_Event ev;
+    const int ms =
+        timeoutSeconds <= 0.0 ? 0 : static_cast<int>(std::min(timeoutSeconds, 3600.0) * 1000.0) + 1;
+    bool open = true;
+    if (SDL_WaitEventTimeout(&ev, ms) == 1) open = Handle(&ev, events, renderer);
+    return Pump(events, renderer) && open;
 }
 
 void EventPump::Sleep(double seconds) {

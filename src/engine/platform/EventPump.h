@@ -29,9 +29,26 @@ public:
 
     /// Moves every pending device event into `events` (pointer positions through `renderer`'s
     /// window mapping; a resize goes to `renderer`). Without a renderer, pointer events are
-    /// dropped. The window gaining or losing focus (a phone app coming to the front or going to the
-    /// background) goes to `platform` when one is given. False once the window was asked to close.
-    bool Pump(ui::EventSystem& events, render::Renderer* renderer, Platform* platform = nullptr);
+    /// dropped. False once the window was asked to close.
+    bool Pump(ui::EventSystem& events, render::Renderer* renderer);
+    /// Where the application's focus goes whenever the pump sees it change (paused() turning on or
+    /// off): the platform tells its focus listeners, such as a playing clip. Null: nowhere.
+    void SetPlatform(Platform* platform) { platform_ = platform; }
+
+    /// Waits up to `timeoutSeconds` for a device event, then moves it and every other pending one
+    /// as Pump does. What a paused loop calls instead of spinning. False once asked to close.
+    bool Wait(ui::EventSystem& events, render::Renderer* renderer, double timeoutSeconds);
+
+    /// The application's life on the device: focus of its window, and the phone sending it to the
+    /// background and back.
+    enum class Lifecycle { FocusLost, FocusGained, WillEnterBackground, DidEnterForeground };
+    /// Posts a lifecycle event to the device's queue, as the device would; the next Pump or Wait
+    /// takes it. For scripts and tests (headless has no window to lose focus).
+    void Inject(Lifecycle event);
+    bool focused() const { return focused_; }
+    bool inBackground() const { return background_; }
+    /// Without focus or in the background, the game must not advance.
+    bool paused() const { return !focused_ || background_; }
 
     /// Sleeps the calling thread for `seconds` (nothing for zero or less).
     static void Sleep(double seconds);
@@ -39,7 +56,13 @@ public:
     static std::string LastError();
 
 private:
+    bool Handle(const void* deviceEvent, ui::EventSystem& events, render::Renderer* renderer);
+    bool HandleEvent(const void* deviceEvent, ui::EventSystem& events, render::Renderer* renderer);
+
+    Platform* platform_ = nullptr;
     bool started_ = false;
+    bool focused_ = true;
+    bool background_ = false;
 };
 
 /// The per-user folder for saves (`~/.local/share/<org>/<app>` on Linux), without a trailing

@@ -128,6 +128,7 @@ void Platform::RemoveFocusListener(int id) {
 }
 
 void Platform::Haptic(HapticImpact impact) {
+    if (hapticsSilenced_) return;
     recorder_.Play(impact);
     if (device_) device_->Play(impact);
 }

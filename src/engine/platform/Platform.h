@@ -59,8 +59,11 @@ public:
     /// Addresses opened so far, oldest first.
     const std::vector<std::string>& OpenedUrls() const { return openedUrls_; }
 
-    /// Plays one haptic impact. It is always recorded; a device backend, when set, also plays it.
+    /// Plays one haptic impact. It is recorded; a device backend, when set, also plays it. While
+    /// silenced (the app paused) nothing is played or recorded.
     void Haptic(HapticImpact impact);
+    void SetHapticsSilenced(bool silenced) { hapticsSilenced_ = silenced; }
+    bool hapticsSilenced() const { return hapticsSilenced_; }
     /// Impacts played so far (the last RecordingHapticBackend::kMaxRecords), oldest first.
     const std::vector<HapticRecord>& HapticLog() const { return recorder_.Records(); }
     /// Gives haptics to a device's motor (nullptr: record only, as on desktop).
@@ -125,6 +128,7 @@ private:
     bool focused_ = true;
     int nextFocusListener_ = 1;
     std::vector<std::pair<int, std::function<void(bool)>>> focusListeners_;
+    bool hapticsSilenced_ = false;
 };
 
 }  // namespace engine

@@ -2,8 +2,36 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 
 namespace engine::render {
+
+namespace {
+std::mutex gRetiredMutex;
+std::vector<std::uint64_t>& RetiredIds() {
+    static std::vector<std::uint64_t> ids;
+    return ids;
+}
+}  // namespace
+
+Picture::~Picture() {
+    Retire();
+}
+
+void Picture::Retire() {
+    if (width_ == 0 || height_ == 0) return;  // never uploaded: no texture to let go
+    const std::lock_guard lock(gRetiredMutex);
+    std::vector<std::uint64_t>& ids = RetiredIds();
+    if (ids.size() >= kMaxRetired)
+        ids.erase(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(kMaxRetired / 2));
+    ids.push_back(id_);
+}
+
+void Picture::TakeRetired(std::vector<std::uint64_t>& out) {
+    out.clear();
+    const std::lock_guard lock(gRetiredMutex);
+    out.swap(RetiredIds());
+}
 
 std::uint64_t Picture::NextId() {
     static std::atomic<std::uint64_t> next{1};
@@ -26,6 +54,7 @@ Picture::Picture(const Picture& other)
 
 Picture& Picture::operator=(const Picture& other) {
     if (this == &other) return *this;
+    Retire();
     name = other.name;
     pivot = other.pivot;
     border = other.border;
@@ -53,6 +82,7 @@ Picture::Picture(Picture&& other) noexcept
 
 Picture& Picture::operator=(Picture&& other) noexcept {
     if (this == &other) return *this;
+    Retire();
     name = std::move(other.name);
     pivot = other.pivot;
     border = other.border;

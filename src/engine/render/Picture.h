@@ -18,6 +18,7 @@ public:
     static constexpr int kMaxSide = 4096;  ///< larger requests are clamped: no texture is bigger
 
     Picture() : id_(NextId()) {}
+    ~Picture();
     /// A transparent picture; each side is clamped to 0..kMaxSide.
     Picture(std::string pictureName, int width, int height);
     /// A copy is a new picture: it gets its own id, so the renderer never confuses the two.
@@ -59,8 +60,16 @@ public:
     std::uint32_t revision() const { return revision_; }
     void MarkChanged() { ++revision_; }
 
+    /// Hands over (and forgets) the ids of pictures with pixels that have gone since the last call
+    /// (destroyed, or given a new id by an assignment), so a texture cache can let their textures
+    /// go at once. Thread-safe; at most kMaxRetired are remembered (older ones are left to the
+    /// cache's idle sweep).
+    static void TakeRetired(std::vector<std::uint64_t>& out);
+    static constexpr std::size_t kMaxRetired = 4096;
+
 private:
     static std::uint64_t NextId();
+    void Retire();
 
     std::uint64_t id_;
     std::uint32_t revision_ = 0;

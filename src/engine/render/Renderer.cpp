@@ -90,6 +90,9 @@ struct Renderer::Impl {
     TextRasterizer raster;
     TextureCache pictures;
     std::int64_t frame = 0;
+    const Scene* prepareScene = nullptr;  ///< the scene PrepareTextures is going through
+    std::size_t prepareNext = 0;          ///< ... and the component it goes on from
+    std::vector<std::uint64_t> retired;   ///< ids of pictures that are gone, reused
     RenderStats stats;
 
     struct TextEntry {
@@ -860,7 +863,7 @@ struct Renderer::Impl {
         }
     }
 
-    void Render(Scene& scene) {
+    void Render(Scene& scene, const Scene* over) {
         if (!sdl) return;
         ++frame;
         ++stats.frames;
@@ -887,6 +890,7 @@ struct Renderer::Impl {
             DrawWorld(scene);
         }
         DrawUi(scene);
+        if (over) DrawUi(*over);
         SDL_RenderSetClipRect(sdl, nullptr);
         if (frame % kSweepEvery == 0) Sweep();
         stats.textureUploads = pictures.uploads();
@@ -971,7 +975,47 @@ bool Renderer::headless() const {
 }
 
 void Renderer::Render(Scene& scene) {
-    impl_->Render(scene);
+    impl_->Render(scene, nullptr);
+}
+
+void Renderer::Render(Scene& scene, const Scene* over) {
+    impl_->Render(scene, over);
+}
+
+bool Renderer::PrepareTextures(const Scene& scene, double budgetSeconds) {
+    Impl& r = *impl_;
+    if (!r.sdl) return true;
+    if (r.prepareScene != &scene) {
+        r.prepareScene = &scene;
+        r.prepareNext = 0;
+    }
+    const auto& components = scene.components();
+    const std::uint64_t begin = SDL_GetPerformanceCounter();
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    bool uploaded = false;
+    while (r.prepareNext < components.size()) {
+        const Component* c = components[r.prepareNext];
+        const Picture* picture = nullptr;
+        if (const auto* img = dynamic_cast<const ui::Image*>(c))
+            picture = img->sprite;
+        else if (const auto* s = dynamic_cast<const SpriteRenderer*>(c))
+            picture = s->sprite;
+        if (picture && !r.pictures.Holds(*picture)) {
+            // Out of time: the next call goes on from this picture.
+            if (uploaded &&
+                static_cast<double>(SDL_GetPerformanceCounter() - begin) / frequency >= budgetSeconds)
+                return false;
+            r.pictures.Get(*picture, r.frame);
+            uploaded = true;
+        }
+        ++r.prepareNext;
+    }
+    return true;
+}
+
+void Renderer::ReleaseUnused() {
+    Picture::TakeRetired(impl_->retired);
+    impl_->pictures.Release(impl_->retired);
 }
 
 void Renderer::Present() {
@@ -1058,7 +1102,11 @@ const Letterbox& Renderer::letterbox() const {
     return impl_->box;
 }
 RenderStats Renderer::stats() const {
-    return impl_->stats;
+    // The texture counts as they are now: PrepareTextures and ReleaseUnused change them between frames.
+    RenderStats out = impl_->stats;
+    out.textureUploads = impl_->pictures.uploads();
+    out.cachedTextures = impl_->pictures.size();
+    return out;
 }
 
 void Renderer::SetFonts(std::string regularPath, std::string boldPath) {

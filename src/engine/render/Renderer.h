@@ -61,6 +61,15 @@ public:
 
     /// Draws one frame of `scene`. Illegal before an Init; does nothing then.
     void Render(Scene& scene);
+    /// As Render(scene), then the UI of `over` on top (objects kept across a scene switch: a splash
+    /// overlay fading over the next scene). `over` may be null.
+    void Render(Scene& scene, const Scene* over);
+    /// Uploads the textures of `scene`'s pictures (images and sprites, active or not) ahead of its
+    /// first frame, spending up to `budgetSeconds` a call (at least one picture). True when every
+    /// one is up. Call it between frames, on the main thread, until it says true.
+    bool PrepareTextures(const Scene& scene, double budgetSeconds);
+    /// Lets go at once of the textures of pictures that are gone (Picture::TakeRetired).
+    void ReleaseUnused();
     /// Shows the last frame in the window (headless: nothing to do).
     void Present();
     /// Writes the last frame to a PNG file. False (and logged) on failure.

@@ -104,6 +104,15 @@ void TextureCache::Sweep(std::int64_t frame) {
     }
 }
 
+void TextureCache::Release(const std::vector<std::uint64_t>& pictureIds) {
+    for (const std::uint64_t id : pictureIds) {
+        const auto it = entries_.find(id);
+        if (it == entries_.end()) continue;
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        entries_.erase(it);
+    }
+}
+
 void TextureCache::Clear() {
     for (auto& [id, e] : entries_)
         if (e.texture) SDL_DestroyTexture(e.texture);

@@ -35,6 +35,9 @@ public:
     bool Write(const Picture& picture, SDL_Texture*& texture, int& capW, int& capH);
     /// Releases textures not used since `frame - kIdleFrames`.
     void Sweep(std::int64_t frame);
+    /// Releases the textures of these picture ids (pictures that are gone); unknown ids: no-op.
+    void Release(const std::vector<std::uint64_t>& pictureIds);
+    bool Holds(const Picture& picture) const { return entries_.count(picture.id()) != 0; }
     void Clear();
 
     int size() const { return static_cast<int>(entries_.size()); }

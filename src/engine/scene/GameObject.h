@@ -23,8 +23,11 @@ public:
     std::string tag;  ///< contact tag ("FISH", "HARPOON", ...); empty when untagged
     /// Pooled objects are left out of the dump's "objects" member.
     bool pooled = false;
-    /// Kept when the scene is replaced (the hub).
+    /// Kept when the scene is replaced (the hub, a splash overlay fading over the next scene): the
+    /// object stays in its own scene, which lives on beside the new one while it holds anything.
     bool dontDestroyOnLoad = false;
+    /// Scene::Destroy was asked for it (or an ancestor); it goes at the end of the frame.
+    bool destroying() const { return destroying_; }
 
     Transform* transform() { return &transform_; }
     const Transform* transform() const { return &transform_; }
@@ -78,6 +81,7 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
+    bool destroying_ = false;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/scene/Scene.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 
 namespace engine {
@@ -11,9 +13,8 @@ Scene::Scene(Engine& engine, std::string sceneName) : engine_(engine), name_(std
 }
 
 Scene::~Scene() {
-    // Every routine belongs to a component of this scene (or to none): drop them all at once rather
-    // than searching the routine slots once per component.
-    engine_.routines.Clear();
+    // The engine clears every routine and tween before it lets a scene with components go (a new
+    // scene, or its own end); a scene dropped after a switch has no component left.
     // Newest first: later objects point at earlier ones (a sound channel at the clip it plays, a
     // picture at the asset holder made first), never the other way round.
     components_.clear();
@@ -97,6 +98,73 @@ void Scene::FinishBuilding() {
             c->MarkEnabled();
             c->OnEnable();
         }
+    }
+}
+
+void Scene::Destroy(GameObject* obj) {
+    if (!obj || obj->scene() != this || obj->destroying_) return;
+    obj->destroying_ = true;
+    doomed_.push_back(obj);
+}
+
+namespace {
+void CollectForDestruction(GameObject& root, std::vector<GameObject*>& out) {
+    out.push_back(&root);
+    for (Transform* child : root.transform()->children()) CollectForDestruction(*child->gameObject(), out);
+}
+}  // namespace
+
+void Scene::FlushDestroyed() {
+    if (doomed_.empty()) return;
+    std::vector<GameObject*> roots;
+    roots.swap(doomed_);
+    std::vector<GameObject*> dying;
+    for (GameObject* root : roots) {
+        // A root inside a hierarchy also asked for goes with that hierarchy (only the roots asked
+        // for carry the flag at this point).
+        bool insideAnother = false;
+        for (const Transform* t = root->transform()->parent(); t; t = t->parent())
+            insideAnother = insideAnother || t->gameObject()->destroying_;
+        if (insideAnother) continue;
+        // OnDisable first, while the whole hierarchy is still in place for the hooks to read.
+        root->activeSelf_ = false;
+        root->RefreshHierarchyState();
+        CollectForDestruction(*root, dying);
+        if (Transform* parent = root->transform()->parent()) {
+            auto& siblings = parent->children_;
+            siblings.erase(std::remove(siblings.begin(), siblings.end(), root->transform()), siblings.end());
+            root->transform_.parent_ = nullptr;
+        }
+    }
+    for (GameObject* obj : dying) {
+        obj->destroying_ = true;
+        engine_.events.Forget(obj);
+        engine_.tweens.Kill(obj->transform());
+        engine_.tweens.Kill(obj);
+        for (const auto& c : obj->components()) {
+            engine_.routines.StopAll(c.get());
+            engine_.tweens.Kill(c.get());
+        }
+    }
+    components_.erase(std::remove_if(components_.begin(), components_.end(),
+                                     [](const Component* c) { return c->gameObject()->destroying_; }),
+                      components_.end());
+    Reindex();
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                  [](const std::unique_ptr<GameObject>& o) { return o->destroying_; }),
+                   objects_.end());
+}
+
+void Scene::Reindex() {
+    for (detail::IndexSet* set : {&pending_, &updating_, &lateUpdating_}) {
+        *set = detail::IndexSet{};
+        set->Reserve(components_.capacity());
+        set->Resize(components_.size());
+    }
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        c->creationIndex_ = i;
+        if (c->enabledCalled_) Enabled(*c);
     }
 }
 

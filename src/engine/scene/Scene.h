@@ -63,6 +63,14 @@ public:
     /// the scene). Read and replaced by whoever drives the sky; nullptr leaves the camera's
     /// background colour.
     render::Material* skybox = nullptr;
+    /// Destroys `obj` with its descendants at the end of the frame (Engine::RunFrame's last step):
+    /// hooks later in this frame may still hold it. Then OnDisable runs where it was live, its
+    /// routines stop, tweens on its transform, the object and its components are killed, and the
+    /// storage is freed. Null or a second call for the same object: no-op.
+    void Destroy(GameObject* obj);
+    /// Carries out the destructions asked for so far (the engine calls it between frames).
+    void FlushDestroyed();
+    bool destroyPending() const { return !doomed_.empty(); }
 
     GameObject* Find(std::string_view objectName) const;
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
@@ -86,6 +94,8 @@ private:
     void Enabled(Component& component);
     /// Its OnDisable is about to run: it leaves every walk at once.
     void Disabled(Component& component);
+    /// After components left: creation indices close up and the walk sets are made again.
+    void Reindex();
 
     Engine& engine_;
     std::string name_;
@@ -94,9 +104,10 @@ private:
     // By creation index. Rejected: vectors of live components, rebuilt per frame (a walk over every
     // component again) or kept sorted (an insertion moves every later entry, and a walk in progress
     // must then find its place again).
-    detail::IndexSet pending_;       ///< enabled, Start not yet run
-    detail::IndexSet updating_;      ///< enabled, started, and its class may have an Update
-    detail::IndexSet lateUpdating_;  ///< ... a LateUpdate
+    detail::IndexSet pending_;         ///< enabled, Start not yet run
+    detail::IndexSet updating_;        ///< enabled, started, and its class may have an Update
+    detail::IndexSet lateUpdating_;    ///< ... a LateUpdate
+    std::vector<GameObject*> doomed_;  ///< roots to destroy at the end of the frame
     bool building_ = false;
 };
 

@@ -10,7 +10,18 @@ SystemClock::SystemClock()
     : start_(SDL_GetPerformanceCounter()), frequency_(static_cast<double>(SDL_GetPerformanceFrequency())) {}
 
 double SystemClock::Now() {
-    return static_cast<double>(SDL_GetPerformanceCounter() - start_) / frequency_;
+    const std::uint64_t now = heldAt_ != 0 ? heldAt_ : SDL_GetPerformanceCounter();
+    return static_cast<double>(now - start_) / frequency_;
+}
+
+void SystemClock::Hold(bool held) {
+    if (held == (heldAt_ != 0)) return;
+    if (held) {
+        heldAt_ = std::max<std::uint64_t>(SDL_GetPerformanceCounter(), 1);
+    } else {
+        start_ += SDL_GetPerformanceCounter() - heldAt_;
+        heldAt_ = 0;
+    }
 }
 
 int Time::BeginFrame(double realSeconds, double clockNow) {

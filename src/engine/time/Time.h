@@ -13,6 +13,9 @@ public:
     virtual ~Clock() = default;
     /// Seconds since the clock was made; never decreases.
     virtual double Now() = 0;
+    /// While held, the clock stands still, and the span held never counts (a paused app resumes
+    /// where it stopped, its real-time waits included).
+    virtual void Hold(bool held) = 0;
 };
 
 /// The device clock (SDL's performance counter).
@@ -20,9 +23,11 @@ class SystemClock final : public Clock {
 public:
     SystemClock();
     double Now() override;
+    void Hold(bool held) override;
 
 private:
     std::uint64_t start_;
+    std::uint64_t heldAt_ = 0;  ///< the counter when the hold began (0: not held)
     double frequency_;
 };
 
@@ -30,6 +35,8 @@ private:
 class VirtualClock final : public Clock {
 public:
     double Now() override { return now_; }
+    /// It only moves when told to, so there is nothing to hold.
+    void Hold(bool) override {}
     void Advance(double seconds) { now_ += seconds; }
 
 private:

@@ -71,6 +71,10 @@ void EventSystem::Reset() {
     ClearPress();
 }
 
+void EventSystem::Forget(const GameObject* obj) {
+    if (obj && (obj == pressObject_ || obj == clickObject_ || obj == dragObject_)) ClearPress();
+}
+
 void EventSystem::ClearPress() {
     pressScene_ = nullptr;
     pressed_ = dragging_ = eligibleForClick_ = false;

@@ -57,6 +57,8 @@ public:
     GameObject* RaycastTopmost(Scene& scene, glm::vec2 refPos);
 
     bool pointerHeld() const { return pressed_; }
+    /// `obj` is about to be destroyed: a press that involves it ends, without an up or a click.
+    void Forget(const GameObject* obj);
     /// The object that took the current press (nullptr when none).
     GameObject* pressedObject() const { return pressObject_; }
 
