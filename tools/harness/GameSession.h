@@ -16,7 +16,7 @@ class Engine;
 class GameObject;
 }  // namespace engine
 namespace sdk {
-class Services;
+struct Services;
 }
 
 namespace harness {
