@@ -52,7 +52,14 @@ void Settings::Override(std::string_view dottedKey, std::string_view value) {
     nlohmann::json v = nlohmann::json::parse(value, nullptr, false);
     const bool takeAsJson =
         !v.is_discarded() && (v.is_number() || v.is_boolean() || v.is_null() || v.is_string());
-    root_[PointerOf(dottedKey)] = takeAsJson ? v : nlohmann::json(std::string(value));
+    // On a copy: a key that runs through a value that is not an object, or has an empty part,
+    // throws from the JSON pointer, and must leave the settings as they were.
+    try {
+        nlohmann::json next = root_;
+        next[PointerOf(dottedKey)] = takeAsJson ? v : nlohmann::json(std::string(value));
+        root_ = std::move(next);
+    } catch (const nlohmann::json::exception&) {
+    }
 }
 
 const nlohmann::json* Settings::Get(std::string_view dottedKey) const {

@@ -15,7 +15,8 @@ public:
     bool LoadText(std::string_view jsonText, std::string* error = nullptr);
     bool LoadFile(const std::string& path, std::string* error = nullptr);
     /// Sets one key. VALUE is taken as JSON when it parses as a number, true, false or null, or
-    /// when it is quoted; otherwise as plain text.
+    /// when it is quoted; otherwise as plain text. A key that cannot be set (an empty part, or a
+    /// part through a value that is not an object) changes nothing.
     void Override(std::string_view dottedKey, std::string_view value);
 
     bool Has(std::string_view dottedKey) const;
