@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (accessor.retryCount > accessor.RETRY_THRESHOLD) fuzz::Broken("retries past the allowance");
         const std::string saved = e.prefs.GetString(Brinecove::Accessor::LAST_ACCESS, "new");
         if (succeeded != (saved == today)) fuzz::Broken("the saved date does not follow the successes");
-        if (succeeded != accessor.bodyBuffer.empty()) fuzz::Broken("the report body kept after a success or lost before");
+        if (succeeded != accessor.bodyBuffer.empty())
+            fuzz::Broken("the report body kept after a success or lost before");
     }
     return 0;
 }

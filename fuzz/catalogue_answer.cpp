@@ -14,7 +14,8 @@ struct Fixture {
     GoogleSheetManager* sheet = nullptr;
     Fixture() {
         engine::Engine& e = fuzz::SharedEngine();
-        if (!shipped.LoadTsv(fuzz::AssetDir() + "/FishData.tsv", e.log)) fuzz::Broken("the shipped catalogue");
+        if (!shipped.LoadTsv(fuzz::AssetDir() + "/FishData.tsv", e.log))
+            fuzz::Broken("the shipped catalogue");
         engine::Scene& scene = e.NewScene("CatalogueAnswer");
         scene.BeginBuilding();
         sheet = scene.CreateObject("GoogleSheetManager")->AddComponent<GoogleSheetManager>();
@@ -32,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FishData rows = f.shipped;
     f.sheet->FishInfo = &rows;
     f.sheet->SetFishInfo(std::string(fuzz::AsText(data, size)));
-    if (rows.FishDataList.size() != f.shipped.FishDataList.size()) fuzz::Broken("an answer changed the row count");
+    if (rows.FishDataList.size() != f.shipped.FishDataList.size())
+        fuzz::Broken("an answer changed the row count");
     if (f.sheet->LastAppliedRows < 0 || f.sheet->LastAppliedRows > FishData::kSpeciesCount)
         fuzz::Broken("more rows applied than the catalogue has");
     for (std::size_t i = 0; i < rows.FishDataList.size(); ++i)

@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     prefs.Open(path, e.log);
     (void)prefs.ToJson();
     namespace save = game::save;
-    for (const char* key : {save::kMoney, save::kClear, save::kSound, save::kVibration, save::kPower, save::kTarget,
-                            save::kCurrentHarpoon, save::kCurrentBoat, save::kMaxGuide})
+    for (const char* key : {save::kMoney, save::kClear, save::kSound, save::kVibration, save::kPower,
+                            save::kTarget, save::kCurrentHarpoon, save::kCurrentBoat, save::kMaxGuide})
         (void)prefs.GetInt(key, 0);
     (void)save::LoadHarpoonPower(prefs);
     (void)prefs.GetString("PREF_LAST_ACCESS_DATE", "new");

@@ -1,8 +1,8 @@
 // settings.json and the command line's --set KEY=VALUE on top of it. The input is the file's text;
 // when it holds a NUL, the text after it is one KEY=VALUE override.
 
-#include "FuzzSupport.h"
 #include "engine/core/Settings.h"
+#include "FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input = fuzz::AsText(data, size);

@@ -46,7 +46,7 @@ std::int64_t SimulatedNow() {
     return gNow;
 }
 
-constexpr std::int64_t kFirstDay = 1767225600;     // 2026-01-01 00:00 UTC
+constexpr std::int64_t kFirstDay = 1767225600;         // 2026-01-01 00:00 UTC
 constexpr double kStartHours[] = {0.25, 13.0, 23.99};  // three starts a day, the last just before midnight
 
 struct Row {
@@ -60,11 +60,13 @@ std::vector<Row> ServerRows(const std::string& db) {
     if (sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_busy_timeout(h, 1000);
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(h, "SELECT status, body FROM reports ORDER BY id", -1, &st, nullptr) == SQLITE_OK)
+        if (sqlite3_prepare_v2(h, "SELECT status, body FROM reports ORDER BY id", -1, &st, nullptr) ==
+            SQLITE_OK)
             while (sqlite3_step(st) == SQLITE_ROW) {
                 const auto* b = static_cast<const char*>(sqlite3_column_blob(st, 1));
-                rows.push_back({sqlite3_column_int(st, 0),
-                                b ? std::string(b, static_cast<std::size_t>(sqlite3_column_bytes(st, 1))) : ""});
+                rows.push_back(
+                    {sqlite3_column_int(st, 0),
+                     b ? std::string(b, static_cast<std::size_t>(sqlite3_column_bytes(st, 1))) : ""});
             }
         sqlite3_finalize(st);
     }
@@ -93,22 +95,32 @@ struct Server {
 
 bool StartServer(Server& server, const fs::path& work, int failRate, std::uint64_t seed) {
     const fs::path out = work / "server.out";
-    std::vector<std::string> args = {SALTLINE_ROLLCALL_SERVER, "--port", "0", "--db", (work / "reports.db").string(),
-                                     "--fail-rate", std::to_string(failRate), "--seed", std::to_string(seed),
-                                     "--max-seconds", "3600"};
+    std::vector<std::string> args = {SALTLINE_ROLLCALL_SERVER,
+                                     "--port",
+                                     "0",
+                                     "--db",
+                                     (work / "reports.db").string(),
+                                     "--fail-rate",
+                                     std::to_string(failRate),
+                                     "--seed",
+                                     std::to_string(seed),
+                                     "--max-seconds",
+                                     "3600"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     const bool spawned = ::posix_spawn(&server.pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
     if (!spawned) return false;
     const std::string marker = "listening on 127.0.0.1:";
     for (int i = 0; i < 2000 && server.port == 0; ++i) {
         const std::string text = ReadFile(out);
-        if (const auto at = text.find(marker); at != std::string::npos && text.find('\n', at) != std::string::npos)
+        if (const auto at = text.find(marker);
+            at != std::string::npos && text.find('\n', at) != std::string::npos)
             server.port = std::atoi(text.c_str() + at + marker.size());
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -181,7 +193,9 @@ int main(int argc, char** argv) {
             days = -1;
     }
     if (days <= 0 || days > 3650 || failRate < 0 || failRate > 100) {
-        std::fprintf(stderr, "usage: saltline_access_days [--days N] [--fail-rate 0..100] [--seed S] [--data-dir DIR]\n");
+        std::fprintf(
+            stderr,
+            "usage: saltline_access_days [--days N] [--fail-rate 0..100] [--seed S] [--data-dir DIR]\n");
         return 2;
     }
     fs::remove_all(work);
@@ -203,7 +217,8 @@ int main(int argc, char** argv) {
     for (int day = 0; day < days; ++day) {
         bool doneToday = false;
         for (const double hour : kStartHours) {
-            gNow = kFirstDay + static_cast<std::int64_t>(day) * 86400 + static_cast<std::int64_t>(hour * 3600.0);
+            gNow =
+                kFirstDay + static_cast<std::int64_t>(day) * 86400 + static_cast<std::int64_t>(hour * 3600.0);
             std::string error;
             const Start s = RunStart(dataDir, url, day, error);
             if (!error.empty()) {
@@ -211,11 +226,12 @@ int main(int argc, char** argv) {
                 return 2;
             }
             const std::vector<Row> rows = ServerRows(db);
-            const std::vector<Row> mine(rows.begin() + static_cast<std::ptrdiff_t>(std::min(seen, rows.size())),
-                                        rows.end());
+            const std::vector<Row> mine(
+                rows.begin() + static_cast<std::ptrdiff_t>(std::min(seen, rows.size())), rows.end());
             seen = rows.size();
             auto fail = [&](const std::string& why) {
-                failures.push_back("day " + std::to_string(day + 1) + " at " + std::to_string(hour) + " h: " + why);
+                failures.push_back("day " + std::to_string(day + 1) + " at " + std::to_string(hour) +
+                                   " h: " + why);
             };
             if (static_cast<int>(mine.size()) != s.attempts)
                 fail("the game sent " + std::to_string(s.attempts) + " requests, the server got " +
@@ -248,10 +264,11 @@ int main(int argc, char** argv) {
         }
         if (n == 0) failures.push_back("day " + std::to_string(day + 1) + ": no report arrived");
     }
-    std::printf("access report: %d UTC days, %d starts, %d requests (%d answered with a failure), %d days with one "
-                "success, %d days with more than one, %zu failures\n",
-                days, days * static_cast<int>(std::size(kStartHours)), requests, failedAnswers, daysWithOne,
-                duplicateDays, failures.size());
+    std::printf(
+        "access report: %d UTC days, %d starts, %d requests (%d answered with a failure), %d days with one "
+        "success, %d days with more than one, %zu failures\n",
+        days, days * static_cast<int>(std::size(kStartHours)), requests, failedAnswers, daysWithOne,
+        duplicateDays, failures.size());
     for (std::size_t i = 0; i < failures.size() && i < 40; ++i) std::printf("FAIL %s\n", failures[i].c_str());
     return failures.empty() ? 0 : 1;
 }

@@ -22,9 +22,6 @@ public:
     /// Checks everything; appends one line per broken rule to `failures`. Returns the number added.
     int Check(engine::Engine& e, std::vector<std::string>& failures) const;
 
-    /// Rules checked per call (for the report).
-    static constexpr int kRulesPerCheck = 5;
-
 private:
     std::int64_t openingMoney_ = 0;
     std::map<std::string, int> copies_;  ///< objects per pool key when the scene was built

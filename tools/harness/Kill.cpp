@@ -40,7 +40,8 @@ constexpr int kCycles = 20000;  ///< earn 3, spend 1: far more than a trial live
 /// The script of one session: it opens the game, then earns and spends a frame apart.
 std::string SessionScript() {
     std::string s = "frames 1\n";
-    for (int i = 0; i < kCycles; ++i) s += "call GameManager.GetMoney 3\nframes 1\ncall GameManager.SpendMoney 1\nframes 1\n";
+    for (int i = 0; i < kCycles; ++i)
+        s += "call GameManager.GetMoney 3\nframes 1\ncall GameManager.SpendMoney 1\nframes 1\n";
     return s;
 }
 
@@ -62,7 +63,8 @@ std::optional<long long> ReadMoney(const std::string& db, std::string* integrity
     if (sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_busy_timeout(h, 200);
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(h, "SELECT value FROM prefs WHERE key = 'MONEY'", -1, &st, nullptr) == SQLITE_OK &&
+        if (sqlite3_prepare_v2(h, "SELECT value FROM prefs WHERE key = 'MONEY'", -1, &st, nullptr) ==
+                SQLITE_OK &&
             sqlite3_step(st) == SQLITE_ROW)
             money = sqlite3_column_int64(st, 0);
         sqlite3_finalize(st);
@@ -85,7 +87,8 @@ pid_t Spawn(const std::vector<std::string>& args, const fs::path& out) {
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     pid_t pid = -1;
     if (::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
@@ -140,14 +143,16 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "saltline_kill: cannot start %s\n", SALTLINE_BINARY);
             return 2;
         }
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(killAfter(rng));
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(killAfter(rng));
         long long lastStep = -1, lastValue = start;
         while (std::chrono::steady_clock::now() < deadline) {
             if (const auto money = ReadMoney(db)) {
                 const auto step = StepOf(start, *money);
                 if (!step) {
-                    std::printf("FAIL trial %d: the store held %lld, which the session never wrote (from %lld)\n", t,
-                                *money, start);
+                    std::printf(
+                        "FAIL trial %d: the store held %lld, which the session never wrote (from %lld)\n", t,
+                        *money, start);
                     ++failures;
                 } else if (*step > lastStep) {
                     writesSeen += static_cast<int>(*step - std::max(0LL, lastStep));
@@ -161,7 +166,8 @@ int main(int argc, char** argv) {
         int status = 0;
         ::waitpid(pid, &status, 0);
         if (!WIFSIGNALED(status)) {
-            std::printf("FAIL trial %d: the session ended by itself (status %d) before it was killed\n", t, status);
+            std::printf("FAIL trial %d: the session ended by itself (status %d) before it was killed\n", t,
+                        status);
             ++failures;
         }
 
@@ -184,24 +190,27 @@ int main(int argc, char** argv) {
 
         // And the game itself opens it: the same money, no store reported damaged.
         const fs::path dump = work / "reopen.json";
-        const pid_t check = Spawn({SALTLINE_BINARY, "--headless", "--data-dir", data.string(), "--frames", "1",
-                                   "--dump", dump.string()},
+        const pid_t check = Spawn({SALTLINE_BINARY, "--headless", "--data-dir", data.string(), "--frames",
+                                   "1", "--dump", dump.string()},
                                   work / "reopen.out");
         int rc = 0;
         ::waitpid(check, &rc, 0);
         const nlohmann::json state = nlohmann::json::parse(ReadFile(dump), nullptr, false);
-        const long long reopened = state.is_object() ? state.value("/GameManager/Money"_json_pointer, -1LL) : -1LL;
+        const long long reopened =
+            state.is_object() ? state.value("/GameManager/Money"_json_pointer, -1LL) : -1LL;
         const std::string out = ReadFile(work / "reopen.out");
         if (!WIFEXITED(rc) || WEXITSTATUS(rc) != 0 || reopened != after.value_or(0) ||
             out.find("damaged") != std::string::npos) {
-            std::printf("FAIL trial %d: the game reopened the store with money %lld (the store holds %lld): %s\n", t,
-                        reopened, after.value_or(0), out.substr(0, 300).c_str());
+            std::printf(
+                "FAIL trial %d: the game reopened the store with money %lld (the store holds %lld): %s\n", t,
+                reopened, after.value_or(0), out.substr(0, 300).c_str());
             ++failures;
         }
         start = after.value_or(0);
     }
-    std::printf("kill: %d trials, %d committed money writes read while running, %d writes lost, %d stores damaged, "
-                "%d kills before the store existed, %d other failures; money at the end %lld\n",
-                trials, writesSeen, lost, damaged, killedBeforeStore, failures, start);
+    std::printf(
+        "kill: %d trials, %d committed money writes read while running, %d writes lost, %d stores damaged, "
+        "%d kills before the store existed, %d other failures; money at the end %lld\n",
+        trials, writesSeen, lost, damaged, killedBeforeStore, failures, start);
     return lost + damaged + failures == 0 ? 0 : 1;
 }

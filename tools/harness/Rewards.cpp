@@ -2,7 +2,7 @@
 // and late notifications, a close before the reward, two requests before one reward. Every show is a
 // request whose pay is its own number, so the money says which request each reward went to.
 //
-//   saltline_rewards [--shows N] [--seed S] [--data-dir DIR]
+//   saltline_rewards [--shows N] [--seed S] [--data-dir DIR] [--modes NAME,NAME...]
 //
 // Rules: a request is paid at most once; only the latest request of a shown video is ever paid, and
 // never one closed before its end; with no drop mode every video watched to its end is paid; money
@@ -41,10 +41,15 @@ const std::vector<FaultMode>& FaultModes() {
         {"dropped", {{"ads.faults.drop", "0.3"}}, true},
         {"reordered", {{"ads.faults.reorder", "true"}, {"ads.faults.duplicate", "0.2"}}, false},
         {"late", {{"ads.faults.lateSeconds", "1.5"}}, false},
-        {"late-reward-twice", {{"ads.faults.lateSeconds", "2.5"}, {"ads.faults.duplicate", "0.5"},
-                               {"ads.faults.events", "receivedReward"}}, false},
+        {"late-reward-twice",
+         {{"ads.faults.lateSeconds", "2.5"},
+          {"ads.faults.duplicate", "0.5"},
+          {"ads.faults.events", "receivedReward"}},
+         false},
         {"everything",
-         {{"ads.faults.duplicate", "0.3"}, {"ads.faults.drop", "0.1"}, {"ads.faults.reorder", "true"},
+         {{"ads.faults.duplicate", "0.3"},
+          {"ads.faults.drop", "0.1"},
+          {"ads.faults.reorder", "true"},
           {"ads.faults.lateSeconds", "0.7"}},
          true},
     };
@@ -148,10 +153,12 @@ private:
             t_.paid += paid;
             expectedMoney += static_cast<long long>(paid) * r.id;
             auto fail = [&](const std::string& why) {
-                t_.failures.push_back(std::string(mode_.name) + ": request " + std::to_string(r.id) + " " + why);
+                t_.failures.push_back(std::string(mode_.name) + ": request " + std::to_string(r.id) + " " +
+                                      why);
             };
             if (paid > 1) fail("paid " + std::to_string(paid) + " times");
-            if (paid > 0 && !r.owed) fail(r.accepted ? "paid although closed early or superseded" : "paid but never shown");
+            if (paid > 0 && !r.owed)
+                fail(r.accepted ? "paid although closed early or superseded" : "paid but never shown");
             if (paid == 0 && r.owed) {
                 if (mode_.drops)
                     ++t_.droppedBySdk;
@@ -162,10 +169,12 @@ private:
         const GameManager* gm = GameManager::instance;
         if (gm && gm->Money != expectedMoney + moneyBefore_)
             t_.failures.push_back(std::string(mode_.name) + ": money " + std::to_string(gm->Money) +
-                                  " but the rewards paid make " + std::to_string(expectedMoney + moneyBefore_));
+                                  " but the rewards paid make " +
+                                  std::to_string(expectedMoney + moneyBefore_));
         if (gm && gm->ledgerPaidIn != expectedMoney)
-            t_.failures.push_back(std::string(mode_.name) + ": the ledger took " + std::to_string(gm->ledgerPaidIn) +
-                                  " in, the rewards paid " + std::to_string(expectedMoney));
+            t_.failures.push_back(std::string(mode_.name) + ": the ledger took " +
+                                  std::to_string(gm->ledgerPaidIn) + " in, the rewards paid " +
+                                  std::to_string(expectedMoney));
     }
 
     GameSession& s_;
@@ -185,6 +194,7 @@ int main(int argc, char** argv) {
     int shows = 10000;
     std::uint64_t seed = 1;
     std::string dataDir = (std::filesystem::temp_directory_path() / "saltline-rewards").string();
+    std::string only;  // comma-separated mode names; empty: every mode
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--shows" && i + 1 < argc)
@@ -193,16 +203,27 @@ int main(int argc, char** argv) {
             seed = std::strtoull(argv[++i], nullptr, 10);
         else if (arg == "--data-dir" && i + 1 < argc)
             dataDir = argv[++i];
+        else if (arg == "--modes" && i + 1 < argc)
+            only = "," + std::string(argv[++i]) + ",";
         else
             shows = -1;
     }
     if (shows <= 0 || shows > 10000000) {
-        std::fprintf(stderr, "usage: saltline_rewards [--shows N (1..10000000)] [--seed S] [--data-dir DIR]\n");
+        std::fprintf(
+            stderr,
+            "usage: saltline_rewards [--shows N (1..10000000)] [--seed S] [--data-dir DIR] [--modes A,B]\n");
         return 2;
     }
     std::mt19937_64 rng(seed);
     Tally total;
-    const auto& modes = FaultModes();
+    std::vector<FaultMode> modes;
+    for (const FaultMode& m : FaultModes())
+        if (only.empty() || only.find("," + std::string(m.name) + ",") != std::string::npos)
+            modes.push_back(m);
+    if (modes.empty()) {
+        std::fprintf(stderr, "saltline_rewards: no such mode in '%s'\n", only.c_str());
+        return 2;
+    }
     const int perMode = (shows + static_cast<int>(modes.size()) - 1) / static_cast<int>(modes.size());
     for (const FaultMode& mode : modes) {
         const std::string dir = dataDir + "/" + mode.name;
@@ -211,9 +232,12 @@ int main(int argc, char** argv) {
         GameSession::Config config;
         config.seed = seed;
         config.dataDir = dir;
-        config.sets = {{"ads.initDelaySeconds", "0.2"},       {"ads.rewarded.loadDelaySeconds", "0.2"},
-                       {"ads.rewarded.fillRate", "1"},        {"ads.rewarded.lengthSeconds", "1"},
-                       {"ads.rewarded.closeDelaySeconds", "0"}, {"ads.headlessClose", "never"},
+        config.sets = {{"ads.initDelaySeconds", "0.2"},
+                       {"ads.rewarded.loadDelaySeconds", "0.2"},
+                       {"ads.rewarded.fillRate", "1"},
+                       {"ads.rewarded.lengthSeconds", "1"},
+                       {"ads.rewarded.closeDelaySeconds", "0"},
+                       {"ads.headlessClose", "never"},
                        {"rollcall.developmentUrl", "http://127.0.0.1:9/client/access"}};
         config.sets.insert(config.sets.end(), mode.faults.begin(), mode.faults.end());
         std::string error;
@@ -223,16 +247,17 @@ int main(int argc, char** argv) {
         }
         Tally tally;
         RewardRun(session, rng, mode, tally).Run(perMode);
-        std::printf("rewards %-18s %5d shows: %5d watched, %5d closed early, %4d asked twice, %3d refused, %5d paid, "
-                    "%4d dropped by the network, %zu failures\n",
-                    mode.name, tally.shows, tally.watched, tally.closedEarly, tally.doubleRequests, tally.refused,
-                    tally.paid, tally.droppedBySdk, tally.failures.size());
+        std::printf(
+            "rewards %-18s %5d shows: %5d watched, %5d closed early, %4d asked twice, %3d refused, %5d paid, "
+            "%4d dropped by the network, %zu failures\n",
+            mode.name, tally.shows, tally.watched, tally.closedEarly, tally.doubleRequests, tally.refused,
+            tally.paid, tally.droppedBySdk, tally.failures.size());
         total.shows += tally.shows;
         total.paid += tally.paid;
         total.failures.insert(total.failures.end(), tally.failures.begin(), tally.failures.end());
     }
-    std::printf("rewards: %d shows simulated, %d paid, %zu paid wrongly or not at all\n", total.shows, total.paid,
-                total.failures.size());
+    std::printf("rewards: %d shows simulated, %d paid, %zu paid wrongly or not at all\n", total.shows,
+                total.paid, total.failures.size());
     for (std::size_t i = 0; i < total.failures.size() && i < 40; ++i)
         std::printf("FAIL %s\n", total.failures[i].c_str());
     return total.failures.empty() ? 0 : 1;

@@ -41,6 +41,20 @@ constexpr std::string_view kExpectedLog[] = {
 constexpr std::int64_t kMemoryAllowanceBytes = 8 * 1024 * 1024;
 constexpr double kCheckEverySeconds = 60.0;
 
+// Under AddressSanitizer freed memory waits in a quarantine, so resident memory grows by design;
+// the sanitizer build checks everything else and leaves memory to the release build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCheckMemory = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kCheckMemory = false;
+#else
+constexpr bool kCheckMemory = true;
+#endif
+#else
+constexpr bool kCheckMemory = true;
+#endif
+
 class Bot {
 public:
     Bot(GameSession& session, std::uint64_t seed, double seconds, bool verbose)
@@ -97,7 +111,7 @@ public:
     std::map<std::string, int> actions_;
     std::vector<std::string> failures;
     int checks = 0;
-    int rulesHeld = 0;
+    int checksHeld = 0;  ///< checks at which every rule held
     std::int64_t frames = 0;
     std::int64_t rssBaseline = 0, rssFirst = 0, rssLast = 0, rssMax = 0;
     harness::Invariants invariants;
@@ -132,13 +146,12 @@ private:
         if (checks == 2) rssBaseline = rss;  // after a minute of warm-up: caches and pools are full
         rssLast = rss;
         rssMax = std::max(rssMax, rss);
-        if (checks > 2 && rss - rssBaseline > kMemoryAllowanceBytes)
+        if (kCheckMemory && checks > 2 && rss - rssBaseline > kMemoryAllowanceBytes)
             found.push_back("resident memory grew from " + std::to_string(rssBaseline >> 10) + " KiB to " +
                             std::to_string(rss >> 10) + " KiB");
         const int minute = static_cast<int>(e_.time.unscaledTime / 60.0 + 0.5);
         for (const std::string& f : found) failures.push_back("minute " + std::to_string(minute) + ": " + f);
-        rulesHeld +=
-            harness::Invariants::kRulesPerCheck + 1 - (static_cast<int>(failures.size()) - before > 0);
+        if (static_cast<int>(failures.size()) == before) ++checksHeld;
         if (verbose_)
             std::fprintf(stderr, "minute %d: money %d, rss %lld KiB, %zu failures\n", minute,
                          GameManager::instance ? GameManager::instance->Money : -1,
@@ -322,10 +335,9 @@ int main(int argc, char** argv) {
 
     const GameManager* gm = GameManager::instance;
     std::printf(
-        "soak seed %llu: %.1f min of game time, %lld frames in %.1f s, %d checks, %d rule checks held, "
-        "%zu failures\n",
-        static_cast<unsigned long long>(seed), minutes, static_cast<long long>(bot.frames), wall, bot.checks,
-        bot.rulesHeld, bot.failures.size());
+        "soak seed %llu: %.1f min of game time, %lld frames in %.1f s, %d of %d checks held, %zu failures\n",
+        static_cast<unsigned long long>(seed), minutes, static_cast<long long>(bot.frames), wall,
+        bot.checksHeld, bot.checks, bot.failures.size());
     std::printf("  money %d (paid in %lld, spent %lld); rewards paid %d\n", gm ? gm->Money : -1,
                 gm ? static_cast<long long>(gm->ledgerPaidIn) : 0LL,
                 gm ? static_cast<long long>(gm->ledgerSpent) : 0LL,
