@@ -240,6 +240,17 @@ void CloseVideoEarly(Bot& bot) {
     RewardedVideo(bot, false);
 }
 
+/// A purchase. Until the store's screen lands this is the operation its buy buttons call, with a
+/// price the balance may or may not cover (a refused purchase must change nothing).
+void Buy(Bot& bot) {
+    const GameManager* gm = GameManager::instance;
+    if (!gm) return bot.Wait(0.5);
+    bot.Count("buy");
+    const int price = bot.Int(1, std::max(1, gm->Money + 50));
+    bot.session().Call("GameManager.SpendMoney", price);
+    bot.Wait(0.3);
+}
+
 void Idle(Bot& bot) {
     bot.Count("idle");
     bot.Wait(bot.Uniform(0.5, 8.0));
@@ -260,6 +271,7 @@ constexpr BotAction kActions[] = {
     {"watch", 3, WatchVideo},
     {"close-early", 3, CloseVideoEarly},
     {"idle", 6, Idle},
+    {"buy", 3, Buy},
 };
 
 const BotAction& Pick(Bot& bot) {
