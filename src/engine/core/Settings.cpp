@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace engine {
 
@@ -49,17 +50,33 @@ bool Settings::LoadFile(const std::string& path, std::string* error) {
 }
 
 void Settings::Override(std::string_view dottedKey, std::string_view value) {
+    // Walked part by part rather than through a JSON pointer, which throws on a value in the way and
+    // grows an array to whatever index a part names. Only objects are walked into (missing ones are
+    // made); a key with an empty part, or one that runs through any other value, changes nothing.
+    std::vector<std::string> parts;
+    for (std::size_t start = 0;;) {
+        const std::size_t dot = dottedKey.find('.', start);
+        parts.emplace_back(dottedKey.substr(start, dot == std::string_view::npos ? dot : dot - start));
+        if (parts.back().empty()) return;
+        if (dot == std::string_view::npos) break;
+        start = dot + 1;
+    }
+    const nlohmann::json* walk = &root_;
+    for (std::size_t i = 0; i + 1 < parts.size() && walk; ++i) {
+        const auto it = walk->find(parts[i]);
+        if (it == walk->end() || it->is_null()) break;  // made below
+        if (!it->is_object()) return;
+        walk = &*it;
+    }
     nlohmann::json v = nlohmann::json::parse(value, nullptr, false);
     const bool takeAsJson =
         !v.is_discarded() && (v.is_number() || v.is_boolean() || v.is_null() || v.is_string());
-    // On a copy: a key that runs through a value that is not an object, or has an empty part,
-    // throws from the JSON pointer, and must leave the settings as they were.
-    try {
-        nlohmann::json next = root_;
-        next[PointerOf(dottedKey)] = takeAsJson ? v : nlohmann::json(std::string(value));
-        root_ = std::move(next);
-    } catch (const nlohmann::json::exception&) {
+    nlohmann::json* node = &root_;
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+        node = &(*node)[parts[i]];
+        if (node->is_null()) *node = nlohmann::json::object();
     }
+    (*node)[parts.back()] = takeAsJson ? v : nlohmann::json(std::string(value));
 }
 
 const nlohmann::json* Settings::Get(std::string_view dottedKey) const {
