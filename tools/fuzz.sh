@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (the "fuzz" preset: clang, ASan+UBSan) and runs each over its seed
 # corpus in fuzz/corpus/<target>/. New inputs a run finds go to build/fuzz/work/<target>.<n>/, never
-# into the repository's corpus; a crash leaves its input as build/fuzz/work/<target>.<n>-crash-* and
-# fails the run.
+# into the repository's corpus; a crash leaves its input as build/fuzz/work/<target>.<n>-crash-* (the
+# trace in the run's log beside it) and fails the run.
 #
 #   tools/fuzz.sh [--seconds S | --runs N] [--workers W] [--jobs J] [TARGET...]
 #
@@ -38,18 +38,22 @@ export SDL_AUDIODRIVER=dummy
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 if [ -n "$runs" ]; then limit="-runs=$(( (runs + workers - 1) / workers ))"; else limit="-max_total_time=$seconds"; fi
 
+# Each run logs under its own id, so two runs at once (a long one and CI's) never share a log; they
+# may share the corpus folders, which libFuzzer keeps safe.
+run_id=$$
 run_one() {  # TARGET WORKER LIMIT
   local t="$1" n="$2" limit="$3" dir="$work/$1.$2"
+  local log="$dir.$run_id.log"
   mkdir -p "$dir"
   if build/fuzz/fuzz/fuzz_"$t" "$limit" -seed="$((n + 1))" -timeout=20 -print_final_stats=1 \
-       -artifact_prefix="$dir-" "$dir" "fuzz/corpus/$t" >"$dir.log" 2>&1; then
-    echo "$t $(grep -m1 'stat::number_of_executed_units' "$dir.log" | awk '{print $2}') ok"
+       -artifact_prefix="$dir-" "$dir" "fuzz/corpus/$t" >"$log" 2>&1; then
+    echo "$t $(grep -a -m1 'stat::number_of_executed_units' "$log" | awk '{print $2}') ok"
   else
-    echo "$t $(grep -m1 'stat::number_of_executed_units' "$dir.log" | awk '{print $2}') CRASH $dir.log"
+    echo "$t $(grep -a -m1 'stat::number_of_executed_units' "$log" | awk '{print $2}') CRASH $log"
   fi
 }
 export -f run_one
-export work
+export work run_id
 results=$(for t in "${targets[@]}"; do for n in $(seq 1 "$workers"); do echo "$t $n $limit"; done; done |
           xargs -P "$jobs" -L 1 bash -c 'run_one "$@"' _)
 status=0
