@@ -8,6 +8,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
   libbox2d-dev libcairo2-dev libcpp-httplib-dev libtheora-dev libogg-dev
   fonts-dejavu-core xvfb xauth
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -3,12 +3,14 @@
 // developer's tool, not game code, so it links SQLite itself.
 //
 //   rollcall-server [--port N] [--db FILE] [--fail-first N] [--fail-status S] [--stall]
-//                   [--max-seconds S]
+//                   [--max-seconds S] [--fail-rate PERCENT] [--seed N]
 //   rollcall-server --list FILE
 //
 // --port 0 picks a free port; the first line printed is always "listening on 127.0.0.1:PORT".
 // --fail-first N answers the first N reports with --fail-status (default 500); --stall keeps every
 // report and never answers it (until the server stops); --max-seconds stops the server by itself.
+// --fail-rate answers that share of the reports (0..100 %, drawn from --seed, default 1) with
+// --fail-status, so an unreliable service replays the same way for the same seed.
 // --list prints the reports kept in FILE, one a line: id, received, status, path, body (tabs).
 
 #include <httplib.h>
@@ -21,6 +23,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -40,6 +43,8 @@ struct Options {
     int failStatus = 500;
     bool stall = false;
     double maxSeconds = 0.0;  ///< 0: until a signal
+    long failRate = 0;        ///< percent of reports answered with failStatus
+    long seed = 1;
     std::string list;
 };
 
@@ -71,6 +76,12 @@ bool ParseArgs(int argc, char** argv, Options& o) {
             o.stall = true;
         } else if (arg == "--max-seconds" && hasValue && ParseNumber(argv[i + 1], 0, 86400, n)) {
             o.maxSeconds = static_cast<double>(n);
+            ++i;
+        } else if (arg == "--fail-rate" && hasValue && ParseNumber(argv[i + 1], 0, 100, n)) {
+            o.failRate = n;
+            ++i;
+        } else if (arg == "--seed" && hasValue && ParseNumber(argv[i + 1], 0, 2147483647, n)) {
+            o.seed = n;
             ++i;
         } else if (arg == "--list" && hasValue) {
             o.list = argv[++i];
@@ -192,12 +203,15 @@ int main(int argc, char** argv) {
     httplib::Server server;
     std::mutex mutex;
     long received = 0;
+    std::mt19937 failDraw(static_cast<std::uint32_t>(o.seed));
     server.Post(kPath, [&](const httplib::Request& req, httplib::Response& res) {
         int status = 200;
         {
             const std::lock_guard<std::mutex> lock(mutex);
             ++received;
             if (received <= o.failFirst) status = o.failStatus;
+            if (o.failRate > 0 && std::uniform_int_distribution<long>(0, 99)(failDraw) < o.failRate)
+                status = o.failStatus;
             const std::string when = UtcNow();
             const long long id = store.Add(when, req, o.stall ? 0 : status);
             std::printf("report %lld at %s: %s %s -> %s\n  Content-Type: %s\n  %s\n", id, when.c_str(),

@@ -127,6 +127,8 @@ void GameManager::Update() {
 }
 
 void GameManager::GetMoney(int money) {
+    ledgerPaidIn += money;
+    if (money < 0) ++ledgerNegativePayouts;
     Money = engine::SaturatingAdd(Money, money);
     engine().prefs.SetInt(game::save::kMoney, Money);
     if (uiManager) uiManager->SetMoneyText();
@@ -138,6 +140,7 @@ bool GameManager::SpendMoney(int money) {
         // Only a negative price could push the rest past the top; it stops at the limit.
         Money = engine::SaturatingSub(Money, money);
         engine().prefs.SetInt(game::save::kMoney, Money);
+        ledgerSpent += money;
         paid = true;
     }
     if (uiManager) uiManager->SetMoneyText();

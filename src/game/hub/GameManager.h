@@ -49,6 +49,12 @@ public:
     engine::GameObject* Player = nullptr;  ///< the boat-and-player object
 
     std::int32_t Money = 0;
+    /// The money ledger since the scene started: every amount GetMoney was asked to add, every
+    /// amount SpendMoney took, and the payouts asked with a negative amount. Long-running checks
+    /// compare Money with it; it is neither saved nor dumped.
+    std::int64_t ledgerPaidIn = 0;
+    std::int64_t ledgerSpent = 0;
+    int ledgerNegativePayouts = 0;
     bool IsBait = false;
     bool isTimeAttack = false;
     float nextTACount = 30.0f;  ///< seconds to the next time attack; 180 after start-up

@@ -1,0 +1,217 @@
+// Kills the real game with SIGKILL at random moments of a session that earns and spends (the money
+// operations the catch panel and the store call, each a committed write of "MONEY"), then reopens the
+// store: SQLite's integrity check must pass and no write the game had committed may be lost. What was
+// committed is what a second connection read from the store while the game ran; the session's money
+// steps are known (+3, -1, +3, -1, ...), so the money left after a kill must be a step at or after
+// the last one read. The next trial starts the game on the same store.
+//
+//   saltline_kill [--trials N] [--seed S] [--data-dir DIR]
+//
+// Links SQLite itself: it is a tool of ours, not game code.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kCycles = 20000;  ///< earn 3, spend 1: far more than a trial lives for
+
+/// The script of one session: it waits for the splash to hand over to the game, then earns and
+/// spends a frame apart.
+std::string SessionScript() {
+    std::string s = "wait 2.6\nframes 1\n";
+    for (int i = 0; i < kCycles; ++i)
+        s += "call GameManager.GetMoney 3\nframes 1\ncall GameManager.SpendMoney 1\nframes 1\n";
+    return s;
+}
+
+/// The step of the session's money sequence that leaves `value`, from `start`: 0 for the start, odd
+/// steps after an earning (start + 3, + 5, ...), even ones after a spending (+ 2, + 4, ...); nullopt for
+/// a value the session never holds.
+std::optional<long long> StepOf(long long start, long long value) {
+    const long long d = value - start;
+    if (d == 0) return 0;
+    if (d < 0 || d == 1) return std::nullopt;
+    if (d % 2 == 0) return d;  // c cycles done: step 2c, money start + 2c
+    return d - 2;              // earned in cycle c + 1: step 2c + 1, money start + 2c + 3
+}
+
+/// MONEY as another connection reads it now; nullopt when the store or the key is not there yet.
+std::optional<long long> ReadMoney(const std::string& db, std::string* integrity = nullptr) {
+    sqlite3* h = nullptr;
+    std::optional<long long> money;
+    if (sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(h, 200);
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(h, "SELECT value FROM prefs WHERE key = 'MONEY'", -1, &st, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            money = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        if (integrity) {
+            integrity->clear();
+            if (sqlite3_prepare_v2(h, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK)
+                while (sqlite3_step(st) == SQLITE_ROW)
+                    *integrity += reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            sqlite3_finalize(st);
+        }
+    }
+    sqlite3_close(h);
+    return money;
+}
+
+pid_t Spawn(const std::vector<std::string>& args, const fs::path& out) {
+    std::vector<char*> argv;
+    std::vector<std::string> copy = args;
+    for (auto& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    pid_t pid = -1;
+    if (::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int trials = 500;
+    std::uint64_t seed = 1;
+    fs::path work = fs::temp_directory_path() / "saltline-kill";
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--trials" && i + 1 < argc)
+            trials = std::atoi(argv[++i]);
+        else if (arg == "--seed" && i + 1 < argc)
+            seed = std::strtoull(argv[++i], nullptr, 10);
+        else if (arg == "--data-dir" && i + 1 < argc)
+            work = argv[++i];
+        else
+            trials = -1;
+    }
+    if (trials <= 0 || trials > 100000) {
+        std::fprintf(stderr, "usage: saltline_kill [--trials N (1..100000)] [--seed S] [--data-dir DIR]\n");
+        return 2;
+    }
+    fs::remove_all(work);
+    fs::create_directories(work);
+    const fs::path data = work / "data";
+    const std::string db = (data / "prefs.db").string();
+    const fs::path script = work / "session.txt";
+    std::ofstream(script) << SessionScript();
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> killAfter(0.02, 1.5);
+
+    int lost = 0, damaged = 0, failures = 0, writesSeen = 0, killedBeforeStore = 0;
+    long long start = 0;  // the money the store holds when a trial starts
+    for (int t = 0; t < trials; ++t) {
+        const pid_t pid = Spawn({SALTLINE_BINARY, "--headless", "--seed", std::to_string(t + 1), "--data-dir",
+                                 data.string(), "--script", script.string()},
+                                work / "game.out");
+        if (pid <= 0) {
+            std::fprintf(stderr, "saltline_kill: cannot start %s\n", SALTLINE_BINARY);
+            return 2;
+        }
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(killAfter(rng));
+        long long lastStep = -1, lastValue = start;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (const auto money = ReadMoney(db)) {
+                const auto step = StepOf(start, *money);
+                if (!step) {
+                    std::printf(
+                        "FAIL trial %d: the store held %lld, which the session never wrote (from %lld)\n", t,
+                        *money, start);
+                    ++failures;
+                } else if (*step > lastStep) {
+                    writesSeen += static_cast<int>(*step - std::max(0LL, lastStep));
+                    lastStep = *step;
+                    lastValue = *money;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        if (!WIFSIGNALED(status)) {
+            std::printf("FAIL trial %d: the session ended by itself (status %d) before it was killed\n", t,
+                        status);
+            ++failures;
+        }
+
+        // Reopen: SQLite's own check, then what it holds against what was read while the game ran.
+        std::string integrity;
+        const auto after = ReadMoney(db, &integrity);
+        if (!fs::exists(db)) {
+            ++killedBeforeStore;
+        } else if (integrity != "ok") {
+            std::printf("FAIL trial %d: integrity check says '%s'\n", t, integrity.c_str());
+            ++damaged;
+        }
+        // No MONEY yet is the start's value (a store the game had not written to).
+        const auto step = StepOf(start, after.value_or(start));
+        if (lastStep >= 0 && (!step || *step < lastStep)) {
+            std::printf("FAIL trial %d: %lld was committed, the reopened store holds %s\n", t, lastValue,
+                        after ? std::to_string(*after).c_str() : "no MONEY");
+            ++lost;
+        }
+
+        // And the game itself opens it: the same money, no store reported damaged.
+        const fs::path dump = work / "reopen.json";
+        const pid_t check = Spawn({SALTLINE_BINARY, "--headless", "--data-dir", data.string(), "--frames",
+                                   "157", "--dump", dump.string()},  // the splash's 156 frames, then one
+                                  work / "reopen.out");
+        int rc = 0;
+        ::waitpid(check, &rc, 0);
+        const nlohmann::json state = nlohmann::json::parse(ReadFile(dump), nullptr, false);
+        const long long reopened =
+            state.is_object() ? state.value("/GameManager/Money"_json_pointer, -1LL) : -1LL;
+        const std::string out = ReadFile(work / "reopen.out");
+        if (!WIFEXITED(rc) || WEXITSTATUS(rc) != 0 || reopened != after.value_or(0) ||
+            out.find("damaged") != std::string::npos) {
+            std::printf(
+                "FAIL trial %d: the game reopened the store with money %lld (the store holds %lld): %s\n", t,
+                reopened, after.value_or(0), out.substr(0, 300).c_str());
+            ++failures;
+        }
+        start = after.value_or(0);
+    }
+    std::printf(
+        "kill: %d trials, %d committed money writes read while running, %d writes lost, %d stores damaged, "
+        "%d kills before the store existed, %d other failures; money at the end %lld\n",
+        trials, writesSeen, lost, damaged, killedBeforeStore, failures, start);
+    return lost + damaged + failures == 0 ? 0 : 1;
+}
