@@ -222,6 +222,28 @@ TEST_F(AdsManagerTest, AVideoClosedEarlyPaysNothingAndOnlyTheLatestCallbackRuns)
     EXPECT_EQ(ads.rewardsPaid(), 1);
 }
 
+TEST_F(AdsManagerTest, ALateRewardPaysTheVideoItCameFromNotTheNewerRequest) {
+    // Rewards arrive 3 s late: the first video's reward lands while the second video, closed early,
+    // is the latest request. It pays the first request, and the second gets nothing.
+    AdsManager& ads = Start({{"ads.headlessClose", "never"},
+                             {"ads.rewarded.lengthSeconds", "1"},
+                             {"ads.faults.lateSeconds", "3"},
+                             {"ads.faults.events", "receivedReward"}});
+    ASSERT_TRUE(RunUntil([&] { return ads.IsRewardedReady(); }, 10.0));
+    int first = 0, second = 0;
+    ads.ShowRewardedVideo([&first] { ++first; });
+    RunFor(1.2);  // watched to its end
+    sdk().PressClose();
+    ASSERT_TRUE(RunUntil([&] { return ads.IsRewardedReady(); }, 1.5));
+    ads.ShowRewardedVideo([&second] { ++second; });
+    RunFor(0.3);
+    sdk().PressClose();  // closed early
+    RunFor(5.0);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 0);
+    EXPECT_EQ(ads.rewardsPaid(), 1);
+}
+
 TEST_F(AdsManagerTest, AShowWithNothingLoadedStartsALoadAndDropsTheCallback) {
     AdsManager& ads = Start({{"ads.rewarded.fillRate", "0"}});
     ASSERT_TRUE(RunUntil([&] { return ads.retryAttempt_RV >= 1; }, 10.0));

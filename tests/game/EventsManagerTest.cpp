@@ -243,7 +243,7 @@ public:
     void Unsubscribe(int) override {}
     void Load(sdk::ads::AdFormat, std::string_view) override {}
     bool IsReady(sdk::ads::AdFormat, std::string_view) const override { return false; }
-    void Show(sdk::ads::AdFormat, std::string_view, std::string_view) override {}
+    std::string Show(sdk::ads::AdFormat, std::string_view, std::string_view) override { return {}; }
     void CreateBanner(std::string_view) override {}
     void ShowBanner(std::string_view) override {}
     void HideBanner(std::string_view) override {}
@@ -343,7 +343,7 @@ TEST_F(Reporter, AFailedCheckKeepsEveryEventOutForTheRun) {
     EXPECT_FALSE(reporter->IsReady());
     reporter->CatchFishCount(1);
     reporter->TargetClear(1);
-    reporter->TrackBannerAdRevenue("banner", sdk::ads::AdInfo{"banner", "Net", "", 0.01});
+    reporter->TrackBannerAdRevenue("banner", sdk::ads::AdInfo{"banner", "Net", "", 0.01, ""});
     EXPECT_EQ(Events().size(), 0u);
     EXPECT_EQ(CountLines(engine->log, engine::LogLevel::Error, "analytics SDK:"), 1);
     const auto& lines = engine->log.Lines();
@@ -361,7 +361,7 @@ TEST_F(Reporter, ImpressionsReportTheirFormatsPlacement) {
     Frames(40);
     reporter->rewardedPlacement = "RV";
     reporter->interstitialPlacement = "IS";
-    const sdk::ads::AdInfo info{"unit", "NetA", "", 0.25};
+    const sdk::ads::AdInfo info{"unit", "NetA", "", 0.25, ""};
     reporter->TrackInterstitialAdRevenue("unit", info);
     reporter->TrackRewardedAdRevenue("unit", info);
     reporter->TrackBannerAdRevenue("unit", info);
@@ -393,8 +393,8 @@ TEST_F(Reporter, PaidImpressionsReachItOnlyOnceTheCheckHasPassed) {
     Frames(40);
     ASSERT_EQ(mediation.subscriptions.size(), 3u);
     reporter->interstitialPlacement = "IS";
-    mediation.Pay(sdk::ads::AdFormat::Interstitial, {"unit", "NetB", "IS", 0.5});
-    mediation.Pay(sdk::ads::AdFormat::Banner, {"banner", "NetC", "", 0.125});
+    mediation.Pay(sdk::ads::AdFormat::Interstitial, {"unit", "NetB", "IS", 0.5, ""});
+    mediation.Pay(sdk::ads::AdFormat::Banner, {"banner", "NetC", "", 0.125, ""});
     json events = Events();
     ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(events[1]["parameters"][1]["value"], "NetB");
@@ -405,7 +405,7 @@ TEST_F(Reporter, PaidImpressionsReachItOnlyOnceTheCheckHasPassed) {
     // A notification that arrives after the reporter is gone finds nothing to call.
     services.reset();
     engine.reset();
-    mediation.Pay(sdk::ads::AdFormat::Rewarded, {"unit", "NetB", "RV", 0.5});
+    mediation.Pay(sdk::ads::AdFormat::Rewarded, {"unit", "NetB", "RV", 0.5, ""});
 }
 
 TEST_F(Reporter, ASecondReporterSwitchesItselfOffAndTheFirstKeepsWorking) {

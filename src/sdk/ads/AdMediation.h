@@ -50,6 +50,9 @@ struct AdInfo {
     std::string networkName;
     std::string placement;  ///< as passed to the show; empty for loads and banners without one
     double revenue = 0.0;   ///< US dollars for this impression; 0 before it was shown
+    /// Names one showing of a full-screen ad: every notification of that showing (displayed,
+    /// revenue, reward, hidden) carries the id Show returned; empty for loads.
+    std::string impressionId;
 };
 
 struct AdNotification {
@@ -88,8 +91,9 @@ public:
     // Interstitials and rewarded videos (`format` is one of those two).
     virtual void Load(AdFormat format, std::string_view adUnitId) = 0;
     virtual bool IsReady(AdFormat format, std::string_view adUnitId) const = 0;
-    /// Shows the loaded ad; the placement comes back in the ad's notifications.
-    virtual void Show(AdFormat format, std::string_view adUnitId, std::string_view placement = "") = 0;
+    /// Shows the loaded ad; the placement comes back in the ad's notifications. Returns the
+    /// showing's impression id, or an empty one when nothing was shown (a DisplayFailed follows).
+    virtual std::string Show(AdFormat format, std::string_view adUnitId, std::string_view placement = "") = 0;
 
     // The banner, always at the bottom centre of the screen. Creating it starts its load.
     virtual void CreateBanner(std::string_view adUnitId) = 0;

@@ -342,8 +342,11 @@ void StandInAdMediation::FinishLoad(AdFormat format) {
     if (format == AdFormat::Banner && st.wantVisible) ImpressBanner();
 }
 
-void StandInAdMediation::Show(AdFormat format, std::string_view adUnitId, std::string_view placement) {
-    if (format == AdFormat::Banner) return ShowBanner(adUnitId);
+std::string StandInAdMediation::Show(AdFormat format, std::string_view adUnitId, std::string_view placement) {
+    if (format == AdFormat::Banner) {
+        ShowBanner(adUnitId);
+        return {};
+    }
     FormatState& st = state(format);
     st.placement.assign(placement);
     AdErrorCode error = AdErrorCode::None;
@@ -361,20 +364,23 @@ void StandInAdMediation::Show(AdFormat format, std::string_view adUnitId, std::s
         error = AdErrorCode::InternalError;
     }
     if (error != AdErrorCode::None) {
+        st.impression.clear();
         Queue(format, AdEvent::DisplayFailed, 0.0, error);
         st.placement.clear();  // the placement belongs to this show only, not to the next load
-        return;
+        return {};
     }
 
     st.loaded = false;
     st.shows = engine::SaturatingAdd(st.shows, 1);
     st.shownFor = 0.0;
     st.rewardSent = false;
+    st.impression = std::string(FormatName(format)) + "-" + std::to_string(++impressions_);
     showing_ = &st;
     showingFormat_ = format;
     ShowOverlay(format);
     Queue(format, AdEvent::Displayed);
     Queue(format, AdEvent::RevenuePaid);
+    return st.impression;
 }
 
 void StandInAdMediation::CreateBanner(std::string_view adUnitId) {
@@ -488,6 +494,7 @@ AdInfo StandInAdMediation::InfoFor(AdFormat format, bool withRevenue) const {
     info.networkName = st.network;
     info.placement = st.placement;
     info.revenue = withRevenue ? st.config.revenue : 0.0;
+    if (withRevenue && format != AdFormat::Banner) info.impressionId = st.impression;
     return info;
 }
 

@@ -82,7 +82,7 @@ public:
 
     void Load(AdFormat format, std::string_view adUnitId) override;
     bool IsReady(AdFormat format, std::string_view adUnitId) const override;
-    void Show(AdFormat format, std::string_view adUnitId, std::string_view placement = "") override;
+    std::string Show(AdFormat format, std::string_view adUnitId, std::string_view placement = "") override;
 
     void CreateBanner(std::string_view adUnitId) override;
     void ShowBanner(std::string_view adUnitId) override;
@@ -135,6 +135,7 @@ private:
         int game = 0;         ///< house game of the loaded ad
         // Full-screen showing state.
         std::string placement;
+        std::string impression;  ///< the current (or last) showing's id
         double shownFor = 0.0;
         bool rewardSent = false;
         // Banner.
@@ -182,6 +183,7 @@ private:
     engine::Engine& engine_;
     /// The ad networks' own luck: fills and misses never take a number from the game's sequence,
     /// so the sea a seed makes does not depend on how the ads went.
+    int impressions_ = 0;  ///< full-screen showings so far, for their ids
     engine::Random fillRandom_;
     std::array<FormatState, 3> formats_;
     FormatState* showing_ = nullptr;

@@ -353,9 +353,23 @@ void AdsManager::ShowRewardedVideo(std::function<void()> callback, const std::st
         LoadRewardedAd();  // `callback` is dropped: nothing was shown, so nothing is owed
         return;
     }
-    onRewarded = std::move(callback);
     ++showsRV_;
-    Sdk()->Show(AdFormat::Rewarded, adUnitIDs.rewardedAdUnitId(), placement);
+    std::string impression = Sdk()->Show(AdFormat::Rewarded, adUnitIDs.rewardedAdUnitId(), placement);
+    if (impression.empty()) {
+        // Refused. Asked again while a video plays (a second tap), the request is the latest one for
+        // the video on screen and takes its place; otherwise nothing was shown and nothing is owed.
+        if (rewardShowing_) onRewarded = std::move(callback);
+        return;
+    }
+    // A watched video whose reward is still on its way keeps its own callback: a late reward pays
+    // the request it was shown for, never the newer one.
+    if (onRewarded) {
+        std::rotate(earlier_.rbegin(), earlier_.rbegin() + 1, earlier_.rend());  // the oldest drops out
+        earlier_[0] = {std::move(rewardImpression_), std::move(onRewarded)};
+    }
+    onRewarded = std::move(callback);
+    rewardImpression_ = std::move(impression);
+    rewardShowing_ = true;
 }
 
 void AdsManager::OnRewardedAdLoadedEvent(const AdNotification&) {
@@ -372,15 +386,27 @@ void AdsManager::OnRewardedAdFailedToDisplayEvent(const AdNotification&) {
     LoadRewardedAd();
 }
 
-void AdsManager::OnRewardedAdDismissedEvent(const AdNotification&) {
+void AdsManager::OnRewardedAdDismissedEvent(const AdNotification& n) {
+    if (n.info.impressionId == rewardImpression_) rewardShowing_ = false;
     LoadRewardedAd();
 }
 
-void AdsManager::OnRewardedAdReceivedRewardEvent(const AdNotification&) {
-    if (!onRewarded) return;
-    // Cleared before the call: a callback that shows another video may store a new one.
-    std::function<void()> pay = std::move(onRewarded);
-    onRewarded = nullptr;
+void AdsManager::OnRewardedAdReceivedRewardEvent(const AdNotification& n) {
+    // Each callback runs once, for the showing it was given to (matched by the impression id), and
+    // is cleared before the call: a callback that shows another video may store a new one.
+    std::function<void()> pay;
+    if (n.info.impressionId == rewardImpression_) {
+        pay = std::move(onRewarded);
+        onRewarded = nullptr;
+    } else {
+        for (EarlierReward& e : earlier_)
+            if (e.pay && e.impression == n.info.impressionId) {
+                pay = std::move(e.pay);
+                e = EarlierReward{};
+                break;
+            }
+    }
+    if (!pay) return;
     ++rewardsPaid_;
     pay();
 }

@@ -10,8 +10,11 @@
 // show it was given to and is then cleared, so a duplicated notification pays nothing more, a video
 // closed early (no reward notification) pays nothing, and a newer show replaces an older callback.
 // The callback is not cleared on close: a reward delivered after the close (a reordered or late
-// notification) still belongs to the video the player watched.
+// notification) still belongs to the video the player watched. Rewards are matched to their show by
+// the impression id Show returns: a late reward pays the request its own video was shown for, never
+// a newer one, and a second request while a video plays replaces that video's callback.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -145,6 +148,15 @@ private:
     int showsRV_ = 0;
     int showsBN_ = 0;
     int rewardsPaid_ = 0;
+    std::string rewardImpression_;  ///< the showing onRewarded was given to
+    bool rewardShowing_ = false;    ///< that showing is on screen
+    /// Callbacks of earlier showings whose reward has not come yet (a late notification); the
+    /// oldest is dropped when a fifth would join.
+    struct EarlierReward {
+        std::string impression;
+        std::function<void()> pay;
+    };
+    std::array<EarlierReward, 4> earlier_{};
     bool waitingInitForIS_ = false;
     bool waitingInitForRV_ = false;
 };
