@@ -15,7 +15,8 @@ rm -rf "$work"
 mkdir -p "$work"
 export SDL_AUDIODRIVER=dummy ASAN_OPTIONS="detect_leaks=0:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 args=(--headless --seed 1 --dev --set rollcall.developmentUrl=offline://determinism)
-"$a" "${args[@]}" --data-dir "$work/template" --frames 1 >/dev/null 2>&1
+# Past the splash (156 frames), so the game has written the identity it keeps.
+"$a" "${args[@]}" --data-dir "$work/template" --frames 200 >/dev/null 2>&1
 for build in a b; do
   bin="$a"; [ "$build" = b ] && bin="$b"
   rm -rf "$work/data" && cp -r "$work/template" "$work/data"
