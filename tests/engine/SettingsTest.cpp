@@ -62,6 +62,8 @@ TEST(Settings, ALoadErrorNamesTheSourceTheReasonAndWhere) {
         {"", "unexpected end of input"},
         {"[1, 2]", "the top level is array, not a JSON object"},
         {"\"text\"", "the top level is string"},
+        // A number too large for a double: the parser throws something other than a parse error.
+        {"7777e0777777e0", "number overflow"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -57,6 +57,17 @@ bool Settings::LoadText(std::string_view jsonText, std::string* error, std::stri
             *error += reason;
         }
         return false;
+    } catch (const nlohmann::json::exception& e) {
+        // Anything else the parser refuses (a number too large for a double) ends in the same
+        // one-line error; it must never escape as an exception at start-up.
+        std::string_view reason = e.what();
+        if (const auto close = reason.find("] "); close != reason.npos) reason.remove_prefix(close + 2);
+        if (error) {
+            *error = source;
+            *error += ": ";
+            *error += reason;
+        }
+        return false;
     }
     if (!parsed.is_object()) {
         if (error)
