@@ -292,13 +292,11 @@ struct Renderer::Impl {
     /// The texture of a text, rasterised again only when something that shapes it changed.
     /// nullptr when there is nothing to draw.
     TextEntry* TextFor(const void* key, const TextRasterizer::Request& req) {
-        // A text that will not be drawn this time must not keep last frame's place.
-        if (auto found = texts.find(key); found != texts.end()) {
-            found->second.drawn = ui::Rect{};
-            found->second.drawnFit = 1.0f;
-        }
         TextEntry& e = texts[key];
         e.lastUsed = frame;
+        // A text that will not be drawn this time must not keep last frame's place.
+        e.drawn = ui::Rect{};
+        e.drawnFit = 1.0f;
         const std::uint32_t rgb = PackRGBA(Color(glm::vec3(req.baseColor), 1.0f));
         if (e.valid && e.pixels == req.pixels && e.bold == req.bold && e.rgb == rgb &&
             e.wrap == req.wrapWidth && e.alignX == req.alignX && e.lineSpacing == req.lineSpacing &&
