@@ -7,7 +7,7 @@ packages=(
   libglm-dev libtweeny-dev nlohmann-json3-dev libsqlite3-dev
   libcurl4-openssl-dev libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
   libbox2d-dev libcairo2-dev libcpp-httplib-dev libtheora-dev libogg-dev
-  fonts-dejavu-core xvfb xauth
+  fonts-dejavu-core xvfb xauth jq
   clang libclang-rt-14-dev
 )
 missing=()

@@ -54,15 +54,26 @@ SoundManager* BuildSound(engine::Scene& scene, const SoundBank& sounds) {
     GameObject* soundObj = scene.CreateObject("SoundManager");
     auto* effect = scene.CreateObject("EffectAudioSource", soundObj)->AddComponent<engine::AudioSource>();
     auto* background = scene.CreateObject("BackGroundSource", soundObj)->AddComponent<engine::AudioSource>();
+    auto* ui = scene.CreateObject("UiAudioSource", soundObj)->AddComponent<engine::AudioSource>();
     background->clip = &sounds.Background;
     background->loop = true;
     background->playOnAwake = true;
     auto* sound = soundObj->AddComponent<SoundManager>();
     sound->EffectAudioSource = effect;
     sound->BackGroundSource = background;
+    sound->UiAudioSource = ui;
     sound->HarpoonSound = &sounds.HarpoonSound;
     sound->HitSound = &sounds.HitSound;
     sound->ShieldSound = &sounds.ShieldSound;
+    sound->BuySound = &sounds.BuySound;
+    sound->SaleSound = &sounds.SaleSound;
+    sound->CoinLandSound = &sounds.CoinLandSound;
+    sound->ClickSound = &sounds.ClickSound;
+    sound->ReelSound = &sounds.ReelSound;
+    sound->TargetClearSound = &sounds.TargetClearSound;
+    sound->TimeAttackStartSound = &sounds.TimeAttackStartSound;
+    sound->TimeAttackEndSound = &sounds.TimeAttackEndSound;
+    sound->BaitSplashSound = &sounds.BaitSplashSound;
     return sound;
 }
 
@@ -112,7 +123,8 @@ void RegisterScriptOperations(engine::Engine& e, GameManager* gm, UiManager* uim
         if (AdsManager::instance) AdsManager::instance->ShowInterstitial();
     });
     ops.Register("TimeInterstitialShower.CheckTimeAndShowInterstitial", [] {
-        if (TimeInterstitialShower::instance) TimeInterstitialShower::instance->CheckTimeAndShowInterstitial("IS");
+        if (TimeInterstitialShower::instance)
+            TimeInterstitialShower::instance->CheckTimeAndShowInterstitial("IS");
     });
     ops.Register("AdsManager.ShowBanner", [] {
         if (AdsManager::instance) AdsManager::instance->ShowBanner();
@@ -286,7 +298,6 @@ engine::SceneBuild BuildGameSceneSlices(engine::Scene& scene, SceneOptions optio
         }
         storeIn.harpoonCapacities[i] = deck::kCapacities[i];
     }
-    storeIn.buySound = &assets->sounds->BuySound;
     BuildStoreScreen(b, *store, storeIn);
     co_await engine::SceneBuild::Slice{};
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/audio/Synth.h"
@@ -20,6 +22,15 @@ constexpr float kHitPeak = 0.5f;
 constexpr float kShieldPeak = 0.38f;
 constexpr float kBackgroundPeak = 0.32f;
 constexpr float kCoinPeak = 0.4f;
+// The feedback clips sit a little under the hunting ones: they come often, and a sale or a clear
+// must not drown the next shot.
+constexpr float kSalePeak = 0.4f;
+constexpr float kCoinLandPeak = 0.32f;
+constexpr float kClickPeak = 0.28f;
+constexpr float kReelPeak = 0.34f;
+constexpr float kTargetClearPeak = 0.45f;
+constexpr float kTimeAttackPeak = 0.4f;
+constexpr float kBaitSplashPeak = 0.4f;
 
 Buffer Harpoon(int rate) {
     const int n = synth::SampleCount(0.35, rate);
@@ -115,6 +126,211 @@ Buffer Coin(int rate) {
     }
     synth::FadeOut(out, rate, 0.03f);
     synth::NormalizePeak(out, kCoinPeak);
+    return out;
+}
+
+// A struck bell: a sine with a quieter inharmonic partial (the bar's second mode) that dies first,
+// so the strike is bright and the tail pure. The partial is left out where it would alias.
+Buffer Bell(int rate, int n, float hz, float decaySeconds) {
+    Buffer note = synth::Sine(n, rate, hz, 1.0f);
+    const float partial = hz * 2.756f;
+    if (partial < 0.45f * static_cast<float>(rate)) {
+        Buffer upper = synth::Sine(n, rate, partial, 0.3f);
+        synth::ApplyExpDecay(upper, rate, 0.4f * decaySeconds);
+        synth::MixInto(note, upper, 0);
+    }
+    synth::ApplyExpDecay(note, rate, decaySeconds);
+    synth::FadeIn(note, rate, 0.002f);
+    return note;
+}
+
+// A soft beep: a triangle rounded by a low-pass, with a short attack and release so it never
+// clicks. Rejected a square: on a phone speaker it reads as an alarm, not a game.
+Buffer Beep(int rate, int n, float hz) {
+    Buffer note = synth::Triangle(n, rate, hz, 1.0f);
+    synth::LowPass(note, rate, 4000.0f);
+    const float seconds = static_cast<float>(n) / static_cast<float>(rate);
+    synth::ApplyAdsr(note, rate, {.attack = 0.006f, .decay = 0.06f, .sustain = 0.7f, .release = 0.04f},
+                     std::max(0.0f, seconds - 0.045f));
+    return note;
+}
+
+struct Strike {
+    float at;     // onset in seconds
+    float hz;     // pitch
+    float level;  // relative loudness
+    float decay;  // bell decay in seconds, or the beep's length
+};
+
+// The catch sold: D6, F#6, A6 struck in quick succession, a brighter and longer figure than the
+// purchase's two chimes so the two never read as one.
+Buffer Sale(int rate) {
+    const int n = synth::SampleCount(0.45, rate);
+    Buffer out(static_cast<std::size_t>(n), 0.0f);
+    constexpr std::array<Strike, 3> kNotes{
+        {{0.0f, 1174.66f, 0.75f, 0.07f}, {0.055f, 1479.98f, 0.85f, 0.08f}, {0.11f, 1760.0f, 1.0f, 0.12f}}};
+    for (const Strike& s : kNotes) {
+        const int start = synth::SampleCount(s.at, rate);
+        synth::MixInto(out, Bell(rate, n - start, s.hz, s.decay), start, s.level);
+    }
+    synth::FadeOut(out, rate, 0.04f);
+    synth::NormalizePeak(out, kSalePeak);
+    return out;
+}
+
+// Coins landing on the counter: five small discs clinking down, each at a seeded jitter of time and
+// pitch so that the pile sounds loose, not machine-regular. A coin's modes are inharmonic too.
+Buffer CoinLand(int rate) {
+    const int n = synth::SampleCount(0.3, rate);
+    Buffer out(static_cast<std::size_t>(n), 0.0f);
+    constexpr std::array<float, 5> kOnsets{0.0f, 0.045f, 0.085f, 0.13f, 0.18f};
+    constexpr std::array<float, 3> kModes{1.0f, 1.59f, 2.14f};
+    synth::Rng rng(0xc01a);
+    const int len = synth::SampleCount(0.08, rate);
+    float level = 1.0f;
+    for (float onset : kOnsets) {
+        const float hz = rng.Range(2600.0f, 3500.0f);
+        const float decay = rng.Range(0.015f, 0.03f);
+        Buffer clink(static_cast<std::size_t>(len), 0.0f);
+        for (std::size_t m = 0; m < kModes.size(); ++m) {
+            const float modeHz = hz * kModes[m];
+            if (modeHz > 0.45f * static_cast<float>(rate)) continue;
+            Buffer mode = synth::Sine(len, rate, modeHz, 1.0f / static_cast<float>(m + 1));
+            synth::ApplyExpDecay(mode, rate, decay / static_cast<float>(m + 1));
+            synth::MixInto(clink, mode, 0);
+        }
+        synth::FadeIn(clink, rate, 0.0005f);
+        const int start = synth::SampleCount(onset + rng.Range(0.0f, 0.012f), rate);
+        synth::MixInto(out, clink, start, level);
+        level *= 0.8f;
+    }
+    synth::FadeOut(out, rate, 0.03f);
+    synth::NormalizePeak(out, kCoinLandPeak);
+    return out;
+}
+
+// Any button: a short downward tick, soft enough to sit under every other sound it meets.
+Buffer Click(int rate) {
+    const int n = synth::SampleCount(0.06, rate);
+    Buffer out = synth::SineGlide(n, rate, 1500.0f, 900.0f);
+    synth::ApplyExpDecay(out, rate, 0.01f);
+    Buffer tick = synth::WhiteNoise(synth::SampleCount(0.004, rate), 0xc11c);
+    synth::HighPass(tick, rate, 3000.0f);
+    synth::MixInto(out, tick, 0, 0.3f);
+    synth::FadeIn(out, rate, 0.0005f);
+    synth::FadeOut(out, rate, 0.01f);
+    synth::NormalizePeak(out, kClickPeak);
+    return out;
+}
+
+// Reeling in: a ratchet whose clicks come faster as the reel spins up (16 to 32 a second, two pawls
+// of unequal weight), over the low whirr of the spool.
+Buffer Reel(int rate) {
+    const int n = synth::SampleCount(0.5, rate);
+    Buffer out = synth::Saw(n, rate, 110.0f, 1.0f);
+    synth::LowPass(out, rate, 400.0f);
+    synth::LowPass(out, rate, 400.0f);
+    synth::ApplyAdsr(out, rate, {.attack = 0.08f, .decay = 0.2f, .sustain = 0.6f, .release = 0.12f}, 0.36f);
+    synth::Gain(out, 0.35f);
+    const int clickLen = synth::SampleCount(0.006, rate);
+    std::uint64_t seed = 0x2ee1;
+    int index = 0;
+    for (float t = 0.005f; t < 0.44f; ++index) {
+        Buffer click = synth::WhiteNoise(clickLen, seed++);
+        synth::BandPassSweep(click, rate, 2400.0f, 2000.0f, 4.0f);
+        synth::ApplyExpDecay(click, rate, 0.0015f);
+        synth::MixInto(out, click, synth::SampleCount(t, rate), index % 2 == 0 ? 1.0f : 0.7f);
+        t += 1.0f / (16.0f + 16.0f * t / 0.5f);
+    }
+    synth::FadeIn(out, rate, 0.001f);
+    synth::FadeOut(out, rate, 0.03f);
+    synth::NormalizePeak(out, kReelPeak);
+    return out;
+}
+
+// The target cleared: the background's own pentatonic (D F# A D) climbing to the octave, the top
+// note held over a soft chord, so the reward sounds like part of the game's music.
+Buffer TargetClear(int rate) {
+    const int n = synth::SampleCount(1.0, rate);
+    Buffer out(static_cast<std::size_t>(n), 0.0f);
+    constexpr std::array<Strike, 4> kNotes{{{0.0f, 587.33f, 0.7f, 0.16f},
+                                            {0.09f, 739.99f, 0.75f, 0.16f},
+                                            {0.18f, 880.0f, 0.8f, 0.18f},
+                                            {0.27f, 1174.66f, 1.0f, 0.35f}}};
+    for (const Strike& s : kNotes) {
+        const int start = synth::SampleCount(s.at, rate);
+        synth::MixInto(out, Bell(rate, n - start, s.hz, s.decay), start, s.level);
+    }
+    // A shimmer: the top note doubled a few cents sharp beats slowly against it.
+    const int top = synth::SampleCount(0.27, rate);
+    synth::MixInto(out, Bell(rate, n - top, 1174.66f * 1.003f, 0.35f), top, 0.4f);
+    const int chordStart = top;
+    for (float hz : {587.33f, 880.0f}) {
+        Buffer pad = synth::Triangle(n - chordStart, rate, hz, 1.0f);
+        synth::LowPass(pad, rate, 1500.0f);
+        synth::ApplyAdsr(pad, rate, {.attack = 0.05f, .decay = 0.2f, .sustain = 0.5f, .release = 0.35f},
+                         0.3f);
+        synth::MixInto(out, pad, chordStart, 0.18f);
+    }
+    synth::FadeOut(out, rate, 0.1f);
+    synth::NormalizePeak(out, kTargetClearPeak);
+    return out;
+}
+
+Buffer Beeps(int rate, double seconds, std::span<const Strike> notes) {
+    const int n = synth::SampleCount(seconds, rate);
+    Buffer out(static_cast<std::size_t>(n), 0.0f);
+    for (const Strike& s : notes) {
+        const int start = synth::SampleCount(s.at, rate);
+        synth::MixInto(out, Beep(rate, synth::SampleCount(s.decay, rate), s.hz), start, s.level);
+    }
+    synth::FadeOut(out, rate, 0.03f);
+    return out;
+}
+
+// The time attack starts: two short calls on A5 and a longer "go" a fifth up, as a race is started.
+Buffer TimeAttackStart(int rate) {
+    constexpr std::array<Strike, 3> kNotes{
+        {{0.0f, 880.0f, 0.8f, 0.09f}, {0.16f, 880.0f, 0.8f, 0.09f}, {0.32f, 1318.51f, 1.0f, 0.25f}}};
+    Buffer out = Beeps(rate, 0.6, kNotes);
+    synth::NormalizePeak(out, kTimeAttackPeak);
+    return out;
+}
+
+// The time attack ends: the same voice falling D6, A5, D5 to rest on the key's root, with a bell on
+// the last note so the close rings out while the reward panel opens.
+Buffer TimeAttackEnd(int rate) {
+    constexpr std::array<Strike, 3> kNotes{
+        {{0.0f, 1174.66f, 0.8f, 0.12f}, {0.14f, 880.0f, 0.85f, 0.12f}, {0.28f, 587.33f, 1.0f, 0.35f}}};
+    Buffer out = Beeps(rate, 0.8, kNotes);
+    const int last = synth::SampleCount(0.28, rate);
+    synth::MixInto(out, Bell(rate, static_cast<int>(out.size()) - last, 587.33f, 0.2f), last, 0.5f);
+    synth::FadeOut(out, rate, 0.05f);
+    synth::NormalizePeak(out, kTimeAttackPeak);
+    return out;
+}
+
+// The bait lands in the water: a low plop whose pitch rises as the cavity closes (a bubble), a short
+// splash of noise falling in pitch, and a smaller second bubble after it.
+Buffer BaitSplash(int rate) {
+    const int n = synth::SampleCount(0.35, rate);
+    Buffer out = synth::WhiteNoise(n, 0xba17);
+    synth::BandPassSweep(out, rate, 1800.0f, 400.0f, 0.8f);
+    synth::ApplyAdsr(out, rate, {.attack = 0.004f, .decay = 0.08f, .sustain = 0.25f, .release = 0.15f},
+                     0.08f);
+    synth::Gain(out, 0.6f);
+    Buffer plop = synth::SineGlide(synth::SampleCount(0.08, rate), rate, 240.0f, 900.0f);
+    synth::ApplyExpDecay(plop, rate, 0.03f);
+    synth::FadeIn(plop, rate, 0.001f);
+    synth::MixInto(out, plop, 0, 1.0f);
+    Buffer bubble = synth::SineGlide(synth::SampleCount(0.04, rate), rate, 600.0f, 1400.0f);
+    synth::ApplyExpDecay(bubble, rate, 0.012f);
+    synth::FadeIn(bubble, rate, 0.001f);
+    synth::MixInto(out, bubble, synth::SampleCount(0.12, rate), 0.3f);
+    synth::LowPass(out, rate, 6000.0f);
+    synth::FadeIn(out, rate, 0.0005f);
+    synth::FadeOut(out, rate, 0.03f);
+    synth::NormalizePeak(out, kBaitSplashPeak);
     return out;
 }
 
@@ -240,5 +456,13 @@ SoundBank MakeSoundBank(int sampleRate) {
     bank.ShieldSound = Clip("Shield", rate, Shield(rate));
     bank.Background = Clip("Background", rate, Background(rate));
     bank.BuySound = Clip("Coin", rate, Coin(rate));
+    bank.SaleSound = Clip("Sale", rate, Sale(rate));
+    bank.CoinLandSound = Clip("CoinLand", rate, CoinLand(rate));
+    bank.ClickSound = Clip("Click", rate, Click(rate));
+    bank.ReelSound = Clip("Reel", rate, Reel(rate));
+    bank.TargetClearSound = Clip("TargetClear", rate, TargetClear(rate));
+    bank.TimeAttackStartSound = Clip("TimeAttackStart", rate, TimeAttackStart(rate));
+    bank.TimeAttackEndSound = Clip("TimeAttackEnd", rate, TimeAttackEnd(rate));
+    bank.BaitSplashSound = Clip("BaitSplash", rate, BaitSplash(rate));
     return bank;
 }

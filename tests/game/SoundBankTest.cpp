@@ -89,7 +89,15 @@ TEST(SoundBank, EveryClipHasItsLengthAndStaysUnderTheHeadroom) {
                           {bank.HitSound, "Hit", 0.25, true},
                           {bank.ShieldSound, "Shield", 0.4, true},
                           {bank.Background, "Background", 16.0, false},
-                          {bank.BuySound, "Coin", 0.3, true}};
+                          {bank.BuySound, "Coin", 0.3, true},
+                          {bank.SaleSound, "Sale", 0.45, true},
+                          {bank.CoinLandSound, "CoinLand", 0.3, true},
+                          {bank.ClickSound, "Click", 0.06, true},
+                          {bank.ReelSound, "Reel", 0.5, true},
+                          {bank.TargetClearSound, "TargetClear", 1.0, true},
+                          {bank.TimeAttackStartSound, "TimeAttackStart", 0.6, true},
+                          {bank.TimeAttackEndSound, "TimeAttackEnd", 0.8, true},
+                          {bank.BaitSplashSound, "BaitSplash", 0.35, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.clip.name, c.name);
@@ -150,13 +158,16 @@ TEST(SoundBank, MadeTheSameEachTimeAndTheSameLengthAtAnyRate) {
     const SoundBank again = MakeSoundBank(kRate);
     EXPECT_EQ(again.HarpoonSound.samples, Bank().HarpoonSound.samples);
     EXPECT_EQ(again.Background.samples, Bank().Background.samples);
+    EXPECT_EQ(again.CoinLandSound.samples, Bank().CoinLandSound.samples);  // its jitter is seeded
 
     for (int rate : {22050, 0}) {  // 0 is clamped to the lowest supported rate
         SCOPED_TRACE(rate);
         const SoundBank low = MakeSoundBank(rate);
         const int used = std::max(rate, 8000);
         for (const engine::AudioClip* c :
-             {&low.HarpoonSound, &low.HitSound, &low.ShieldSound, &low.Background}) {
+             {&low.HarpoonSound, &low.HitSound, &low.ShieldSound, &low.Background, &low.SaleSound,
+              &low.CoinLandSound, &low.ClickSound, &low.ReelSound, &low.TargetClearSound,
+              &low.TimeAttackStartSound, &low.TimeAttackEndSound, &low.BaitSplashSound}) {
             SCOPED_TRACE(c->name);
             EXPECT_EQ(c->sampleRate, used);
             EXPECT_LE(synth::Peak(c->samples), SoundBank::kMaxPeak);

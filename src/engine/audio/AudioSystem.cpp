@@ -196,7 +196,11 @@ nlohmann::json AudioSystem::ToJson() const {
                             {"clip", playing ? playing->name : ""}});
     }
     nlohmann::json events = nlohmann::json::array();
+    // Plays per clip name over the record, so a script checks that a clip sounded without knowing
+    // where in the record it fell.
+    nlohmann::json plays = nlohmann::json::object();
     for (const AudioEvent& e : Events()) {
+        if (e.kind == AudioEvent::Kind::Play) plays[e.clip] = plays.value(e.clip, 0) + 1;
         nlohmann::json entry = {{"event", AudioEventKindName(e.kind)},
                                 {"time", e.time},
                                 {"frame", e.frame},
@@ -206,7 +210,10 @@ nlohmann::json AudioSystem::ToJson() const {
         if (e.kind == AudioEvent::Kind::Play) entry["loop"] = e.loop;
         events.push_back(std::move(entry));
     }
-    return {{"backend", backendName()}, {"channels", std::move(channels)}, {"events", std::move(events)}};
+    return {{"backend", backendName()},
+            {"channels", std::move(channels)},
+            {"events", std::move(events)},
+            {"plays", std::move(plays)}};
 }
 
 void AudioSystem::SetPaused(bool paused) {

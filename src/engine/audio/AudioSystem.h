@@ -98,7 +98,8 @@ public:
     /// The record, oldest first.
     std::vector<AudioEvent> Events() const;
     void ClearEvents();
-    /// {"backend": "silent", "channels": [{"id", "name", "volume", "playing", "clip"}], "events": [...]}.
+    /// {"backend": "silent", "channels": [{"id", "name", "volume", "playing", "clip"}], "events": [...],
+    /// "plays": {clip name: plays of it in the record}}.
     nlohmann::json ToJson() const;
 
 private:

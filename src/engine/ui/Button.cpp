@@ -39,6 +39,7 @@ void Button::OnPointerClick(const PointerEventData&) {
         log().Warning("Button " + gameObject()->name + ": no operation named '" + operation +
                       "' is registered; register it in the scene builder");
     if (onClick) onClick();
+    engine().events.ButtonClicked();
 }
 
 void Button::OnDisable() {

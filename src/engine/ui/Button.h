@@ -1,8 +1,8 @@
 #pragma once
 // A pressable UI element. A click (pointer down and up on the same button) calls the scene-bound
-// operation named `operation` and then `onClick`. While pressed its target image shows the
-// pressed tint; while not interactable (itself or through a CanvasGroup) the disabled tint, and
-// clicks are ignored.
+// operation named `operation`, then `onClick`, then tells the EventSystem's click listener. While
+// pressed its target image shows the pressed tint; while not interactable (itself or through a
+// CanvasGroup) the disabled tint, and clicks are ignored.
 
 #include <functional>
 #include <optional>

@@ -1,6 +1,7 @@
 #include "engine/ui/EventSystem.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -198,6 +199,17 @@ void EventSystem::RaycastWalk(GameObject& obj, glm::vec2 p, bool clipped, const 
     }
     for (const Transform* child : obj.transform()->children())
         RaycastWalk(*child->gameObject(), p, innerClipped, innerClip, hit);
+}
+
+void EventSystem::SetButtonClickListener(const void* owner, std::function<void()> listener) {
+    clickListenerOwner_ = owner;
+    clickListener_ = std::move(listener);
+}
+
+void EventSystem::ClearButtonClickListener(const void* owner) {
+    if (owner != clickListenerOwner_) return;
+    clickListenerOwner_ = nullptr;
+    clickListener_ = nullptr;
 }
 
 }  // namespace engine::ui

@@ -16,6 +16,7 @@
 // blocksRaycasts off lets hits through everything under it; a RectMask2D clips hits to its rect.
 // Queues keep their storage: nothing allocates per frame once they have grown.
 
+#include <functional>
 #include <glm/glm.hpp>
 #include <vector>
 
@@ -62,6 +63,17 @@ public:
     /// The object that took the current press (nullptr when none).
     GameObject* pressedObject() const { return pressObject_; }
 
+    /// One listener told of every click a Button takes, after the button's own operation has run
+    /// (the game's one click sound, rather than a sound on each button). `owner` identifies who set
+    /// it; a second call replaces the first. Kept across scene switches: the owner clears it.
+    void SetButtonClickListener(const void* owner, std::function<void()> listener);
+    /// Clears the listener when `owner` set it (a later owner's listener stays).
+    void ClearButtonClickListener(const void* owner);
+    /// Called by Button on each click it takes.
+    void ButtonClicked() const {
+        if (clickListener_) clickListener_();
+    }
+
 private:
     struct QueuedPointer {
         PointerAction action;
@@ -89,6 +101,8 @@ private:
     GameObject* dragObject_ = nullptr;   ///< drag handler above the object first hit
     glm::vec2 lastPosition_{0.0f};
     PointerEventData data_;
+    const void* clickListenerOwner_ = nullptr;
+    std::function<void()> clickListener_;
 };
 
 }  // namespace engine::ui

@@ -14,23 +14,62 @@ void SoundManager::CurrentVolume(bool isOn) {
     const float volume = isOn ? 1.0f : 0.0f;
     if (EffectAudioSource) EffectAudioSource->SetVolume(volume);
     if (BackGroundSource) BackGroundSource->SetVolume(volume);
+    if (UiAudioSource) UiAudioSource->SetVolume(volume);
 }
 
-void SoundManager::PlayEffect(const engine::AudioClip* clip) {
-    if (!EffectAudioSource || !clip) return;
-    // One effect at a time: a new one cuts off the one that is playing.
-    EffectAudioSource->clip = clip;
-    EffectAudioSource->Play();
+void SoundManager::Play(engine::AudioSource* source, const engine::AudioClip* clip) {
+    if (!source || !clip) return;
+    source->clip = clip;
+    source->Play();
 }
 
 void SoundManager::PlayHarpoonSound() {
-    PlayEffect(HarpoonSound);
+    Play(EffectAudioSource, HarpoonSound);
 }
 void SoundManager::PlayHitSound() {
-    PlayEffect(HitSound);
+    Play(EffectAudioSource, HitSound);
 }
 void SoundManager::PlayShieldSound() {
-    PlayEffect(ShieldSound);
+    Play(EffectAudioSource, ShieldSound);
+}
+void SoundManager::PlayBuySound() {
+    Play(EffectAudioSource, BuySound);
+}
+void SoundManager::PlaySaleSound() {
+    Play(EffectAudioSource, SaleSound);
+}
+void SoundManager::PlayReelSound() {
+    Play(EffectAudioSource, ReelSound);
+}
+void SoundManager::PlayTargetClearSound() {
+    Play(EffectAudioSource, TargetClearSound);
+}
+void SoundManager::PlayTimeAttackStartSound() {
+    Play(EffectAudioSource, TimeAttackStartSound);
+}
+void SoundManager::PlayTimeAttackEndSound() {
+    Play(EffectAudioSource, TimeAttackEndSound);
+}
+void SoundManager::PlayBaitSplashSound() {
+    Play(EffectAudioSource, BaitSplashSound);
+}
+void SoundManager::PlayCoinLandSound() {
+    Play(UiAudioSource, CoinLandSound);
+}
+void SoundManager::PlayClickSound() {
+    Play(UiAudioSource, ClickSound);
+}
+
+void SoundManager::OnEnable() {
+    engine().events.SetButtonClickListener(this, [this] { PlayClickSound(); });
+}
+
+SoundManager::~SoundManager() {
+    if (gameObject()) engine().events.ClearButtonClickListener(this);
+}
+
+void SoundManager::OnDisable() {
+    engine().events.ClearButtonClickListener(this);
 }
 
 void SoundManager::Fields(engine::FieldVisitor& v) {
@@ -42,6 +81,11 @@ void SoundManager::Fields(engine::FieldVisitor& v) {
     });
     v.Computed("EffectPlaying", [&] { return EffectAudioSource ? EffectAudioSource->isPlaying() : false; });
     v.Computed("BackGroundPlaying", [&] { return BackGroundSource ? BackGroundSource->isPlaying() : false; });
+    v.Computed("UiVolume", [&] { return UiAudioSource ? UiAudioSource->volume : 0.0f; });
+    v.Computed("UiClip", [&] {
+        return std::string(UiAudioSource && UiAudioSource->clip ? UiAudioSource->clip->name : "");
+    });
     v.Ref("EffectAudioSource", EffectAudioSource, RefShow::RemapOnly);
     v.Ref("BackGroundSource", BackGroundSource, RefShow::RemapOnly);
+    v.Ref("UiAudioSource", UiAudioSource, RefShow::RemapOnly);
 }

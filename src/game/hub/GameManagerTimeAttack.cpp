@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/OP.h"
+#include "game/core/SoundManager.h"
 #include "game/hub/GameManager.h"
 #include "game/progress/BookManager.h"
 #include "game/progress/StoreManager.h"
@@ -31,6 +32,7 @@ void GameManager::SetTAFishCountText() {
 
 engine::Routine GameManager::TimeAttackStart() {
     isTimeAttack = true;
+    if (soundManager) soundManager->PlayTimeAttackStartSound();
     if (TAPanel) TAPanel->SetActive(true);
     if (TACountText) TACountText->SetText(std::to_string(static_cast<int>(kTimeAttackSeconds)));
     if (TAGauge) TAGauge->fillAmount = 1.0f;
@@ -55,6 +57,7 @@ engine::Routine GameManager::TimeAttackStart() {
     if (TAGetMoneyBtnText) TAGetMoneyBtnText->SetText(std::to_string(taMoney));
     if (TAADBtnText) TAADBtnText->SetText(std::to_string(engine::SaturatingMul(taMoney, 2)));
     isTimeAttack = false;
+    if (soundManager) soundManager->PlayTimeAttackEndSound();
     if (TAPanel) TAPanel->SetActive(false);
     if (TARewardPanel) TARewardPanel->SetActive(true);
     taRewardOpen_ = true;

@@ -258,6 +258,7 @@ void Controller::Shot() {
     flight.OnComplete([this] {
         GameManager* hub = Hub();
         if (hub && hub->IsBait && baitSetText) baitSetText->SetActive(true);
+        if (hub && hub->IsBait && hub->soundManager) hub->soundManager->PlayBaitSplashSound();
         EndHarpoon();
     });
 }
@@ -279,6 +280,7 @@ void Controller::StopHarpoon() {
 
 void Controller::GetHarpoon() {
     if (phase_ != Phase::Hanging && phase_ != Phase::BaitFlight) return;
+    if (Hub() && Hub()->soundManager) Hub()->soundManager->PlayReelSound();
     if (GetHarpoonBtn) GetHarpoonBtn->SetActive(false);
     if (baitSetText) baitSetText->SetActive(false);
     if (Player* player = ThePlayer()) player->GoUpgradeBtnOn();

@@ -216,11 +216,7 @@ bool StoreManager::Pay(int price, bool haptic) {
     const std::int32_t before = gm->Money;
     if (!gm->SpendMoney(price)) return false;
     if (haptic) gm->Haptic(0);
-    if (buySound && gm->soundManager && gm->soundManager->EffectAudioSource) {
-        // On the effect channel, so the sound switch (its volume) applies as to every other effect.
-        gm->soundManager->EffectAudioSource->clip = buySound;
-        gm->soundManager->EffectAudioSource->Play();
-    }
+    if (gm->soundManager) gm->soundManager->PlayBuySound();
     StopRoutine(countDown_);
     countDown_ = StartRoutine(CountDown(before, gm->Money));
     return true;

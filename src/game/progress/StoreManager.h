@@ -19,7 +19,6 @@
 
 namespace engine {
 class GameObject;
-struct AudioClip;
 namespace ui {
 class RectTransform;
 class Text;
@@ -90,8 +89,6 @@ public:
     // The purchase feedback (scene-set; each may be left unset).
     /// The upgrade button's price tag: its price follows the next distance level.
     PriceTag* harpoonDistancePriceTag = nullptr;
-    /// Played on the sound manager's effect channel after every purchase (so the sound switch applies).
-    const engine::AudioClip* buySound = nullptr;
 
     /// Start-up (after the player and the screens): the guide line off, its saved uses, the
     /// equipped boat (model and speed) and one ownership slot per equip button. A saved boat

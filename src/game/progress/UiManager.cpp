@@ -16,6 +16,7 @@
 #include "game/core/NumberFormat.h"
 #include "game/core/OP.h"
 #include "game/core/SavedProgress.h"
+#include "game/core/SoundManager.h"
 #include "game/hub/GameManager.h"
 #include "game/progress/Player.h"
 #include "game/progress/StoreManager.h"
@@ -173,6 +174,7 @@ void UiManager::ActiveGetFishPanel() {
 
 void UiManager::SellBtn() {
     if (!panelOpen_) return;
+    if (GameManager* gm = GameManager::instance; gm && gm->soundManager) gm->soundManager->PlaySaleSound();
     CloseGetFishPanel(&UiManager::SaleComplete);
 }
 
@@ -206,6 +208,7 @@ void UiManager::SaleComplete() {
     const int sum = player ? player->GetFishMoney : 0;
     const int pay = engine::SaturatingAdd(sum, SaleBonus(sum, CurrentBoatNum()));
     if (gm) gm->GetMoney(pay);
+    if (gm && gm->soundManager) gm->soundManager->PlayCoinLandSound();  // the money reaches the counter
     if (player) player->GetFishMoney = 0;
     UIALLON();
     if (player) CheckInterstitial(player->CurrentTargetFishNum);
@@ -230,7 +233,8 @@ void UiManager::CheckInterstitial(int targetNum) {
     // The screens ask only at breaks, but a full-screen ad must never land on an aim or a flight
     // that began in the same frame.
     if (!gm->IsBreakInPlay()) return;
-    if (TimeInterstitialShower::instance) TimeInterstitialShower::instance->CheckTimeAndShowInterstitial("IS");
+    if (TimeInterstitialShower::instance)
+        TimeInterstitialShower::instance->CheckTimeAndShowInterstitial("IS");
 }
 
 // ---- The target reward ----
@@ -238,6 +242,7 @@ void UiManager::CheckInterstitial(int targetNum) {
 void UiManager::ActiveTargetClearPanel() {
     ::Player* player = PlayerOf(GameManager::instance);
     if (!player || !player->IsGetTargetFish()) return;
+    if (GameManager::instance->soundManager) GameManager::instance->soundManager->PlayTargetClearSound();
     const int paid = engine::SaturatingMul(kTargetRewardFactor, PriceOf(player->CurrentTargetFishNum));
     if (targetMoneyText) targetMoneyText->SetText("+ " + std::to_string(paid));
     if (GameManager::instance) GameManager::instance->GetMoney(paid);

@@ -322,7 +322,6 @@ void BuildStoreScreen(UiBuilder& b, StoreManager& store, const StoreInputs& in) 
     s.BoatsPage(store.StoreCategoryList[StoreManager::kPageBoats]);
     s.GoldPage(store.StoreCategoryList[StoreManager::kPageGold]);
     store.storePanel = panel;
-    store.buySound = in.buySound;
     panel->SetActive(false);
 
     if (in.uiParents)

@@ -12,7 +12,6 @@
 
 namespace engine {
 class GameObject;
-struct AudioClip;
 namespace ui {
 class Text;
 }
@@ -42,7 +41,6 @@ struct StoreInputs {
     std::array<const engine::render::Picture*, 5> harpoonPictures{};
     /// Holding points of each harpoon, for its card.
     std::array<int, 5> harpoonCapacities{};
-    const engine::AudioClip* buySound = nullptr;
 };
 
 /// Builds the store into `in.storePanel`, wires every list and text of `store` and registers every
