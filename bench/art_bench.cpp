@@ -1,5 +1,5 @@
 // What making the scene's pictures and sounds costs at start: the 45 species, the catch effects,
-// the sea and screen pictures, and the four sound clips.
+// the sea and screen pictures, and the sound clips.
 
 #include <benchmark/benchmark.h>
 

@@ -29,6 +29,6 @@ struct SoundBank {
     engine::AudioClip BaitSplashSound;       ///< "BaitSplash": a small plop with a bubble, 0.35 s
 };
 
-/// Makes the thirteen clips at `sampleRate` Hz (clamped to 8,000..96,000). About a tenth of a second of
-/// work at 44.1 kHz on a desktop; call it once at scene start, never per frame.
+/// Makes the thirteen clips at `sampleRate` Hz (clamped to 8,000..96,000). About 50 ms of work at 44.1 kHz
+/// on a desktop; call it once at scene start, never per frame.
 SoundBank MakeSoundBank(int sampleRate = 44100);

@@ -139,6 +139,25 @@ TEST(SoundBank, ShieldPingIsBrightAndDiesFast) {
     EXPECT_LT(synth::Rms(Window(clip, 0.3, 0.4)), 0.1f * synth::Rms(Window(clip, 0.0, 0.1)));
 }
 
+TEST(SoundBank, FiguresMoveTheWayTheirEventGoes) {
+    // A sale, a clear and a start climb; the time attack's end falls to rest.
+    struct Case {
+        const engine::AudioClip& clip;
+        double early, late;
+        bool rises;
+    };
+    const SoundBank& bank = Bank();
+    const Case cases[] = {{bank.SaleSound, 0.005, 0.12, true},
+                          {bank.TargetClearSound, 0.005, 0.3, true},
+                          {bank.TimeAttackStartSound, 0.01, 0.34, true},
+                          {bank.TimeAttackEndSound, 0.01, 0.3, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clip.name);
+        const float early = CentroidAt(c.clip, c.early), late = CentroidAt(c.clip, c.late);
+        EXPECT_GT(c.rises ? late : early, 1.2f * (c.rises ? early : late));
+    }
+}
+
 TEST(SoundBank, BackgroundIsWholeBarsAndLoopsWithoutASeam) {
     const engine::AudioClip& clip = Bank().Background;
     const double beats = SoundBank::kLoopSeconds * SoundBank::kLoopBeatsPerMinute / 60.0;
