@@ -44,30 +44,32 @@ protected:
 };
 
 struct Case {
-    void (SoundManager::*play)();
+    void (*play)(SoundManager&);
     const char* clip;
     bool second;  // on the second effect channel
 };
-constexpr Case kEveryEffect[] = {{&SoundManager::PlayHarpoonSound, "Harpoon", false},
-                                 {&SoundManager::PlayHitSound, "Hit", false},
-                                 {&SoundManager::PlayBuySound, "Coin", false},
-                                 {&SoundManager::PlaySaleSound, "Sale", false},
-                                 {&SoundManager::PlayReelSound, "Reel", false},
-                                 {&SoundManager::PlayTargetClearSound, "TargetClear", false},
-                                 {&SoundManager::PlayTimeAttackStartSound, "TimeAttackStart", false},
-                                 {&SoundManager::PlayTimeAttackEndSound, "TimeAttackEnd", false},
-                                 {&SoundManager::PlayBaitSplashSound, "BaitSplash", false},
-                                 {&SoundManager::PlayCoinLandSound, "CoinLand", true},
-                                 {&SoundManager::PlayClickSound, "Click", true}};
+const Case kEveryEffect[] = {
+    {[](SoundManager& s) { s.PlayHarpoonSound(); }, "Harpoon", false},
+    {[](SoundManager& s) { s.PlayHitSound(); }, "Hit", false},
+    {[](SoundManager& s) { s.PlayBuySound(); }, "Coin", false},
+    {[](SoundManager& s) { s.PlaySaleSound(); }, "Sale", false},
+    {[](SoundManager& s) { s.PlayReelSound(); }, "Reel", false},
+    {[](SoundManager& s) { s.PlayTargetClearSound(); }, "TargetClear", false},
+    {[](SoundManager& s) { s.PlayTimeAttackStartSound(); }, "TimeAttackStart", false},
+    {[](SoundManager& s) { s.PlayTimeAttackEndSound(); }, "TimeAttackEnd", false},
+    {[](SoundManager& s) { s.PlayBaitSplashSound(); }, "BaitSplash", false},
+    {[](SoundManager& s) { s.PlayCoinLandSound(); }, "CoinLand", true},
+    {[](SoundManager& s) { s.PlayClickSound(); }, "Click", true}};
 
 }  // namespace
 
 TEST_F(SoundManagerTest, SoundSwitchOffMutesEveryEffectAndOnBringsItBack) {
-    for (bool on : {true, false, true}) {
+    const bool switchStates[] = {true, false, true};
+    for (bool on : switchStates) {
         if (on != hub.settings->IsSound()) hub.settings->SoundOnOffBtn();
         for (const Case& c : kEveryEffect) {
             SCOPED_TRACE(std::string(c.clip) + (on ? " on" : " off"));
-            (hub.sound->*c.play)();
+            c.play(*hub.sound);
             engine::AudioSource* source = c.second ? ui : hub.sound->EffectAudioSource;
             // Muted through the volume only: the effect still starts, so it lines up with play.
             ASSERT_NE(source->clip, nullptr);
