@@ -112,7 +112,8 @@ void RegisterScriptOperations(engine::Engine& e, GameManager* gm, UiManager* uim
         if (AdsManager::instance) AdsManager::instance->ShowInterstitial();
     });
     ops.Register("TimeInterstitialShower.CheckTimeAndShowInterstitial", [] {
-        if (TimeInterstitialShower::instance) TimeInterstitialShower::instance->CheckTimeAndShowInterstitial("IS");
+        if (TimeInterstitialShower::instance)
+            TimeInterstitialShower::instance->CheckTimeAndShowInterstitial("IS");
     });
     ops.Register("AdsManager.ShowBanner", [] {
         if (AdsManager::instance) AdsManager::instance->ShowBanner();
@@ -237,7 +238,9 @@ engine::SceneBuild BuildGameSceneSlices(engine::Scene& scene, SceneOptions optio
     const ScreensPictureStore* screensPics = AddScreensPictures(scene, drawn->screens, drawn->boats);
     const art::ScreensPictures& screensArt = *screensPics->pictures;
     BuildTargetBadges(b, *uiManager, main, pics, screensArt);
-    BuildCatchPanel(b, *uiManager, main.canvas, pics, screensArt);
+    BuildCatchPanel(b, *uiManager, main.canvas, sea.pool ? sea.pool->FishImg : nullptr, pics, screensArt);
+    uiManager->saleCoinTo = main.coinIcon;
+    BuildCatchPopups(b);
     BuildTargetClearPanel(b, *uiManager, main.canvas, pics, screensArt);
     BuildMoneyPopup(b, *uiManager, main.canvas, pics, screensArt);
     // The species pictures every screen shows, by species number: the ones the sea's fish wear.

@@ -67,7 +67,7 @@ struct ScreensWorld {
             main.canvas = canvas;
             main.uiParents = uiParents;
             scenes::BuildTargetBadges(b, *ui, main, *pictures, *screens->pictures);
-            scenes::BuildCatchPanel(b, *ui, canvas, *pictures, *screens->pictures);
+            scenes::BuildCatchPanel(b, *ui, canvas, nullptr, *pictures, *screens->pictures);
             scenes::BuildTargetClearPanel(b, *ui, canvas, *pictures, *screens->pictures);
             scenes::BuildMoneyPopup(b, *ui, canvas, *pictures, *screens->pictures);
             for (const scenes::art::SpeciesArt& species : *w.sea.species)

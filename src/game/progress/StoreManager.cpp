@@ -223,6 +223,7 @@ bool StoreManager::Pay(int price, bool haptic) {
     }
     StopRoutine(countDown_);
     countDown_ = StartRoutine(CountDown(before, gm->Money));
+    if (gm->uiManager) gm->uiManager->CountMoneyFrom(before);  // the main badge counts down with it
     return true;
 }
 
