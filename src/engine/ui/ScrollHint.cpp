@@ -40,8 +40,8 @@ void ScrollHint::LateUpdate() {
 
 void ScrollHint::Fields(FieldVisitor& v) {
     v.Ref("scroll", scroll, RefShow::RemapOnly);
-    v.Ref("before", before);
-    v.Ref("after", after);
+    v.Ref("scrollSignBefore", before);
+    v.Ref("scrollSignAfter", after);
 }
 
 }  // namespace engine::ui

@@ -52,7 +52,7 @@ void BagCounter::LateUpdate() {
 
 void BagCounter::Fields(engine::FieldVisitor& v) {
     v.Computed("shown", [&] { return pill && pill->activeSelf(); });
-    v.Ref("pill", pill);
-    v.Ref("countText", countText);
-    v.Ref("fullMark", fullMark);
+    v.Ref("bagPill", pill);
+    v.Ref("bagText", countText);
+    v.Ref("bagFullMark", fullMark);
 }

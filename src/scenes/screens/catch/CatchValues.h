@@ -34,13 +34,13 @@ inline constexpr glm::vec2 kFishNameAt{0.0f, -4.0f};  ///< from the card's botto
 inline constexpr glm::vec2 kFishNameSize{236.0f, 124.0f};
 inline constexpr float kFishNameFontSize = 34.0f;
 /// The value, a tag with a coin on the card's bottom right corner, over the picture's margin.
-inline constexpr glm::vec2 kFishValueAt{10.0f, -10.0f};  ///< from the card's bottom right corner
-inline constexpr glm::vec2 kFishValueSize{150.0f, 48.0f};
+inline constexpr glm::vec2 kFishValueAt{16.0f, -10.0f};  ///< from the card's bottom right corner
+inline constexpr glm::vec2 kFishValueSize{170.0f, 48.0f};
 inline constexpr float kFishValueCorner = 16.0f;
 inline constexpr glm::vec2 kFishValueCoinAt{6.0f, 0.0f};
 inline constexpr glm::vec2 kFishValueCoinSize{34.0f, 34.0f};
 inline constexpr glm::vec2 kFishValueTextAt{-6.0f, 0.0f};
-inline constexpr glm::vec2 kFishValueTextSize{100.0f, 44.0f};
+inline constexpr glm::vec2 kFishValueTextSize{120.0f, 44.0f};
 inline constexpr float kFishValueFontSize = 34.0f;
 /// The target's mark: the target badge's bullseye over the card's top right corner.
 inline constexpr glm::vec2 kFishTargetMarkAt{14.0f, 14.0f};
