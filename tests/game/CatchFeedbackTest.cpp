@@ -1,15 +1,24 @@
-// What a catch shows around the rules: the "+N" rising from each catch and the bag's reading.
+// What a catch shows around the rules: the "+N" rising from each catch, the bag's reading, and the
+// marks over the target fish in the sea.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
+#include "GameSceneFixture.h"
 #include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
 #include "engine/render/WorldText.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "game/hunting/BagCounter.h"
 #include "game/hunting/CatchPopup.h"
+#include "game/hunting/Fish.h"
+#include "game/hunting/TargetFishMark.h"
+#include "game/progress/Player.h"
 
 namespace {
 
@@ -101,6 +110,40 @@ TEST_F(CatchPopupTest, CatchesInQuickSuccessionStackAndTheOldestIsReusedWhenAllA
     EXPECT_FALSE(Shown(1));
     Seconds(0.4);
     EXPECT_FALSE(Shown(0));
+}
+
+class TargetFishMarkTest : public testing_scene::GameSceneFixture {};
+
+TEST_F(TargetFishMarkTest, EachMarkHangsOverASwimmingTargetFishInViewAndTheMarksFollowTheTarget) {
+    GameManager& gm = Start({}, 60 * 8);  // past the opening: the sea is full
+    auto* marks = Find("TargetFishMarks")->GetComponent<TargetFishMark>();
+    int targetsWithFishInView = 0;
+    for (int target = 0; target < FishData::kSpeciesCount; ++target) {
+        gm.playerClass->CurrentTargetFishNum = target;
+        Frames(1);
+        const engine::render::CameraView view = marks->view->View();
+        std::vector<glm::vec3> inView;
+        for (const engine::Component* c : e_->scene()->components()) {
+            const auto* fish = dynamic_cast<const Fish*>(c);
+            if (!fish || fish->FishNum != target || !fish->isMove || !fish->gameObject()->activeInHierarchy())
+                continue;
+            const glm::vec2 at = view.WorldToReference(fish->transform()->position());
+            if (at.x > 40 && at.y > 40 && at.x < e_->screen.width - 40 && at.y < e_->screen.height - 40)
+                inView.push_back(fish->transform()->position());
+        }
+        const std::size_t expected = std::min(inView.size(), marks->marks.size());
+        EXPECT_EQ(marks->shownCount(), static_cast<int>(expected)) << "target " << target;
+        targetsWithFishInView += inView.empty() ? 0 : 1;
+        for (const engine::GameObject* mark : marks->marks) {
+            if (!mark->activeSelf()) continue;
+            const glm::vec3 m = mark->transform()->position();
+            const bool overOne = std::any_of(inView.begin(), inView.end(), [&](const glm::vec3& f) {
+                return std::abs(f.x - m.x) < 1e-3f && m.y > f.y && m.y < f.y + 4.0f;
+            });
+            EXPECT_TRUE(overOne) << "target " << target << ": a mark over no target fish in view";
+        }
+    }
+    EXPECT_GT(targetsWithFishInView, 0);  // the check saw marks at all
 }
 
 }  // namespace
