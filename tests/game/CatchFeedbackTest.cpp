@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GameSceneFixture.h"
+#include "engine/TestAllocations.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/WorldText.h"
@@ -110,6 +111,19 @@ TEST_F(CatchPopupTest, CatchesInQuickSuccessionStackAndTheOldestIsReusedWhenAllA
     EXPECT_FALSE(Shown(1));
     Seconds(0.4);
     EXPECT_FALSE(Shown(0));
+}
+
+TEST_F(CatchPopupTest, ACatchOnceThePopUpsHaveAllBeenUpTakesNothingFromTheHeap) {
+    for (int i = 0; i < 4; ++i) popup_->Show({0.0f, -5.0f, 0.0f}, 100 + i, i == 0);
+    Seconds(1.2);
+    const long long allocations = test_allocations::AllocationsDuring([&] {
+        popup_->Show({1.0f, -6.0f, 0.0f}, 2147483647, false);
+        popup_->Show({1.1f, -6.0f, 0.0f}, 6500, true);
+        Seconds(0.5);
+        popup_->Show({9.0f, -9.0f, 0.0f}, 7, false);
+        Seconds(1.2);
+    });
+    EXPECT_EQ(allocations, 0);
 }
 
 class TargetFishMarkTest : public testing_scene::GameSceneFixture {};

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "PoolSeaFixture.h"
+#include "engine/TestAllocations.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -336,7 +337,9 @@ TEST_F(UiManagerTest, MoneyBadgeCountsUpToASaleWhileTheMoneyAndItsSaveAreTheNewB
     EXPECT_EQ(coins, static_cast<int>(s.ui->saleCoinList.size()));  // they leave as the panel closes
     ASSERT_GT(coins, 0);
 
-    s.Seconds(0.25);  // the panel has closed and paid
+    s.Seconds(0.2);  // the panel has closed and paid
+    // Counting writes the badge every frame, always into the text it already holds.
+    EXPECT_EQ(test_allocations::AllocationsDuring([&] { s.Seconds(0.05); }), 0);
     EXPECT_EQ(s.gm().Money, 100 + sale);
     EXPECT_EQ(s.world.engine->prefs.GetInt("MONEY", 0), 100 + sale);
     EXPECT_TRUE(s.ui->moneyCounting());
