@@ -31,7 +31,7 @@ inline constexpr float kCatchPaddingTop = 14.0f;
 /// The name under the card: three lines, which the longest catalogue name needs at this size;
 /// a little wider than the card, into the spacing.
 inline constexpr glm::vec2 kFishNameAt{0.0f, -4.0f};  ///< from the card's bottom centre, down
-inline constexpr glm::vec2 kFishNameSize{236.0f, 124.0f};
+inline constexpr glm::vec2 kFishNameSize{236.0f, 132.0f};
 inline constexpr float kFishNameFontSize = 34.0f;
 /// The value, a tag with a coin on the card's bottom right corner, over the picture's margin.
 inline constexpr glm::vec2 kFishValueAt{16.0f, -10.0f};  ///< from the card's bottom right corner
