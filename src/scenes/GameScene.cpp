@@ -249,7 +249,9 @@ engine::SceneBuild BuildGameSceneSlices(engine::Scene& scene, SceneOptions optio
     const ScreensPictureStore* screensPics = AddScreensPictures(scene, drawn->screens, drawn->boats);
     const art::ScreensPictures& screensArt = *screensPics->pictures;
     BuildTargetBadges(b, *uiManager, main, pics, screensArt);
-    BuildCatchPanel(b, *uiManager, main.canvas, pics, screensArt);
+    BuildCatchPanel(b, *uiManager, main.canvas, sea.pool ? sea.pool->FishImg : nullptr, pics, screensArt);
+    uiManager->saleCoinTo = main.coinIcon;
+    BuildCatchPopups(b);
     BuildTargetClearPanel(b, *uiManager, main.canvas, pics, screensArt);
     BuildMoneyPopup(b, *uiManager, main.canvas, pics, screensArt);
     // The species pictures every screen shows, by species number: the ones the sea's fish wear.

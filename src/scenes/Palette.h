@@ -29,6 +29,8 @@ inline constexpr Color kSwitchOff{0.70f, 0.74f, 0.80f, 1.0f};
 inline constexpr Color kBaitOrange{0.96f, 0.58f, 0.22f, 1.0f};
 /// Rewards: the target-clear title and the money won.
 inline constexpr Color kGoldText{0.78f, 0.46f, 0.04f, 1.0f};
+/// Gold that reads on the sea and on dark badges: the target's "+N" and its reward.
+inline constexpr Color kBrightGold{1.0f, 0.84f, 0.26f, 1.0f};
 /// A fully transparent touch area.
 inline constexpr Color kClear{1.0f, 1.0f, 1.0f, 0.0f};
 

@@ -22,6 +22,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/hub/GameManager.h"
+#include "game/progress/BookManager.h"
+#include "game/progress/UiManager.h"
 #include "scenes/GameScene.h"
 #include "sdk/Services.h"
 
@@ -94,14 +97,15 @@ protected:
                 engine::ui::Rect drawn;
                 float fit = 1.0f;
                 if (!renderer_.DrawnTextRect(*text, drawn, &fit)) continue;
-                if (drawn.x < r.x - kSlack || drawn.y < r.y - kSlack || drawn.x + drawn.w > r.x + r.w + kSlack ||
-                    drawn.y + drawn.h > r.y + r.h + kSlack)
+                if (drawn.x < r.x - kSlack || drawn.y < r.y - kSlack ||
+                    drawn.x + drawn.w > r.x + r.w + kSlack || drawn.y + drawn.h > r.y + r.h + kSlack)
                     Note(screen, PathOf(*obj) + ": text \"" + text->PlainText() + "\" drawn " + Dp(drawn.w) +
-                                     " x " + Dp(drawn.h) + " dp in a " + Dp(r.w) + " x " + Dp(r.h) + " dp rect");
+                                     " x " + Dp(drawn.h) + " dp in a " + Dp(r.w) + " x " + Dp(r.h) +
+                                     " dp rect");
                 const float em = text->fontSize * fit * rt->ScreenScale().y * dpPerUnit_;
                 if (em + 0.05f < kMinTextDp)
-                    Note(screen, PathOf(*obj) + ": text \"" + text->PlainText() + "\" at " + Dp(em / dpPerUnit_) +
-                                     " dp");
+                    Note(screen, PathOf(*obj) + ": text \"" + text->PlainText() + "\" at " +
+                                     Dp(em / dpPerUnit_) + " dp");
             }
         }
     }
@@ -122,7 +126,8 @@ protected:
         }
         return out;
     }
-    static void CollectHidden(GameObject& cover, const engine::ui::Rect& whole, std::vector<GameObject*>& out) {
+    static void CollectHidden(GameObject& cover, const engine::ui::Rect& whole,
+                              std::vector<GameObject*>& out) {
         for (engine::Transform* child : cover.transform()->children()) {
             GameObject* obj = child->gameObject();
             if (!obj->activeSelf()) {
@@ -132,8 +137,8 @@ protected:
             const auto* rt = obj->GetComponent<engine::ui::RectTransform>();
             if (!rt) continue;
             const engine::ui::Rect r = rt->ScreenRect();
-            if (std::abs(r.x - whole.x) < 0.5f && std::abs(r.y - whole.y) < 0.5f && std::abs(r.w - whole.w) < 0.5f &&
-                std::abs(r.h - whole.h) < 0.5f)
+            if (std::abs(r.x - whole.x) < 0.5f && std::abs(r.y - whole.y) < 0.5f &&
+                std::abs(r.w - whole.w) < 0.5f && std::abs(r.h - whole.h) < 0.5f)
                 CollectHidden(*obj, whole, out);
         }
     }
@@ -160,6 +165,14 @@ protected:
 TEST_P(LayoutSizeCheck, EveryScreenHasTouchTargetsAndTextThatFit) {
     Run(6.0);  // past the opening: the main screen is up
     Check("main");
+    // The catch panel with the longest fish names and values, each picture tagged as a first catch
+    // and the target's marked, as a haul shows them.
+    UiManager* ui = GameManager::instance ? GameManager::instance->uiManager : nullptr;
+    ASSERT_NE(ui, nullptr);
+    for (int num : {44, 40, 31, 0}) {
+        ui->AddGetFishImg(num);
+        if (!ui->getFishImgList.empty()) BookManager::MarkNew(ui->getFishImgList.back(), true);
+    }
     for (GameObject* screen : HiddenScreens()) {
         screen->SetActive(true);
         Run(0.7);  // panels that grow in have settled

@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollHint.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 
@@ -216,6 +217,29 @@ TEST_F(UiScrollWithButtonTest, DraggingScrollsAndCancelsTheButtonPress) {
     EXPECT_FLOAT_EQ(scroll_->verticalNormalizedPosition(), 0.0f);
     scroll_->SetVerticalNormalizedPosition(1.0f);
     EXPECT_FLOAT_EQ(ContentTop(), 500.0f);
+}
+
+TEST_F(UiScrollWithButtonTest, ScrollHintShowsASignOnEachSideWhereContentIsHidden) {
+    GameObject* view = scroll_->gameObject();
+    auto* hint = view->AddComponent<ScrollHint>();
+    hint->scroll = scroll_;
+    hint->before = MakeBox(view, "Above", 0, 450, 500, 50);
+    hint->after = MakeBox(view, "Below", 0, 0, 500, 50);
+    struct Case {
+        float position;  // vertical normalized: 1 the top of the content, 0 its bottom
+        bool above, below;
+    };
+    for (const Case& c : {Case{1.0f, false, true}, Case{0.5f, true, true}, Case{0.0f, true, false}}) {
+        scroll_->SetVerticalNormalizedPosition(c.position);
+        engine_.RunFrame(1.0 / 60.0);
+        EXPECT_EQ(hint->before->activeSelf(), c.above) << c.position;
+        EXPECT_EQ(hint->after->activeSelf(), c.below) << c.position;
+    }
+    // Content that fits shows no sign at all.
+    scroll_->content->sizeDelta = {500, 400};
+    engine_.RunFrame(1.0 / 60.0);
+    EXPECT_FALSE(hint->before->activeSelf());
+    EXPECT_FALSE(hint->after->activeSelf());
 }
 
 TEST_F(UiEventSystemTest, ButtonCallsItsOperationOnlyWhenInteractable) {

@@ -24,6 +24,7 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/CircleCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/WorldText.h"
@@ -35,6 +36,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/PanelToggle.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollHint.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/video/VideoPlayer.h"
@@ -43,12 +45,16 @@
 #include "game/core/SettingManager.h"
 #include "game/core/SoundManager.h"
 #include "game/hub/GameManager.h"
+#include "game/hunting/BagCounter.h"
 #include "game/hunting/Bait.h"
 #include "game/hunting/CameraManager.h"
 #include "game/hunting/CatchBurst.h"
+#include "game/hunting/CatchPopup.h"
 #include "game/hunting/Controller.h"
 #include "game/hunting/Fish.h"
 #include "game/hunting/Harpoon.h"
+#include "game/hunting/SparkBurst.h"
+#include "game/hunting/TargetFishMark.h"
 #include "game/progress/BookManager.h"
 #include "game/progress/DeckFollower.h"
 #include "game/progress/Player.h"
@@ -56,7 +62,6 @@
 #include "game/progress/PriceTag.h"
 #include "game/progress/StoreManager.h"
 #include "game/progress/UiManager.h"
-#include "game/hunting/SparkBurst.h"
 #include "game/publisher/ads/AdsManager.h"
 #include "game/publisher/crosspromo/CPButton.h"
 #include "game/scenery/Detection.h"
@@ -154,13 +159,28 @@ const Table& ReferenceFields() {
          {ONE(Player, upgradeTextBox), ONE(Player, goUpgradeBtn), MANY(Player, RopeList),
           MANY(Player, HarpoonList), MANY(Player, ShipList)}},
         {"UiManager",
-         {ONE(UiManager, uiParents), ONE(UiManager, getFishPanel_Back), ONE(UiManager, getFishPanel),
-          ONE(UiManager, getFishMoneySumText), ONE(UiManager, movePanel),
-          ONE(UiManager, TargetClearPanel_Back), ONE(UiManager, targetMoneyText),
-          ONE(UiManager, targetFishClearImg), ONE(UiManager, targetFishMainImg),
-          ONE(UiManager, inGameTargetImg), ONE(UiManager, ingameTarget), ONE(UiManager, getFishScrollView),
-          ONE(UiManager, currentMeterText), ONE(UiManager, MoneyText), ONE(UiManager, StoreMoneyText),
-          MANY(UiManager, targetStarList), ONE(UiManager, getMoneyPanel), ONE(UiManager, getMoneyText)}},
+         {ONE(UiManager, uiParents),
+          ONE(UiManager, getFishPanel_Back),
+          ONE(UiManager, getFishPanel),
+          ONE(UiManager, getFishMoneySumText),
+          ONE(UiManager, movePanel),
+          ONE(UiManager, TargetClearPanel_Back),
+          ONE(UiManager, targetMoneyText),
+          ONE(UiManager, targetFishClearImg),
+          ONE(UiManager, targetFishMainImg),
+          ONE(UiManager, inGameTargetImg),
+          ONE(UiManager, ingameTarget),
+          ONE(UiManager, getFishScrollView),
+          ONE(UiManager, currentMeterText),
+          ONE(UiManager, MoneyText),
+          ONE(UiManager, StoreMoneyText),
+          MANY(UiManager, targetStarList),
+          ONE(UiManager, getMoneyPanel),
+          ONE(UiManager, getMoneyText),
+          MANY(UiManager, targetRewardTextList),
+          MANY(UiManager, saleCoinList),
+          ONE(UiManager, saleCoinFrom),
+          ONE(UiManager, saleCoinTo)}},
         {"StoreManager",
          {MANY(StoreManager, BoatList),
           ONE(StoreManager, storePanel),
@@ -212,6 +232,12 @@ const Table& ReferenceFields() {
         {"ScrollRect", {ONE(engine::ui::ScrollRect, content), ONE(engine::ui::ScrollRect, viewport)}},
         {"PanelToggle", {ONE(engine::ui::PanelToggle, panel)}},
         {"CatchBurst", {ONE(CatchBurst, sprite)}},
+        {"CatchPopup", {MANY(CatchPopup, popups)}},
+        {"BagCounter", {ONE(BagCounter, pill), ONE(BagCounter, countText), ONE(BagCounter, fullMark)}},
+        {"TargetFishMark", {ONE(TargetFishMark, view), MANY(TargetFishMark, marks)}},
+        {"ScrollHint",
+         {ONE(engine::ui::ScrollHint, scroll), ONE(engine::ui::ScrollHint, before),
+          ONE(engine::ui::ScrollHint, after)}},
         {"DeckFollower", {MANY(DeckFollower, boats)}},
         {"Animator", {{"pose targets", AnimatorTargets()}}},
         {"Parallax", {ONE(Parallax, Player)}},

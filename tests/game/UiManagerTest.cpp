@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "PoolSeaFixture.h"
+#include "engine/TestAllocations.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -52,6 +53,9 @@ struct ScreensWorld {
             engine::GameObject* meter = scene.CreateObject("MeterText", uiParents);
             meter->AddComponent<engine::ui::RectTransform>();
             ui->currentMeterText = meter->AddComponent<engine::ui::Text>();
+            engine::GameObject* money = scene.CreateObject("MoneyText", uiParents);
+            ui->saleCoinTo = money->AddComponent<engine::ui::RectTransform>();
+            ui->MoneyText = money->AddComponent<engine::ui::Text>();
             engine::GameObject* boatObj = scene.CreateObject("Player");
             player = boatObj->AddComponent<Player>();
             player->CurrentTargetFishNum = target;
@@ -67,7 +71,7 @@ struct ScreensWorld {
             main.canvas = canvas;
             main.uiParents = uiParents;
             scenes::BuildTargetBadges(b, *ui, main, *pictures, *screens->pictures);
-            scenes::BuildCatchPanel(b, *ui, canvas, *pictures, *screens->pictures);
+            scenes::BuildCatchPanel(b, *ui, canvas, w.pool->FishImg, *pictures, *screens->pictures);
             scenes::BuildTargetClearPanel(b, *ui, canvas, *pictures, *screens->pictures);
             scenes::BuildMoneyPopup(b, *ui, canvas, *pictures, *screens->pictures);
             for (const scenes::art::SpeciesArt& species : *w.sea.species)
@@ -87,6 +91,15 @@ struct ScreensWorld {
     int Price(int num) const { return world.catalogue.FishDataList[static_cast<std::size_t>(num)].Price; }
     std::string SumText() const { return ui->getFishMoneySumText->text; }
     int IdlePictures() const { return world.pool->FishImg_Queue.Count(); }
+    /// The name, value and target mark under and on catch picture `i`.
+    std::string NameOf(std::size_t i) const { return ChildText(i, "FishNameText"); }
+    std::string ValueOf(std::size_t i) const { return ChildText(i, "FishValueText"); }
+    bool MarkedAsTarget(std::size_t i) const {
+        return ui->getFishImgList.at(i)->FindChild("CatchTargetMark")->activeSelf();
+    }
+    std::string ChildText(std::size_t i, const char* child) const {
+        return ui->getFishImgList.at(i)->FindChild(child)->GetComponent<engine::ui::Text>()->text;
+    }
     int ShownStars() const {
         int n = 0;
         for (const engine::GameObject* s : ui->targetStarList) n += s->activeSelf() ? 1 : 0;
@@ -267,6 +280,99 @@ TEST_F(UiManagerTest, UnknownSpeciesAndAnEmptyPoolNeverIndexOutOfRange) {
     const auto* before = s.ui->targetFishMainImg->sprite;
     s.ui->TargetImageSetting();
     EXPECT_EQ(s.ui->targetFishMainImg->sprite, before);
+}
+
+TEST_F(UiManagerTest, EachCatchPictureNamesItsFishAndItsValueAndMarksOnlyTheTarget) {
+    s.Build(0, 0, /*target=*/2);
+    s.BringBack({0, 2, 44});
+    ASSERT_EQ(s.ui->getFishImgList.size(), 3u);
+    EXPECT_EQ(s.NameOf(0), "Silver Sprat");
+    EXPECT_EQ(s.ValueOf(0), std::to_string(s.Price(0)));
+    EXPECT_EQ(s.NameOf(1), "Sunstripe Minnow");
+    EXPECT_EQ(s.NameOf(2), "Leviathan, Legend of the Deep");
+    EXPECT_EQ(s.ValueOf(2), std::to_string(s.Price(44)));
+    EXPECT_FALSE(s.MarkedAsTarget(0));
+    EXPECT_TRUE(s.MarkedAsTarget(1));
+    EXPECT_FALSE(s.MarkedAsTarget(2));
+
+    // The pool hands the same pictures out again: nothing of the last trip stays on them.
+    s.ui->SellBtn();
+    s.Seconds(0.5);
+    s.ui->AddGetFishImg(3);
+    s.ui->AddGetFishImg(45);  // no such fish: an empty line, no value, no mark
+    for (std::size_t i = 0; i < 2; ++i) EXPECT_FALSE(s.MarkedAsTarget(i)) << i;
+    EXPECT_EQ(s.NameOf(0), s.world.catalogue.FishDataList[3].FishName);
+    EXPECT_EQ(s.NameOf(1), "");
+    EXPECT_EQ(s.ValueOf(1), "0");
+}
+
+TEST_F(UiManagerTest, TargetBadgesShowWhatClearingTheTargetPays) {
+    s.Build(0, 0, /*target=*/5);
+    ASSERT_EQ(s.ui->targetRewardTextList.size(), 2u);  // the main screen's badge and the aiming one
+    for (int target : {5, 0, 44}) {
+        s.player->CurrentTargetFishNum = target;
+        s.ui->TargetImageSetting();
+        for (const engine::ui::Text* text : s.ui->targetRewardTextList)
+            EXPECT_EQ(text->text, "+ " + std::to_string(9 * s.Price(target))) << target;
+    }
+    // What the badge promised is what the clear pays.
+    s.BringBack({44});
+    const int before = s.gm().Money;
+    s.ui->SellBtn();
+    s.Seconds(0.5);
+    EXPECT_EQ(s.gm().Money - before, 10 * s.Price(44));  // the sale and nine times more
+}
+
+// ---- The money badge ----
+
+TEST_F(UiManagerTest, MoneyBadgeCountsUpToASaleWhileTheMoneyAndItsSaveAreTheNewBalanceAtOnce) {
+    s.Build(/*money=*/100, /*boat=*/0, /*target=*/5);  // no target reward in this catch
+    s.ui->SetMoneyText();
+    s.BringBack({0, 2});
+    const int sale = s.Price(0) + s.Price(2);
+    s.ui->SellBtn();
+    EXPECT_EQ(s.ui->MoneyText->text, "100");
+    int coins = 0;
+    for (const engine::GameObject* coin : s.ui->saleCoinList) coins += coin->activeSelf() ? 1 : 0;
+    EXPECT_EQ(coins, static_cast<int>(s.ui->saleCoinList.size()));  // they leave as the panel closes
+    ASSERT_GT(coins, 0);
+
+    s.Seconds(0.2);  // the panel has closed and paid
+    // Counting writes the badge every frame, always into the text it already holds.
+    EXPECT_EQ(test_allocations::AllocationsDuring([&] { s.Seconds(0.05); }), 0);
+    EXPECT_EQ(s.gm().Money, 100 + sale);
+    EXPECT_EQ(s.world.engine->prefs.GetInt("MONEY", 0), 100 + sale);
+    EXPECT_TRUE(s.ui->moneyCounting());
+    EXPECT_GE(s.ui->shownMoney(), 100);
+    EXPECT_LT(s.ui->shownMoney(), 100 + sale);
+    EXPECT_EQ(s.ui->MoneyText->text, std::to_string(s.ui->shownMoney()));
+
+    // More money during the count: the badge goes on counting, now to the larger balance.
+    s.gm().GetMoney(5000);
+    EXPECT_TRUE(s.ui->moneyCounting());
+    EXPECT_LT(s.ui->shownMoney(), 100 + sale);
+    EXPECT_EQ(s.world.engine->prefs.GetInt("MONEY", 0), 5100 + sale);
+    s.Seconds(0.4);
+    EXPECT_FALSE(s.ui->moneyCounting());
+    EXPECT_EQ(s.ui->MoneyText->text, "5,1" + std::to_string(sale));
+    for (const engine::GameObject* coin : s.ui->saleCoinList) EXPECT_FALSE(coin->activeSelf());
+
+    // Outside a sale or a purchase the badge shows a payout at once, as it always has.
+    s.gm().GetMoney(1);
+    EXPECT_EQ(s.ui->MoneyText->text, "5,1" + std::to_string(sale + 1));
+}
+
+TEST_F(UiManagerTest, MoneyBadgeCountsDownAfterAStorePurchase) {
+    s.Build(/*money=*/9000);
+    s.ui->SetMoneyText();
+    s.store->BuyBoat03();
+    EXPECT_EQ(s.gm().Money, 100);
+    EXPECT_EQ(s.ui->MoneyText->text, "9,000");
+    s.Seconds(0.1);
+    EXPECT_LT(s.ui->shownMoney(), 9000);
+    EXPECT_GT(s.ui->shownMoney(), 100);
+    s.Seconds(0.3);
+    EXPECT_EQ(s.ui->MoneyText->text, "100");
 }
 
 // ---- Using the catch as bait ----

@@ -14,6 +14,7 @@
 #include "game/hub/GameManager.h"
 #include "game/hunting/Bait.h"
 #include "game/hunting/CameraManager.h"
+#include "game/hunting/CatchPopup.h"
 #include "game/hunting/Controller.h"
 #include "game/hunting/Harpoon.h"
 #include "game/progress/BookManager.h"
@@ -216,6 +217,8 @@ void Fish::Catch(engine::GameObject& harpoon) {
             BookManager::MarkNew(gm->uiManager->getFishImgList.back(), firstCatch);
     }
     gm->AddTAFishImg(FishNum, Price);  // a running time attack collects it
+    if (CatchPopup::instance)
+        CatchPopup::instance->Show(transform()->position(), Price, CurrentTargetFishNum(*gm) == FishNum);
     if (Brinecove::EventsManager::instance) Brinecove::EventsManager::instance->CatchFishCount(FishNum);
 
     engine::Transform* equipPoint = harpoon.transform()->GetChild(Harpoon::kEquipAreaChild);

@@ -219,6 +219,7 @@ bool StoreManager::Pay(int price, bool haptic) {
     if (gm->soundManager) gm->soundManager->PlayBuySound();
     StopRoutine(countDown_);
     countDown_ = StartRoutine(CountDown(before, gm->Money));
+    if (gm->uiManager) gm->uiManager->CountMoneyFrom(before);  // the main badge counts down with it
     return true;
 }
 

@@ -1,6 +1,8 @@
 #include "game/progress/UiManager.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -32,6 +34,35 @@ constexpr float kPanelCloseSeconds = 0.2f;
     return gm ? gm->playerClass : nullptr;
 }
 
+int TargetNum() {
+    const ::Player* player = PlayerOf(GameManager::instance);
+    return player ? player->CurrentTargetFishNum : -1;
+}
+
+const FishInformation* RowOf(int num) {
+    const GameManager* gm = GameManager::instance;
+    const FishData* catalogue = gm && gm->googleSheetManager ? gm->googleSheetManager->FishInfo : nullptr;
+    if (!catalogue || num < 0 || static_cast<std::size_t>(num) >= catalogue->FishDataList.size())
+        return nullptr;
+    return &catalogue->FishDataList[static_cast<std::size_t>(num)];
+}
+
+engine::ui::Text* TextOf(const engine::GameObject& parent, const std::string& child) {
+    const engine::GameObject* obj = parent.FindChild(child);
+    return obj ? obj->GetComponent<engine::ui::Text>() : nullptr;
+}
+
+/// The name and value lines and the target mark of a catch-panel picture (the scene gives the
+/// pictures these children; a picture without them just shows the fish). Pooled pictures come back
+/// with their last catch's lines, so every one is written either way.
+void LabelCatchPicture(engine::GameObject& img, const FishInformation* row, bool isTarget) {
+    char value[16];
+    std::snprintf(value, sizeof value, "%d", row ? row->Price : 0);
+    if (engine::ui::Text* name = TextOf(img, "FishNameText")) name->SetText(row ? row->FishName : "");
+    if (engine::ui::Text* price = TextOf(img, "FishValueText")) price->SetText(value);
+    if (engine::GameObject* mark = img.FindChild("CatchTargetMark")) mark->SetActive(isTarget);
+}
+
 }  // namespace
 
 void UiManager::Initialized() {
@@ -44,9 +75,47 @@ void UiManager::Initialized() {
 void UiManager::SetMoneyText() {
     const int money = GameManager::instance ? GameManager::instance->Money : 0;
     const std::string text = game::FormatThousands(money);
-    if (MoneyText) MoneyText->SetText(text);
+    if (counting_) {
+        // A balance that moves during a count is counted to from where the badge stands, rather
+        // than jumping there and counting again.
+        countFrom_ = shownMoney_;
+        countElapsed_ = 0.0f;
+    } else {
+        if (MoneyText) MoneyText->SetText(text);
+        shownMoney_ = money;
+    }
     if (StoreMoneyText) StoreMoneyText->SetText(text);
     engine().prefs.SetInt(game::save::kMoney, money);
+}
+
+void UiManager::CountMoneyFrom(std::int64_t from) {
+    const int money = GameManager::instance ? GameManager::instance->Money : 0;
+    if (!counting_ && from == money) return;
+    countFrom_ = counting_ ? shownMoney_ : from;
+    countElapsed_ = 0.0f;
+    counting_ = true;
+    ShowMoney(countFrom_);
+}
+
+void UiManager::Update() {
+    if (!counting_) return;
+    const std::int64_t to = GameManager::instance ? GameManager::instance->Money : 0;
+    countElapsed_ += engine().time.unscaledDeltaTime;  // real time: a slow motion never holds it up
+    const float t = std::min(1.0f, countElapsed_ / kMoneyCountSeconds);
+    if (t >= 1.0f) {
+        counting_ = false;
+        ShowMoney(to);
+        return;
+    }
+    const double eased = 1.0 - static_cast<double>((1.0f - t) * (1.0f - t));  // fast, then settling
+    const double from = static_cast<double>(countFrom_);
+    ShowMoney(static_cast<std::int64_t>(std::llround(from + eased * (static_cast<double>(to) - from))));
+}
+
+void UiManager::ShowMoney(std::int64_t value) {
+    if (value == shownMoney_) return;
+    shownMoney_ = value;
+    if (MoneyText) MoneyText->SetText(game::FormatThousands(value));
 }
 
 void UiManager::UIALLOFF() {
@@ -91,6 +160,10 @@ void UiManager::TargetImageSetting() {
     const engine::render::Picture* picture = FishImgList[static_cast<std::size_t>(num)];
     for (engine::ui::Image* image : {targetFishMainImg, targetFishClearImg, inGameTargetImg})
         if (image) image->sprite = picture;
+    if (targetRewardTextList.empty()) return;
+    const std::string reward = "+ " + std::to_string(TargetReward(num));
+    for (engine::ui::Text* text : targetRewardTextList)
+        if (text) text->SetText(reward);
 }
 
 // ---- The catch panel ----
@@ -107,6 +180,7 @@ void UiManager::AddGetFishImg(int fishNum) {
         log().Warning("UiManager.AddGetFishImg: no picture for species " + std::to_string(fishNum));
     if (engine::Transform* child = img->transform()->GetChild(0))
         if (auto* image = child->gameObject()->GetComponent<engine::ui::Image>()) image->sprite = picture;
+    LabelCatchPicture(*img, RowOf(fishNum), fishNum == TargetNum());
     if (getFishScrollView) {
         img->transform()->SetParent(getFishScrollView->transform(), false);
         img->transform()->localPosition = glm::vec3(0.0f);
@@ -175,7 +249,34 @@ void UiManager::ActiveGetFishPanel() {
 void UiManager::SellBtn() {
     if (!panelOpen_) return;
     if (GameManager* gm = GameManager::instance; gm && gm->soundManager) gm->soundManager->PlaySaleSound();
+    FlySaleCoins();
     CloseGetFishPanel(&UiManager::SaleComplete);
+}
+
+void UiManager::FlySaleCoins() {
+    if (!saleCoinFrom || !saleCoinTo) return;
+    const engine::ui::Rect from = saleCoinFrom->ScreenRect();
+    const engine::ui::Rect to = saleCoinTo->ScreenRect();
+    const glm::vec2 start = from.center(), travel = to.center() - from.center();
+    for (std::size_t i = 0; i < saleCoinList.size(); ++i) {
+        engine::GameObject* coin = saleCoinList[i];
+        auto* rt = coin ? coin->GetComponent<engine::ui::RectTransform>() : nullptr;
+        if (!rt) continue;
+        const engine::ui::RectTransform* parentRt = rt->ParentRectTransform();
+        const engine::ui::Rect parent = parentRt ? parentRt->ScreenRect() : engine::ui::Rect{};
+        engine::Transform* t = coin->transform();
+        engine().tweens.Kill(t);
+        // Fanned out a little around the coin they leave from, so they read as a handful.
+        const float side = (i % 2 == 0 ? 1.0f : -1.0f) * kSaleCoinFan * static_cast<float>((i + 1) / 2);
+        rt->anchoredPosition = start + glm::vec2(side, 0.0f) - glm::vec2(parent.x, parent.y);
+        t->localPosition = glm::vec3(0.0f);
+        coin->SetActive(true);
+        engine()
+            .tweens.LocalMove(t, glm::vec3(travel - glm::vec2(side, 0.0f), 0.0f), kSaleCoinSeconds)
+            .SetDelay(kSaleCoinStagger * static_cast<float>(i))
+            .SetEase(engine::Ease::InQuad)
+            .OnComplete([coin] { coin->SetActive(false); });
+    }
 }
 
 void UiManager::BaitBtn() {
@@ -202,6 +303,7 @@ void UiManager::CloseGetFishPanel(void (UiManager::*then)()) {
 void UiManager::SaleComplete() {
     GameManager* gm = GameManager::instance;
     ::Player* player = PlayerOf(gm);
+    const std::int64_t before = shownMoney_;
     if (getFishPanel_Back) getFishPanel_Back->SetActive(false);
     ActiveTargetClearPanel();
     ResetGetFishImg();
@@ -209,6 +311,7 @@ void UiManager::SaleComplete() {
     const int pay = engine::SaturatingAdd(sum, SaleBonus(sum, CurrentBoatNum()));
     if (gm) gm->GetMoney(pay);
     if (gm && gm->soundManager) gm->soundManager->PlayCoinLandSound();  // the money reaches the counter
+    CountMoneyFrom(before);  // the coins are landing on the badge now
     if (player) player->GetFishMoney = 0;
     UIALLON();
     if (player) CheckInterstitial(player->CurrentTargetFishNum);
@@ -217,8 +320,10 @@ void UiManager::SaleComplete() {
 void UiManager::BaitComplete() {
     GameManager* gm = GameManager::instance;
     ::Player* player = PlayerOf(gm);
+    const std::int64_t before = shownMoney_;
     if (getFishPanel_Back) getFishPanel_Back->SetActive(false);
     ActiveTargetClearPanel();
+    CountMoneyFrom(before);  // a target reward, if one was paid
     ResetGetFishImg();
     UIALLON();
     if (gm && player) gm->EquipBait(player->LastFishMaxLevel);
@@ -243,7 +348,7 @@ void UiManager::ActiveTargetClearPanel() {
     ::Player* player = PlayerOf(GameManager::instance);
     if (!player || !player->IsGetTargetFish()) return;
     if (GameManager::instance->soundManager) GameManager::instance->soundManager->PlayTargetClearSound();
-    const int paid = engine::SaturatingMul(kTargetRewardFactor, PriceOf(player->CurrentTargetFishNum));
+    const int paid = TargetReward(player->CurrentTargetFishNum);
     if (targetMoneyText) targetMoneyText->SetText("+ " + std::to_string(paid));
     if (GameManager::instance) GameManager::instance->GetMoney(paid);
     if (TargetClearPanel_Back) TargetClearPanel_Back->SetActive(true);
@@ -301,6 +406,10 @@ int UiManager::PriceOf(int num) const {
     return catalogue->FishDataList[static_cast<std::size_t>(num)].Price;
 }
 
+int UiManager::TargetReward(int num) const {
+    return engine::SaturatingMul(kTargetRewardFactor, PriceOf(num));
+}
+
 int UiManager::SpeciesOfPicture(const engine::render::Picture* picture) const {
     if (!picture) return -1;
     for (std::size_t i = 0; i < FishImgList.size(); ++i)
@@ -331,6 +440,40 @@ void UiManager::Fields(engine::FieldVisitor& v) {
                [&] { return SpeciesOfPicture(targetFishClearImg ? targetFishClearImg->sprite : nullptr); });
     v.Computed("inGameTargetImg",
                [&] { return SpeciesOfPicture(inGameTargetImg ? inGameTargetImg->sprite : nullptr); });
+    v.Computed("shownMoney", [&] { return shownMoney_; });
+    v.Computed("moneyCounting", [&] { return counting_; });
+    v.Computed("saleCoinsFlying", [&] {
+        int flying = 0;
+        for (const engine::GameObject* coin : saleCoinList)
+            if (coin && coin->activeSelf()) ++flying;
+        return flying;
+    });
+    // Per picture on the catch panel: the name and value lines under it, and whether the target
+    // mark is on.
+    v.Computed("getFishImgNames", [&] {
+        nlohmann::json names = nlohmann::json::array();
+        for (const engine::GameObject* img : getFishImgList) {
+            const engine::ui::Text* name = TextOf(*img, "FishNameText");
+            names.push_back(name ? name->text : std::string());
+        }
+        return names;
+    });
+    v.Computed("getFishImgValues", [&] {
+        nlohmann::json values = nlohmann::json::array();
+        for (const engine::GameObject* img : getFishImgList) {
+            const engine::ui::Text* value = TextOf(*img, "FishValueText");
+            values.push_back(value ? value->text : std::string());
+        }
+        return values;
+    });
+    v.Computed("getFishImgTarget", [&] {
+        nlohmann::json marks = nlohmann::json::array();
+        for (const engine::GameObject* img : getFishImgList) {
+            const engine::GameObject* mark = img->FindChild("CatchTargetMark");
+            marks.push_back(mark && mark->activeSelf());
+        }
+        return marks;
+    });
     v.Computed("targetStars", [&] {
         int stars = 0;
         for (const engine::GameObject* star : targetStarList)
@@ -368,5 +511,9 @@ void UiManager::Fields(engine::FieldVisitor& v) {
     v.Refs("targetStar", targetStarList);  // "targetStar0" ... "targetStar4"
     v.Ref("getMoneyPanel", getMoneyPanel);
     v.Ref("getMoneyText", getMoneyText);
+    v.Refs("targetRewardText", targetRewardTextList);  // "targetRewardText0": the main badge's
+    v.Refs("saleCoin", saleCoinList, engine::RefShow::RemapOnly);
+    v.Ref("saleCoinFrom", saleCoinFrom, engine::RefShow::RemapOnly);
+    v.Ref("saleCoinTo", saleCoinTo, engine::RefShow::RemapOnly);
     // The caught-fish pictures are pooled copies taken at run time: not scene-set.
 }

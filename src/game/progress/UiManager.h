@@ -20,6 +20,7 @@ class Picture;
 }
 namespace ui {
 class Image;
+class RectTransform;
 class Text;
 }  // namespace ui
 }  // namespace engine
@@ -67,10 +68,33 @@ public:
     engine::GameObject* getMoneyPanel = nullptr;  ///< money-received pop-up
     engine::ui::Text* getMoneyText = nullptr;     ///< its amount line
 
+    // Feedback around the screens above (scene-set; each may be left unset).
+    /// The reward lines of the target badges (main screen and aiming view): what the target pays.
+    std::vector<engine::ui::Text*> targetRewardTextList;
+    /// Coins that fly from the catch panel's sale line to the money badge on a sale (hidden, pooled).
+    std::vector<engine::GameObject*> saleCoinList;
+    engine::ui::RectTransform* saleCoinFrom = nullptr;  ///< where they leave: the sale line's coin
+    engine::ui::RectTransform* saleCoinTo = nullptr;    ///< where they land: the money badge's coin
+
+    /// Real seconds the money badge takes to count to a new balance after a sale or a purchase.
+    static constexpr float kMoneyCountSeconds = 0.25f;
+    /// Scaled seconds one sale coin flies, and the gap between two coins leaving.
+    static constexpr float kSaleCoinSeconds = 0.3f;
+    static constexpr float kSaleCoinStagger = 0.03f;
+    /// Reference units between neighbouring coins as they leave.
+    static constexpr float kSaleCoinFan = 40.0f;
+
     /// Start-up (after the player): the distance meter and the target pictures.
     void Initialized();
-    /// Writes the money with thousands grouped into both money texts and saves "MONEY".
+    /// Writes the money with thousands grouped into both money texts and saves "MONEY". While the
+    /// money badge is counting it keeps counting, towards the new balance.
     void SetMoneyText();
+    /// Shows `from` on the money badge and counts it to the current money over kMoneyCountSeconds
+    /// (real time). The money and the saved "MONEY" are already the new balance; only the text runs.
+    void CountMoneyFrom(std::int64_t from);
+    /// What the money badge shows now (the money itself unless it is counting).
+    std::int64_t shownMoney() const { return shownMoney_; }
+    bool moneyCounting() const { return counting_; }
     /// Switches the main interface group off / on (off while aiming, moving the boat, opening).
     void UIALLOFF();
     void UIALLON();
@@ -84,11 +108,13 @@ public:
     void IngameTargetImgOff();
     /// The boat's x position truncated toward zero, then "m".
     void MeterText();
-    /// Shows the player's current target species on all three target pictures. A target number
-    /// outside FishImgList leaves the pictures as they are (warning).
+    /// Shows the player's current target species on all three target pictures, and on the badges'
+    /// reward lines what clearing it pays. A target number outside FishImgList leaves the pictures
+    /// as they are (warning).
     void TargetImageSetting();
 
-    /// Adds the picture of species `fishNum` to the catch panel. With no idle picture in the pool
+    /// Adds the picture of species `fishNum` to the catch panel, with the fish's name and value
+    /// under it and the target mark when it is the target species. With no idle picture in the pool
     /// nothing is added; an unknown species shows an empty frame (warning).
     void AddGetFishImg(int fishNum);
     /// Below kScrollFromPictures pictures the content is the fixed 1000 x 300 at (0, 0); from
@@ -110,6 +136,10 @@ public:
     /// Closes the target-clear panel and advances the target (after the last species back to 0).
     /// Ignored while the panel is not open.
     void TargetFishClearOkBtn();
+    /// The target reward for species `num`: kTargetRewardFactor x its price (saturating; 0 and an
+    /// error line without such a row).
+    int TargetReward(int num) const;
+
     /// Opens the money-received pop-up with `price` as a plain integer.
     void ShowGetMoney(int price);
     /// Closes the money-received pop-up.
@@ -124,7 +154,14 @@ public:
     const char* TypeName() const override { return "UiManager"; }
     void Fields(engine::FieldVisitor& v) override;
 
+protected:
+    /// Steps the money badge's count.
+    void Update() override;
+
 private:
+    /// Sends the sale coins from saleCoinFrom to saleCoinTo.
+    void FlySaleCoins();
+    void ShowMoney(std::int64_t value);
     /// Scales the catch panel out; `then` runs when it is gone.
     void CloseGetFishPanel(void (UiManager::*then)());
     void SaleComplete();
@@ -138,4 +175,8 @@ private:
     int SpeciesOfPicture(const engine::render::Picture* picture) const;
 
     bool panelOpen_ = false;
+    std::int64_t shownMoney_ = 0;  ///< the value on MoneyText
+    std::int64_t countFrom_ = 0;   ///< where the running count started
+    float countElapsed_ = 0.0f;    ///< real seconds into it
+    bool counting_ = false;
 };

@@ -6,6 +6,7 @@
 #include "engine/rope/Rope.h"
 #include "engine/rope/RopeCursor.h"
 #include "engine/ui/SafeArea.h"
+#include "game/hunting/BagCounter.h"
 #include "game/hunting/Controller.h"
 #include "game/hunting/Harpoon.h"
 #include "scenes/Palette.h"
@@ -69,6 +70,20 @@ AimingControls BuildAimingControls(UiBuilder& b, const Deck& deck, GameObject* c
     placeBelowUi(note);
     note->SetActive(false);
 
+    // The bag: on an object of its own that stays active, so it can show and hide its pill.
+    GameObject* bag = b.Stretch("BagCounter", canvas);
+    placeBelowUi(bag);
+    auto* counter = bag->AddComponent<BagCounter>();
+    GameObject* pill = b.Centred("BagPill", bag, kBagAt, kBagSize);
+    b.Image(pill, nullptr, kBagBack)->cornerRadius = kBagCorner;
+    GameObject* full = b.Stretch("BagFull", pill);
+    b.Image(full, nullptr, p::kBaitOrange)->cornerRadius = kBagCorner;
+    full->SetActive(false);
+    counter->countText = b.Label(b.Stretch("BagText", pill), "0 / 0", kBagFontSize, p::kWhite);
+    counter->pill = pill;
+    counter->fullMark = full;
+    pill->SetActive(false);
+
     // In the main interface group: where to aim from, and the upgrade prompt.
     GameObject* group = uiParents ? uiParents : canvas;
     GameObject* hint = b.Centred("AimHint", group, kPadCentre, kHintSize);
@@ -78,10 +93,10 @@ AimingControls BuildAimingControls(UiBuilder& b, const Deck& deck, GameObject* c
 
     GameObject* bubble = b.Rect("UpgradeTextBox", group, {1, 1}, kPromptBubbleAt, kPromptBubbleSize);
     b.Image(bubble, &uiArt.bubble);
-    ui::Text* prompt =
-        b.Label(b.Centred("Label", bubble, {0.5f * kPromptBubbleSize.x, kPromptTextHeight * kPromptBubbleSize.y},
-                          kPromptTextSize),
-                "Distance upgrade ready!", kPromptFontSize, p::kInk);
+    ui::Text* prompt = b.Label(
+        b.Centred("Label", bubble, {0.5f * kPromptBubbleSize.x, kPromptTextHeight * kPromptBubbleSize.y},
+                  kPromptTextSize),
+        "Distance upgrade ready!", kPromptFontSize, p::kInk);
     // Two lines inside the bubble, never over the target card; smaller only if it must be.
     prompt->wrap = true;
     prompt->shrinkToFit = true;

@@ -31,6 +31,13 @@ inline constexpr engine::render::Color kBaitNoteBack{0.02f, 0.08f, 0.16f, 0.55f}
 inline constexpr float kBaitNoteCorner = 40.0f;
 inline constexpr float kBaitNoteFontSize = 48.0f;
 inline constexpr const char* kBaitNote = "Tap the reel to let the bait go";
+/// The bag ("1 / 2", "FULL") just above the retrieve button, on the bait note's place (a bait shot
+/// shows no bag), under the pad.
+inline constexpr glm::vec2 kBagAt{540.0f, 510.0f};
+inline constexpr glm::vec2 kBagSize{300.0f, 96.0f};
+inline constexpr float kBagCorner = 48.0f;
+inline constexpr float kBagFontSize = 56.0f;
+inline constexpr engine::render::Color kBagBack{0.02f, 0.08f, 0.16f, 0.7f};
 /// Where to aim from: a ring on the pad with its label under it.
 inline constexpr glm::vec2 kHintSize{200.0f, 200.0f};
 inline constexpr float kHintLabelY = -30.0f;  ///< the label's centre, from the ring's bottom

@@ -69,8 +69,9 @@ inline constexpr float kBookLabelFontSize = 34.0f;
 
 /// The "NEW" tag on a catch-panel picture of a species caught for the first time.
 inline constexpr glm::vec2 kNewMarkAt{8.0f, 8.0f};
-inline constexpr glm::vec2 kNewMarkSize{96.0f, 44.0f};
+inline constexpr glm::vec2 kNewMarkSize{100.0f, 46.0f};
 inline constexpr float kNewMarkCorner = 14.0f;
-inline constexpr float kNewMarkFontSize = 30.0f;
+/// 11 dp on the narrowest phone (1080 units over 360 dp), the smallest text the game shows.
+inline constexpr float kNewMarkFontSize = 34.0f;
 
 }  // namespace scenes::book

@@ -23,6 +23,46 @@ inline constexpr float kScrollCorner = 30.0f;
 /// in the fixed content (780) and four need 1020, so the fourth is exactly where scrolling starts.
 inline constexpr float kCatchSpacing = 60.0f;
 inline constexpr float kCatchPadding = 60.0f;
+/// The pictures sit at the top of the row, so their names have the room under them.
+inline constexpr float kCatchPaddingTop = 14.0f;
+
+// Under and on each caught fish's picture (the pool's 180 x 140 card). 34 units is 11 dp on the
+// narrowest phone the game ships on (1080 units over 360 dp), the smallest text it shows.
+/// The name under the card: three lines, which the longest catalogue name needs at this size;
+/// a little wider than the card, into the spacing.
+inline constexpr glm::vec2 kFishNameAt{0.0f, -4.0f};  ///< from the card's bottom centre, down
+inline constexpr glm::vec2 kFishNameSize{236.0f, 132.0f};
+inline constexpr float kFishNameFontSize = 34.0f;
+/// The value, a tag with a coin on the card's bottom right corner, over the picture's margin.
+inline constexpr glm::vec2 kFishValueAt{16.0f, -10.0f};  ///< from the card's bottom right corner
+inline constexpr glm::vec2 kFishValueSize{170.0f, 48.0f};
+inline constexpr float kFishValueCorner = 16.0f;
+inline constexpr glm::vec2 kFishValueCoinAt{6.0f, 0.0f};
+inline constexpr glm::vec2 kFishValueCoinSize{34.0f, 34.0f};
+inline constexpr glm::vec2 kFishValueTextAt{-6.0f, 0.0f};
+inline constexpr glm::vec2 kFishValueTextSize{120.0f, 44.0f};
+inline constexpr float kFishValueFontSize = 34.0f;
+/// The target's mark: the target badge's bullseye over the card's top right corner.
+inline constexpr glm::vec2 kFishTargetMarkAt{14.0f, 14.0f};
+inline constexpr glm::vec2 kFishTargetMarkSize{64.0f, 64.0f};
+
+/// The scroll sign: a chevron at each end of the row, over the well's edge, shown on the side where
+/// more fish wait.
+inline constexpr glm::vec2 kScrollArrowSize{56.0f, 120.0f};
+inline constexpr float kScrollArrowInset = 6.0f;
+inline constexpr float kScrollArrowFontSize = 72.0f;
+
+// The coins a sale sends to the money badge.
+inline constexpr int kSaleCoins = 6;
+inline constexpr glm::vec2 kSaleCoinSize{72.0f, 72.0f};
+
+// The "+N" over each catch, in the world.
+inline constexpr int kCatchPopups = 10;         ///< the largest bag: one for each fish of a full haul
+inline constexpr float kCatchPopupSize = 1.1f;  ///< world units a line
+inline constexpr float kCatchPopupRise = 1.8f;
+inline constexpr float kCatchPopupSeconds = 1.0f;
+inline constexpr int kCatchPopupOrder = 40;        ///< over the fish and the catch particles
+inline constexpr float kCatchPopupShadow = 0.07f;  ///< world units the dark copy sits down-right
 /// The sale value on a dark band, where the aqua bonus reads clearly.
 inline constexpr glm::vec2 kSumBandAt{0.0f, -500.0f};
 inline constexpr glm::vec2 kSumBandSize{860.0f, 140.0f};

@@ -7,8 +7,9 @@
 namespace engine {
 class GameObject;
 namespace ui {
+class RectTransform;
 class Text;
-}
+}  // namespace ui
 }  // namespace engine
 
 class UiManager;
@@ -23,14 +24,15 @@ struct ScreensPictures;
 
 /// What BuildMainScreen made; every pointer lives as long as the scene.
 struct MainScreen {
-    engine::GameObject* canvas = nullptr;         ///< the root canvas, every screen's parent
-    engine::GameObject* movePanel = nullptr;      ///< UiManager::movePanel
-    engine::GameObject* uiParents = nullptr;      ///< the main interface group, UiManager::uiParents
-    engine::GameObject* settingButton = nullptr;  ///< opens the settings panel
-    engine::ui::Text* money = nullptr;            ///< UiManager::MoneyText
-    engine::GameObject* storePanel = nullptr;     ///< the store screen, hidden (StoreManager::storePanel)
-    engine::ui::Text* storeMoney = nullptr;       ///< UiManager::StoreMoneyText
-    engine::ui::Text* meter = nullptr;            ///< UiManager::currentMeterText
+    engine::GameObject* canvas = nullptr;           ///< the root canvas, every screen's parent
+    engine::GameObject* movePanel = nullptr;        ///< UiManager::movePanel
+    engine::GameObject* uiParents = nullptr;        ///< the main interface group, UiManager::uiParents
+    engine::GameObject* settingButton = nullptr;    ///< opens the settings panel
+    engine::ui::Text* money = nullptr;              ///< UiManager::MoneyText
+    engine::GameObject* storePanel = nullptr;       ///< the store screen, hidden (StoreManager::storePanel)
+    engine::ui::Text* storeMoney = nullptr;         ///< UiManager::StoreMoneyText
+    engine::ui::Text* meter = nullptr;              ///< UiManager::currentMeterText
+    engine::ui::RectTransform* coinIcon = nullptr;  ///< the money badge's coin, where sale coins land
 };
 
 /// Builds the canvas and the main screen. The settings button is bound to "SettingPanel.Open",
@@ -38,7 +40,8 @@ struct MainScreen {
 MainScreen BuildMainScreen(UiBuilder& b, const art::ScenePictures& pictures);
 
 /// The target badges: "TargetBadge" in the main interface group and "IngameTarget" (hidden) on the
-/// canvas, wired into `ui`'s target fields.
+/// canvas, wired into `ui`'s target fields and reward lines; and the marks over the target fish in
+/// the sea (TargetFishMark, seen through the scene's "Main Camera").
 void BuildTargetBadges(UiBuilder& b, UiManager& ui, const MainScreen& main,
                        const art::ScenePictures& pictures, const art::ScreensPictures& art);
 

@@ -36,7 +36,7 @@ inline constexpr glm::vec2 kStoreMoneyAt{0.0f, -160.0f};
 inline constexpr glm::vec2 kStoreMoneySize{600.0f, 90.0f};
 
 // The target badge: on the main screen, and in the same place while aiming.
-inline constexpr glm::vec2 kTargetBadgeSize{300.0f, 200.0f};
+inline constexpr glm::vec2 kTargetBadgeSize{300.0f, 250.0f};
 /// Just below the distance meter at the top of the screen.
 inline constexpr glm::vec2 kTargetBadgeAt{0.0f, -150.0f};
 inline constexpr glm::vec2 kTargetMarkAt{18.0f, -12.0f};
@@ -44,8 +44,19 @@ inline constexpr glm::vec2 kTargetMarkSize{48.0f, 48.0f};
 inline constexpr glm::vec2 kTargetLabelAt{76.0f, -10.0f};
 inline constexpr glm::vec2 kTargetLabelSize{200.0f, 52.0f};
 inline constexpr float kTargetLabelFontSize = 40.0f;
-inline constexpr glm::vec2 kTargetFishAt{0.0f, 14.0f};
-inline constexpr glm::vec2 kTargetFishSize{260.0f, 124.0f};
+inline constexpr glm::vec2 kTargetFishAt{0.0f, 62.0f};
+inline constexpr glm::vec2 kTargetFishSize{260.0f, 116.0f};
+/// The reward line along the badge's bottom: a coin and what clearing the target pays.
+inline constexpr glm::vec2 kTargetRewardCoinAt{-92.0f, 34.0f};  ///< its centre, from the bottom centre
+inline constexpr glm::vec2 kTargetRewardCoinSize{44.0f, 44.0f};
+inline constexpr glm::vec2 kTargetRewardAt{20.0f, 8.0f};  ///< from the bottom centre
+inline constexpr glm::vec2 kTargetRewardSize{180.0f, 52.0f};
+inline constexpr float kTargetRewardFontSize = 40.0f;
+
+// The marks over the target fish in the sea.
+inline constexpr int kTargetFishMarks = 3;
+inline constexpr float kTargetFishMarkSize = 0.8f;  ///< world units
+inline constexpr int kTargetFishMarkOrder = 28;     ///< over the fish, under the catch particles
 
 // The cross-promotion button at the bottom left: over the corner of the boat-movement strip, below
 // the aiming area (which starts at 520), clear of the retrieve button at the bottom centre and of
