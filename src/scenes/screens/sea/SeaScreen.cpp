@@ -20,6 +20,7 @@
 #include "game/hunting/Bait.h"
 #include "game/hunting/CatchBurst.h"
 #include "game/hunting/Fish.h"
+#include "game/hunting/SparkBurst.h"
 #include "game/scenery/Detection.h"
 #include "game/scenery/TargetFishEffect.h"
 #include "scenes/UiBuilder.h"
@@ -113,6 +114,10 @@ GameObject* MakeFishTemplate(UiBuilder& b, GameObject* parent, int num, const ar
         plate->categoryBits = kShieldCategory;
         plate->maskBits = kFishMask;
         fish->shield = shield;
+        // Lit for a moment when a harpoon glances off (the shield-hit burst fades it out).
+        GameObject* flash = b.Sprite(SparkBurst::kShieldFlashChild, shield, &art.shieldFlash, art.worldSize,
+                                     kShieldFlashOrder);
+        flash->SetActive(false);
     }
     fishObj->SetActive(false);
     return fishObj;

@@ -51,6 +51,7 @@ inline constexpr float kSeabedHeight = 14.0f;
 // everything that swims so a catch is never hidden behind a passing fish.
 inline constexpr int kFishOrder = 20;
 inline constexpr int kShieldOrder = 21;
+inline constexpr int kShieldFlashOrder = 23;  ///< over the harpoon that glanced off it
 inline constexpr int kBaitOrder = 24;
 inline constexpr int kParticleOrder = 30;
 
