@@ -17,8 +17,12 @@ using engine::camera::NoiseProfile;
 using engine::camera::VirtualCamera;
 
 // Idle view (camera 0), relative to the boat.
-/// Boat near the top with the first depth band below it, and more sea ahead of the bow than behind.
-constexpr glm::vec3 kIdleOffset{5.0f, -6.0f, -20.0f};
+/// Nearer than the aiming view, so the fish under the surface are drawn big enough to read (about a
+/// quarter larger than from 20 units back), and only as far ahead of the boat as keeps the largest
+/// boat's stern and the fisher's raised harpoon inside the left edge on a 9:16 screen: the view is
+/// 16 x tan 30 x 1080 / 1920 = 5.2 units either side, the largest hull 3.7 behind the boat's middle.
+/// The boat sits lower than the top third so the target card does not cover the fisher.
+constexpr glm::vec3 kIdleOffset{1.2f, -3.0f, -16.0f};
 /// Where the opening zoom ends, so the hand-over from the opening camera does not jump.
 constexpr float kIdleFieldOfView = 60.0f;
 
@@ -39,7 +43,7 @@ constexpr NoiseProfile kShotNoise{{0.04f, 23.0f}, {0.04f, 29.7f}, {0.25f, 17.9f}
 
 // Opening view (camera 3), in the world.
 /// High above the surface: mostly sky, the sea's top below, the boat small in the middle.
-constexpr glm::vec3 kOpeningStart{5.0f, 10.0f, -28.0f};
+constexpr glm::vec3 kOpeningStart{kIdleOffset.x, 10.0f, -28.0f};
 /// Where the opening zoom starts, so its first frame does not jump.
 constexpr float kOpeningFieldOfView = 100.0f;
 /// Above the 10 of a selected camera, so the game opens on this view.

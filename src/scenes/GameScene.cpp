@@ -268,6 +268,7 @@ engine::SceneBuild BuildGameSceneSlices(engine::Scene& scene, SceneOptions optio
     bookIn.buttonIcon = uiManager->FishImgList.empty() ? nullptr : uiManager->FishImgList.front();
     BookManager* book = BuildFishBook(b, bookIn, pics, screensArt);
     const BoatModels boats = BuildBoats(b, player, *screensPics->boats);
+    BuildDepthMarkers(b, player, screensArt.levelBadges);
     StoreManager* store = AddBoatStore(managers, boats);
     co_await engine::SceneBuild::Slice{};
 

@@ -233,6 +233,36 @@ TEST_F(FishArt, ShieldsSitInFrontOfTheHeadOfDeepSpeciesOnly) {
     EXPECT_GE(shields, 3);
 }
 
+TEST_F(FishArt, ShieldsAreSolidPlatesAndLightInTheirOwnShape) {
+    for (const SpeciesArt& a : Art()) {
+        if (!a.hasShield) {
+            EXPECT_EQ(a.shieldFlash.width(), 0);
+            continue;
+        }
+        SCOPED_TRACE(a.picture.name);
+        // Seen from across the sea before a shot: most of the plate is near-opaque, not a tint.
+        int drawn = 0, solid = 0;
+        for (std::uint32_t px : a.shieldPicture.pixels()) {
+            const std::uint32_t alpha = px & 0xFFu;
+            drawn += alpha > 8u ? 1 : 0;
+            solid += alpha >= 153u ? 1 : 0;  // 60 %
+        }
+        ASSERT_GT(drawn, 0);
+        EXPECT_GE(static_cast<float>(solid), 0.8f * static_cast<float>(drawn))
+            << solid << " of " << drawn << " plate pixels are solid";
+        // The hit's glint: the plate's own outline in white, pixel for pixel.
+        ASSERT_EQ(a.shieldFlash.width(), a.shieldPicture.width());
+        ASSERT_EQ(a.shieldFlash.height(), a.shieldPicture.height());
+        const auto plate = a.shieldPicture.pixels(), glint = a.shieldFlash.pixels();
+        for (std::size_t i = 0; i < plate.size(); ++i) {
+            ASSERT_EQ(glint[i] & 0xFFu, plate[i] & 0xFFu) << "pixel " << i;
+            if ((plate[i] & 0xFFu) != 0u) {
+                ASSERT_EQ(glint[i] | 0xFFu, 0xFFFFFFFFu) << "pixel " << i;
+            }
+        }
+    }
+}
+
 TEST_F(FishArt, SizesGrowByLevel) {
     std::map<int, std::vector<float>> lengths;
     for (int i = 0; i < 45; ++i)

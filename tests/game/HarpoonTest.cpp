@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "HarpoonShotFixture.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CircleCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/hunting/SparkBurst.h"
+#include "scenes/screens/sea/SeaEffects.h"
 
 namespace {
 
@@ -153,6 +159,51 @@ TEST(HarpoonShield, ShieldInThePathStopsTheFlightThroughItsTriggerContact) {
     EXPECT_EQ(w.EquippedHarpoon()->shieldHits(), 1);
     EXPECT_EQ(w.controller->phase(), Controller::Phase::Hanging);
     EXPECT_GT(w.HarpoonT()->position().y, aim.y - 20.0f) << "stopped at the plate, short of the 30 units";
+}
+
+TEST(HarpoonShield, KnockLightsTheStruckPlateAndSwingsTheHarpoonBeforeItHangsStill) {
+    ShotWorld w;
+    w.Build();
+    w.Settle();
+    scenes::UiBuilder b(*w.engine->scene());
+    scenes::BuildSeaEffects(b, *w.sea.particles);
+    SparkBurst* sparks = SparkBurst::Of(SparkBurst::Role::ShieldHit);
+    ASSERT_NE(sparks, nullptr);
+    Fish* fish = nullptr;
+    for (int num = 0; num < FishData::kSpeciesCount && !fish; ++num) {
+        Fish* f = w.HandOut(num, glm::vec3(-30.0f, -40.0f, 0.0f));  // far from the shot
+        if (f && f->shield) fish = f;
+    }
+    ASSERT_NE(fish, nullptr) << "no species wears a shield";
+    engine::GameObject* flash = fish->shield->FindChild(SparkBurst::kShieldFlashChild);
+    ASSERT_NE(flash, nullptr);
+    EXPECT_FALSE(flash->activeSelf()) << "dark until struck";
+
+    w.Throw({0.0f, 0.0f}, 60);
+    w.Frames(6);
+    const float before = w.HarpoonT()->eulerAngles().z;
+    w.EquippedHarpoon()->OnTriggerEnter(*fish->shield->GetComponent<engine::Collider>());
+    ASSERT_EQ(w.EquippedHarpoon()->shieldHits(), 1);
+    EXPECT_TRUE(flash->activeSelf());
+    EXPECT_TRUE(sparks->playing());
+
+    // Angles wrap at 360; the swing is measured as the smallest turn from the angle it was struck at.
+    auto turned = [&] {
+        const float d = std::fmod(w.HarpoonT()->eulerAngles().z - before + 540.0f, 360.0f) - 180.0f;
+        return std::fabs(d);
+    };
+    float widest = 0.0f;
+    bool flashOut = false;
+    for (int i = 0; i < 72; ++i) {  // 1.2 s
+        w.Frames(1);
+        widest = std::max(widest, turned());
+        flashOut = flashOut || !flash->activeSelf();
+    }
+    EXPECT_TRUE(flashOut) << "a glint, not a lasting glow";
+    EXPECT_FALSE(sparks->playing());
+    EXPECT_GT(widest, 10.0f) << "the knock shows as a swing even with the camera following";
+    EXPECT_FLOAT_EQ(w.controller->harpoonRig->angularVelocity, 0.0f) << "then it hangs still";
+    EXPECT_LT(turned(), 5.0f) << "about as it was struck";
 }
 
 }  // namespace

@@ -233,12 +233,26 @@ void Rope::Integrate(float dt, glm::vec2 gravity) {
     const std::size_t count = run_.points.size();
     const std::size_t moving = end ? count - 1 : count;
     const float fastest = std::max(maxParticleSpeed, 0.0f) * dt;
+    // Each particle's step, kept, capped; the ends' as they moved. `glued` is free until Draw.
+    glm::vec2* step = run_.glued.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        glm::vec2 s = run_.points[i] - run_.previous[i];
+        if (i > 0 && i < moving) {
+            s *= keep;
+            const float moved = glm::length(s);
+            if (moved > fastest) s *= fastest / moved;
+        }
+        step[i] = s;
+    }
+    // Internal drag: each particle gives up part of how it moves against its neighbours. A line
+    // yanked home carries its particles up at different speeds; with drag only against the water they
+    // overshoot one another and the slack crumples into zigzags over the boat. Relative motion is what
+    // drag along a line damps; the swing of the whole line keeps its speed.
+    const float inner = std::clamp(shapeDamping, 0.0f, 1.0f);
     for (std::size_t i = 1; i < moving; ++i) {
         const glm::vec2 p = run_.points[i];
-        glm::vec2 step = (p - run_.previous[i]) * keep;
-        const float moved = glm::length(step);
-        if (moved > fastest) step *= fastest / moved;
-        run_.points[i] += step + fall;
+        const glm::vec2 mean = 0.5f * (step[i - 1] + (i + 1 < count ? step[i + 1] : step[i]));
+        run_.points[i] += step[i] + (mean - step[i]) * inner + fall;
         run_.previous[i] = p;
     }
     // The pinned ends are where their transforms are; their previous positions carry the motion, so a

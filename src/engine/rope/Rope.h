@@ -87,6 +87,9 @@ public:
     /// they stop, so line dragged by a harpoon snapping back to the boat drops into its curve instead
     /// of flying on over the boat. Default 6.
     float maxParticleSpeed = 6.0f;
+    /// 0..1: the fraction of how a particle moves against its two neighbours' mean that it loses each
+    /// step (drag along the line itself). Damps wiggles, not the line's swing. Default 0.9.
+    float shapeDamping = 0.9f;
     /// How hard the chain resists folding, 0..1: the fraction of a fold past bendFreeAngle taken out
     /// per constraint pass. 0 folds freely (a slack chain crumples into zigzags); 1 is as stiff as the
     /// passes allow. Default 0.05: slack line hangs in smooth curves and still drapes; much stiffer and

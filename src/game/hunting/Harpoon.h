@@ -29,6 +29,12 @@ public:
     /// The shield knock: camera shake gain and real seconds.
     static constexpr float kShieldShakePower = 10.0f;
     static constexpr float kShieldShakeSeconds = 0.2f;
+    /// The shield knock's wobble: the harpoon swings away from the plate by up to this many degrees
+    /// and back, a few times a second, dying away within about a second (real time).
+    static constexpr float kKnockWobbleDegrees = 25.0f;
+    static constexpr float kKnockWobbleHertz = 2.5f;
+    static constexpr float kKnockWobbleDecaySeconds = 0.25f;
+    static constexpr float kKnockWobbleSeconds = 1.0f;
 
     /// Where caught fish hang (scene-set; children of the harpoon, only their local y is used).
     /// The count is the catch-bag limit of this harpoon.
@@ -61,10 +67,15 @@ public:
 
 protected:
     void OnEnable() override;
-    /// Splashes where the harpoon crosses the surface on a shot, down into it and back out.
+    /// Splashes where the harpoon crosses the surface on a shot, down into it and back out; swings
+    /// it while a shield's knock wobbles it.
     void LateUpdate() override;
 
 private:
+    void Wobble();
+
+    float wobbleTime_ = -1.0f;  ///< real seconds since a shield's knock; negative when still
+    float wobbleSide_ = 1.0f;   ///< +1 turns counter-clockwise first, -1 clockwise
     float lastY_ = 0.0f;
     bool hasLastY_ = false;
     int shieldHits_ = 0;

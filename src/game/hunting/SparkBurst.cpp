@@ -20,7 +20,9 @@ SparkBurst*& Slot(SparkBurst::Role role) {
 
 }  // namespace
 
-SparkBurst* SparkBurst::Of(Role role) { return Slot(role); }
+SparkBurst* SparkBurst::Of(Role role) {
+    return Slot(role);
+}
 
 SparkBurst::~SparkBurst() {
     if (Slot(role) == this) Slot(role) = nullptr;
@@ -32,6 +34,7 @@ void SparkBurst::Fields(engine::FieldVisitor& v) {
     v.Refs("pieces", pieces, engine::RefShow::RemapOnly);
     v.Computed("playing", [&] { return playing(); });
     v.Field("plays", plays_);
+    v.Computed("lit", [&] { return lit_ != nullptr; });
 }
 
 void SparkBurst::Awake() {
@@ -39,7 +42,10 @@ void SparkBurst::Awake() {
     Hide();
 }
 
-void SparkBurst::Play(glm::vec3 at) {
+void SparkBurst::Play(glm::vec3 at, engine::render::SpriteRenderer* lit) {
+    if (lit_ && lit_ != lit) lit_->gameObject()->SetActive(false);
+    lit_ = lit;
+    if (lit_) lit_->gameObject()->SetActive(true);
     at_ = at;
     elapsed_ = 0.0f;
     ++plays_;
@@ -70,6 +76,8 @@ void SparkBurst::Place(float u) {
         flash->size = glm::vec2(1.0f, flashAspect) * (flashSize * (0.4f + 0.6f * grow));
         flash->color.a = fade * fade;
     }
+    // The plate shines at once and fades faster than the sparks fly, so it reads as a glint.
+    if (lit_) lit_->color.a = std::max(0.0f, 1.0f - 2.0f * u);
     const std::size_t n = pieces.size();
     const float span = arcToDegrees - arcFromDegrees;
     for (std::size_t i = 0; i < n; ++i) {
@@ -78,7 +86,8 @@ void SparkBurst::Place(float u) {
         const float k = static_cast<float>(i);
         // Evenly spread, each piece a little off its slot and at its own speed, so the burst does
         // not look stamped.
-        const float degrees = arcFromDegrees + span * (k + 0.5f + 0.3f * std::sin(k * 2.7f)) / static_cast<float>(n);
+        const float degrees =
+            arcFromDegrees + span * (k + 0.5f + 0.3f * std::sin(k * 2.7f)) / static_cast<float>(n);
         const float radians = degrees * std::numbers::pi_v<float> / 180.0f;
         const float speed = 0.7f + 0.3f * std::fmod(k * 0.618f, 1.0f);
         const glm::vec2 dir{std::cos(radians), std::sin(radians)};
@@ -92,6 +101,8 @@ void SparkBurst::Place(float u) {
 
 void SparkBurst::Hide() {
     elapsed_ = -1.0f;
+    if (lit_) lit_->gameObject()->SetActive(false);
+    lit_ = nullptr;
     if (flash) flash->gameObject()->SetActive(false);
     for (engine::render::SpriteRenderer* p : pieces)
         if (p) p->gameObject()->SetActive(false);

@@ -148,6 +148,13 @@ SpeciesArt FishPainter::Make(const FishRecipe& recipe, int level, const std::str
     fishPicture_ = nullptr;
 
     art.worldSize = glm::vec2(static_cast<float>(width), static_cast<float>(height)) / scale_ * unitWorld_;
+    if (art.hasShield) {
+        // The flash a hit lights on the plate: its shape in white, as opaque as the plate is.
+        art.shieldFlash = art.shieldPicture;
+        art.shieldFlash.name = name + "_shieldFlash";
+        for (std::uint32_t& px : art.shieldFlash.mutablePixels()) px |= 0xFFFFFF00u;
+        art.shieldFlash.MarkChanged();
+    }
     art.body = BodyCollider();
     if (art.hasShield) art.shield = ShieldCollider();
     return art;
@@ -1278,12 +1285,15 @@ void FishPainter::DrawShield() {
     const float h = top.y - bottom.y;
     Cubic(pts_, bottom, bottom + glm::vec2(-0.09f, 0.3f * h), top + glm::vec2(-0.09f, -0.3f * h), top);
     const std::vector<glm::vec2> plate = pts_;
+    const std::vector<glm::vec2> lip(plate.begin(),
+                                     plate.begin() + static_cast<std::ptrdiff_t>(front.size()));
     const Color c = r_->shieldColour;
     const float outline = OutlineWidth();
     switch (r_->shield) {
         case ShieldKind::Clear: {
+            // Clear, but not faint: a player has to see the shell from across the sea before shooting.
             Fill(Layer::Shield, plate,
-                 Linear(top, WithAlpha(Lighter(c, 0.5f), 0.55f), bottom, WithAlpha(c, 0.32f)));
+                 Linear(top, WithAlpha(Lighter(c, 0.5f), 0.8f), bottom, WithAlpha(c, 0.6f)));
             Stroke(Layer::Shield, plate, true, outline * 1.1f, WithAlpha(Lighter(c, 0.7f), 0.9f));
             // A highlight along the upper front, as light catches a curved shell.
             pts_.clear();
@@ -1323,6 +1333,10 @@ void FishPainter::DrawShield() {
         case ShieldKind::None:
             break;
     }
+    // Every kind wears a bold rim along its front: a light band between dark edges reads as a hard
+    // edge on any water and at any size, where the plate's own colours alone were a faint arc.
+    Stroke(Layer::Shield, lip, false, outline * 4.5f, Darker(c, 0.6f));
+    Stroke(Layer::Shield, lip, false, outline * 2.4f, Lighter(c, 0.75f));
     if (r_->shield != ShieldKind::Clear) {
         const glm::vec2 eye{X(r_->eyeU), Centre(r_->eyeU) + r_->eyeY * HalfTop(r_->eyeU)};
         Ellipse(Layer::Shield, eye, glm::vec2(r_->eye * 1.45f), Darker(c, 0.35f));

@@ -39,6 +39,9 @@ struct SpeciesArt {
     /// The shell or plate: same pixel size and pivot as `picture`, so it is drawn with the same
     /// `worldSize` at the fish's own position, over the fish. Empty (0 x 0) without a shield.
     engine::render::Picture shieldPicture;
+    /// `shieldPicture`'s shape in white (same size and pivot): lit over the plate when a harpoon
+    /// glances off it. Empty without a shield.
+    engine::render::Picture shieldFlash;
 };
 
 /// Draws all 45 species, in species-number order (0..13 level 1, 14..25 level 2, 26..34 level 3,

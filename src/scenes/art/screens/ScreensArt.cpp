@@ -1,6 +1,7 @@
 #include "scenes/art/screens/ScreensArt.h"
 
 #include <cmath>
+#include <string>
 
 #include "engine/render/Painter.h"
 #include "engine/render/Path.h"
@@ -127,7 +128,32 @@ Picture MakeBullseye() {
     return p;
 }
 
+/// The plate of each level's badge, level 1 first: the sea's own colour at that depth, from the
+/// turquoise under the surface to the near-black of the deepest band.
+const Color kLevelPlates[kLevelBadgeCount] = {{0.13f, 0.62f, 0.66f, 1.0f}, {0.08f, 0.42f, 0.72f, 1.0f},
+                                              {0.06f, 0.28f, 0.55f, 1.0f}, {0.05f, 0.16f, 0.40f, 1.0f},
+                                              {0.22f, 0.10f, 0.38f, 1.0f}, {0.05f, 0.04f, 0.10f, 1.0f}};
+
 }  // namespace
+
+Picture MakeLevelBadge(int level) {
+    const int stars = level < 1 ? 1 : (level > kLevelBadgeCount ? kLevelBadgeCount : level);
+    constexpr float kHeight = 64.0f, kPitch = 40.0f, kEnds = 12.0f;
+    const int width = static_cast<int>(2.0f * kEnds + kPitch * static_cast<float>(stars));
+    Picture p("levelBadge" + std::to_string(stars), width, static_cast<int>(kHeight));
+    Painter paint(p);
+    const Color plate = kLevelPlates[stars - 1];
+    const glm::vec2 size(static_cast<float>(width), kHeight);
+    // A light rim round the plate, so even the near-black one stands off a dark panel.
+    paint.FillRoundedRect({0.0f, 0.0f}, size, 0.5f * kHeight, Color(1, 1, 1, 0.85f));
+    paint.FillRoundedRect({3.0f, 3.0f}, size - glm::vec2(6.0f), 0.5f * kHeight - 3.0f, plate);
+    for (int i = 0; i < stars; ++i) {
+        const glm::vec2 c(kEnds + kPitch * (static_cast<float>(i) + 0.5f), 0.5f * kHeight - 1.0f);
+        paint.Fill(StarPath(c, 19, 8), Color(0.04f, 0.06f, 0.12f, 1.0f));
+        paint.Fill(StarPath(c, 15, 6.5f), Paint::Linear({0, 50}, Color(1, 1, 1, 1), {0, 14}, kGoldLight));
+    }
+    return p;
+}
 
 std::unique_ptr<ScreensPictures> MakeScreensPictures() {
     auto p = std::make_unique<ScreensPictures>();
@@ -137,6 +163,8 @@ std::unique_ptr<ScreensPictures> MakeScreensPictures() {
     p->coinPile = MakeCoinPile();
     p->hook = MakeHook();
     p->bullseye = MakeBullseye();
+    for (int level = 1; level <= kLevelBadgeCount; ++level)
+        p->levelBadges[static_cast<std::size_t>(level - 1)] = MakeLevelBadge(level);
     return p;
 }
 

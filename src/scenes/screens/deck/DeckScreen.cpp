@@ -188,6 +188,7 @@ GameObject* BuildRope(engine::Scene& scene, GameObject* parent, int index, engin
     rope->restLength = kRopeRestLength;
     rope->stiffness = kRopeStiffness;
     rope->springDamping = kRopeSpringDamping;
+    rope->particleDamping = kRopeWaterDrag;
     rope->line = line;
     rope->solver = solver;
     obj->AddComponent<engine::rope::RopeCursor>()->rope = rope;

@@ -46,6 +46,9 @@ inline constexpr float kRopeRestLength = 6.0f;
 /// so the player sees the catch where it was made and a bait lets go near where it was aimed.
 inline constexpr float kRopeStiffness = 3.0f;
 inline constexpr float kRopeSpringDamping = 3.5f;  ///< about critical for that stiffness: no bouncing back
+/// Per second: the line hangs in water, which drags it far more than the engine's default of air;
+/// with that drag a line brought home settles into its curve instead of wriggling over the hull.
+inline constexpr float kRopeWaterDrag = 4.0f;
 inline constexpr float kRopeWidth = 0.06f;
 inline constexpr engine::render::Color kRopeColour{0.85f, 0.76f, 0.58f, 1.0f};
 

@@ -16,14 +16,17 @@
 #include "engine/scene/Fields.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/core/DepthBands.h"
 #include "game/core/OP.h"
 #include "game/hunting/Bait.h"
 #include "game/hunting/CatchBurst.h"
 #include "game/hunting/Fish.h"
+#include "game/hunting/SparkBurst.h"
 #include "game/scenery/Detection.h"
 #include "game/scenery/TargetFishEffect.h"
 #include "scenes/UiBuilder.h"
 #include "scenes/art/SceneArt.h"
+#include "scenes/art/fish/FishRecipeBook.h"
 #include "scenes/art/fish/ParticleArt.h"
 #include "scenes/art/fish/SpeciesArt.h"
 #include "scenes/screens/sea/SeaValues.h"
@@ -96,7 +99,9 @@ std::string TemplateName(int num) {
 }
 
 GameObject* MakeFishTemplate(UiBuilder& b, GameObject* parent, int num, const art::SpeciesArt& art) {
-    GameObject* fishObj = b.Sprite(TemplateName(num), parent, &art.picture, art.worldSize, kFishOrder);
+    const int level = std::clamp(art::SpeciesLevel(num), 1, 6);
+    const glm::vec2 drawn = art.worldSize * kFishDrawScale[level - 1];
+    GameObject* fishObj = b.Sprite(TemplateName(num), parent, &art.picture, drawn, kFishOrder);
     fishObj->tag = "FISH";
     auto* fish = fishObj->AddComponent<Fish>();
     fish->FishNum = num;
@@ -107,12 +112,16 @@ GameObject* MakeFishTemplate(UiBuilder& b, GameObject* parent, int num, const ar
     body->maskBits = kFishMask;
     fish->fishCollider = body;
     if (art.hasShield) {
-        GameObject* shield = b.Sprite("Shield", fishObj, &art.shieldPicture, art.worldSize, kShieldOrder);
+        GameObject* shield = b.Sprite("Shield", fishObj, &art.shieldPicture, drawn, kShieldOrder);
         shield->tag = "SHIELD";
         engine::Collider* plate = AddShape(shield, art.shield);
         plate->categoryBits = kShieldCategory;
         plate->maskBits = kFishMask;
         fish->shield = shield;
+        // Lit for a moment when a harpoon glances off (the shield-hit burst fades it out).
+        GameObject* flash =
+            b.Sprite(SparkBurst::kShieldFlashChild, shield, &art.shieldFlash, drawn, kShieldFlashOrder);
+        flash->SetActive(false);
     }
     fishObj->SetActive(false);
     return fishObj;
@@ -192,6 +201,21 @@ void BuildSeaBackdrop(UiBuilder& b, const art::ScenePictures& pics) {
              {centreX, kSurfaceY, 0.0f});
     b.Sprite("Seabed", world, &pics.seabed, {width, kSeabedHeight}, kSeabedOrder,
              {centreX, kSeaBottom + 0.5f * kSeabedHeight, 0.0f});
+}
+
+void BuildDepthMarkers(UiBuilder& b, GameObject* boat, const std::array<Picture, 6>& badges) {
+    if (!boat) return;
+    GameObject* holder = b.scene().CreateObject("DepthMarkers", boat);
+    for (int level = FishData::kMinLevel; level <= FishData::kMaxLevel; ++level) {
+        const Picture& badge = badges[static_cast<std::size_t>(level - 1)];
+        if (badge.height() <= 0) continue;
+        const float width =
+            kDepthMarkerHeight * static_cast<float>(badge.width()) / static_cast<float>(badge.height());
+        const glm::vec3 at{kDepthMarkerLeft + 0.5f * width, LevelBand(level).top - kDepthMarkerBelowTop,
+                           0.0f};
+        b.Sprite("DepthMarker" + std::to_string(level), holder, &badge, {width, kDepthMarkerHeight},
+                 kDepthMarkerOrder, at, Color(1.0f, 1.0f, 1.0f, kDepthMarkerAlpha));
+    }
 }
 
 std::shared_ptr<const SeaArt> MakeSeaArt(const art::FishRecipeBook& recipes) {

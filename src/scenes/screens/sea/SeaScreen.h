@@ -54,10 +54,10 @@ struct SeaOptions {
 
 /// What BuildSea made. Every pointer lives as long as the scene.
 struct Sea {
-    OP* pool = nullptr;                         ///< on the object "OP"; set GameManager::Op to it
-    engine::GameObject* opParents = nullptr;    ///< parent of idle pooled objects
-    engine::GameObject* fishParents = nullptr;  ///< parent of handed-out ones
-    engine::GameObject* surface = nullptr;      ///< the "SURFACE" trigger
+    OP* pool = nullptr;                           ///< on the object "OP"; set GameManager::Op to it
+    engine::GameObject* opParents = nullptr;      ///< parent of idle pooled objects
+    engine::GameObject* fishParents = nullptr;    ///< parent of handed-out ones
+    engine::GameObject* surface = nullptr;        ///< the "SURFACE" trigger
     const art::ParticleArt* particles = nullptr;  ///< the effects' pictures; owned by the scene
     /// The species templates by species number (inactive; Fish_lv1_001 ... Fish_lv6_001).
     std::array<engine::GameObject*, FishData::kSpeciesCount> fishTemplates{};
@@ -69,6 +69,12 @@ struct Sea {
 /// The scenery behind the fish, under one object "World": it only draws. The sky and the far
 /// scenery above the surface are BuildSky's (screens/sky).
 void BuildSeaBackdrop(UiBuilder& b, const art::ScenePictures& pictures);
+
+/// Marks each level's depth band with its level badge (`badges[level - 1]`, which must outlive the
+/// scene), just under the band's top at the left of the view. The markers ride on `boat`, so they
+/// stay in view as it drives; the sea's stripes alone told the levels apart only by shade.
+void BuildDepthMarkers(UiBuilder& b, engine::GameObject* boat,
+                       const std::array<engine::render::Picture, 6>& badges);
 
 /// Builds the sea into `scene`, which must be building (Scene::BeginBuilding) so that no hook runs
 /// before the hub wires the pool. `catalogue` must hold a row per species; with any other count

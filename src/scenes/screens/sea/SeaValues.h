@@ -47,10 +47,25 @@ inline constexpr float kSurfaceY = -0.35f;
 inline constexpr float kSurfaceHeight = 0.9f;
 inline constexpr float kSeabedHeight = 14.0f;
 
+/// The level badges on the depth bands, in the boat's frame (world units): over the bubbles and
+/// under the surface line and every fish, a little in from the left edge of the idle view, tall
+/// enough to count the stars on a phone, and half see-through so they stay scenery.
+inline constexpr int kDepthMarkerOrder = -83;
+inline constexpr float kDepthMarkerLeft = -3.6f;
+inline constexpr float kDepthMarkerBelowTop = 0.9f;
+inline constexpr float kDepthMarkerHeight = 0.9f;
+inline constexpr float kDepthMarkerAlpha = 0.85f;
+
 // Drawing order: fish over the sea's scenery, shields on their fish, bait and particles over
 // everything that swims so a catch is never hidden behind a passing fish.
 inline constexpr int kFishOrder = 20;
 inline constexpr int kShieldOrder = 21;
+/// How much larger than its picture's own size each level is drawn in the sea (level 1 first): the
+/// small fish near the surface were a few dp tall on a phone. The colliders keep their size: the
+/// harpoon's trigger is half a unit wide, more than the drawn body grows on either side, so what the
+/// harpoon catches still matches what the player sees, and every seeded shot strikes as before.
+inline constexpr float kFishDrawScale[6] = {1.35f, 1.15f, 1.0f, 1.0f, 1.0f, 1.0f};
+inline constexpr int kShieldFlashOrder = 23;  ///< over the harpoon that glanced off it
 inline constexpr int kBaitOrder = 24;
 inline constexpr int kParticleOrder = 30;
 

@@ -122,6 +122,10 @@ struct Builder {
             const std::string lv = std::to_string(level);
             GameObject* card = Card("BaitCard" + lv, page, top, kCardHeight, &in.screens->hook,
                                     "Bait Lv " + lv, "Draws fish up to Lv " + lv, "Goes on the harpoon");
+            // The level in stars over the foot of the picture, as the fish book shows it.
+            b.Image(b.Rect("LevelBadge", card, {0, 0.5f}, kCardBadgeAt, kCardBadgeSize),
+                    &in.screens->levelBadges[static_cast<std::size_t>(level - 1)])
+                ->preserveAspect = true;
             const std::string buyOp = "StoreManager.BuyBaitLv" + lv;
             store.bait_BuyBtnList.push_back(Buy(("BaitBuy" + lv).c_str(), card, kActionAt, buyOp.c_str(),
                                                 StoreManager::kBaitPrices[static_cast<std::size_t>(i)]));

@@ -52,6 +52,9 @@ inline constexpr float kCardGap = 16.0f;
 inline constexpr float kCardCorner = 26.0f;
 inline constexpr glm::vec2 kCardPictureAt{24.0f, 0.0f};
 inline constexpr glm::vec2 kCardPictureSize{170.0f, 170.0f};
+/// A bait card's level badge: across the foot of its picture.
+inline constexpr glm::vec2 kCardBadgeAt{24.0f, -66.0f};
+inline constexpr glm::vec2 kCardBadgeSize{170.0f, 44.0f};
 inline constexpr float kCardTextX = 210.0f;
 inline constexpr glm::vec2 kCardTextSize{410.0f, 56.0f};
 inline constexpr float kCardTitleY = 48.0f;
