@@ -257,6 +257,8 @@ engine::SceneBuild BuildGameSceneSlices(engine::Scene& scene, SceneOptions optio
     // The species pictures every screen shows, by species number: the ones the sea's fish wear.
     uiManager->FishImgList.clear();
     for (const art::SpeciesArt& species : *sea.species) uiManager->FishImgList.push_back(&species.picture);
+    uiManager->LevelBadgeList.clear();
+    for (const engine::render::Picture& badge : screensArt.levelBadges) uiManager->LevelBadgeList.push_back(&badge);
     AddBaitBehaviour(scene, sea);
     // Over every other screen; its button on the main screen. Before the pool copies the catch
     // panel's picture, which gets the book's "NEW" tag.

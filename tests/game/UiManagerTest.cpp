@@ -76,6 +76,8 @@ struct ScreensWorld {
             scenes::BuildMoneyPopup(b, *ui, canvas, *pictures, *screens->pictures);
             for (const scenes::art::SpeciesArt& species : *w.sea.species)
                 ui->FishImgList.push_back(&species.picture);
+            for (const engine::render::Picture& badge : screens->pictures->levelBadges)
+                ui->LevelBadgeList.push_back(&badge);
             scenes::AddBaitBehaviour(scene, w.sea);
             store = scenes::AddBoatStore(managers, scenes::BuildBoats(b, boatObj, *screens->boats));
             w.gm->uiManager = ui;
@@ -96,6 +98,16 @@ struct ScreensWorld {
     std::string ValueOf(std::size_t i) const { return ChildText(i, "FishValueText"); }
     bool MarkedAsTarget(std::size_t i) const {
         return ui->getFishImgList.at(i)->FindChild("CatchTargetMark")->activeSelf();
+    }
+    /// The level badge on catch picture `i`, as a level (1..6), or 0 for none.
+    int BadgeLevelOf(std::size_t i) const {
+        return LevelOfBadge(
+            ui->getFishImgList.at(i)->FindChild("LevelBadge")->GetComponent<engine::ui::Image>());
+    }
+    int LevelOfBadge(const engine::ui::Image* image) const {
+        for (std::size_t l = 0; l < ui->LevelBadgeList.size(); ++l)
+            if (image->sprite == ui->LevelBadgeList[l]) return static_cast<int>(l) + 1;
+        return 0;
     }
     std::string ChildText(std::size_t i, const char* child) const {
         return ui->getFishImgList.at(i)->FindChild(child)->GetComponent<engine::ui::Text>()->text;
@@ -294,6 +306,9 @@ TEST_F(UiManagerTest, EachCatchPictureNamesItsFishAndItsValueAndMarksOnlyTheTarg
     EXPECT_FALSE(s.MarkedAsTarget(0));
     EXPECT_TRUE(s.MarkedAsTarget(1));
     EXPECT_FALSE(s.MarkedAsTarget(2));
+    // The level in stars as well as in colour: the first kinds are level 1, the last level 6.
+    EXPECT_EQ(s.BadgeLevelOf(0), 1);
+    EXPECT_EQ(s.BadgeLevelOf(2), 6);
 
     // The pool hands the same pictures out again: nothing of the last trip stays on them.
     s.ui->SellBtn();
@@ -304,6 +319,8 @@ TEST_F(UiManagerTest, EachCatchPictureNamesItsFishAndItsValueAndMarksOnlyTheTarg
     EXPECT_EQ(s.NameOf(0), s.world.catalogue.FishDataList[3].FishName);
     EXPECT_EQ(s.NameOf(1), "");
     EXPECT_EQ(s.ValueOf(1), "0");
+    EXPECT_EQ(s.BadgeLevelOf(0), s.world.catalogue.FishDataList[3].FishLv);
+    EXPECT_EQ(s.BadgeLevelOf(1), 0);
 }
 
 TEST_F(UiManagerTest, TargetBadgesShowWhatClearingTheTargetPays) {
@@ -314,6 +331,11 @@ TEST_F(UiManagerTest, TargetBadgesShowWhatClearingTheTargetPays) {
         s.ui->TargetImageSetting();
         for (const engine::ui::Text* text : s.ui->targetRewardTextList)
             EXPECT_EQ(text->text, "+ " + std::to_string(9 * s.Price(target))) << target;
+        ASSERT_EQ(s.ui->targetLevelBadgeList.size(), 2u);
+        for (const engine::ui::Image* badge : s.ui->targetLevelBadgeList)
+            EXPECT_EQ(s.LevelOfBadge(badge),
+                      s.world.catalogue.FishDataList[static_cast<std::size_t>(target)].FishLv)
+                << target;
     }
     // What the badge promised is what the clear pays.
     s.BringBack({44});

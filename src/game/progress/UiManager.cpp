@@ -55,12 +55,21 @@ engine::ui::Text* TextOf(const engine::GameObject& parent, const std::string& ch
 /// The name and value lines and the target mark of a catch-panel picture (the scene gives the
 /// pictures these children; a picture without them just shows the fish). Pooled pictures come back
 /// with their last catch's lines, so every one is written either way.
-void LabelCatchPicture(engine::GameObject& img, const FishInformation* row, bool isTarget) {
+const engine::render::Picture* LevelBadgeOf(const std::vector<const engine::render::Picture*>& badges,
+                                            const FishInformation* row) {
+    if (!row || row->FishLv < 1 || static_cast<std::size_t>(row->FishLv) > badges.size()) return nullptr;
+    return badges[static_cast<std::size_t>(row->FishLv - 1)];
+}
+
+void LabelCatchPicture(engine::GameObject& img, const FishInformation* row, bool isTarget,
+                       const engine::render::Picture* levelBadge) {
     char value[16];
     std::snprintf(value, sizeof value, "%d", row ? row->Price : 0);
     if (engine::ui::Text* name = TextOf(img, "FishNameText")) name->SetText(row ? row->FishName : "");
     if (engine::ui::Text* price = TextOf(img, "FishValueText")) price->SetText(value);
     if (engine::GameObject* mark = img.FindChild("CatchTargetMark")) mark->SetActive(isTarget);
+    if (engine::GameObject* badge = img.FindChild("LevelBadge"))
+        if (auto* image = badge->GetComponent<engine::ui::Image>()) image->sprite = levelBadge;
 }
 
 }  // namespace
@@ -160,6 +169,9 @@ void UiManager::TargetImageSetting() {
     const engine::render::Picture* picture = FishImgList[static_cast<std::size_t>(num)];
     for (engine::ui::Image* image : {targetFishMainImg, targetFishClearImg, inGameTargetImg})
         if (image) image->sprite = picture;
+    const engine::render::Picture* level = LevelBadgeOf(LevelBadgeList, RowOf(num));
+    for (engine::ui::Image* image : targetLevelBadgeList)
+        if (image) image->sprite = level;
     if (targetRewardTextList.empty()) return;
     const std::string reward = "+ " + std::to_string(TargetReward(num));
     for (engine::ui::Text* text : targetRewardTextList)
@@ -180,7 +192,8 @@ void UiManager::AddGetFishImg(int fishNum) {
         log().Warning("UiManager.AddGetFishImg: no picture for species " + std::to_string(fishNum));
     if (engine::Transform* child = img->transform()->GetChild(0))
         if (auto* image = child->gameObject()->GetComponent<engine::ui::Image>()) image->sprite = picture;
-    LabelCatchPicture(*img, RowOf(fishNum), fishNum == TargetNum());
+    const FishInformation* row = RowOf(fishNum);
+    LabelCatchPicture(*img, row, fishNum == TargetNum(), LevelBadgeOf(LevelBadgeList, row));
     if (getFishScrollView) {
         img->transform()->SetParent(getFishScrollView->transform(), false);
         img->transform()->localPosition = glm::vec3(0.0f);

@@ -71,6 +71,11 @@ public:
     // Feedback around the screens above (scene-set; each may be left unset).
     /// The reward lines of the target badges (main screen and aiming view): what the target pays.
     std::vector<engine::ui::Text*> targetRewardTextList;
+    /// The level badges of the target badges, beside their fish pictures.
+    std::vector<engine::ui::Image*> targetLevelBadgeList;
+    /// One badge per fish level (stars on the level's colour), level 1 first: a level is never told
+    /// by colour alone.
+    std::vector<const engine::render::Picture*> LevelBadgeList;
     /// Coins that fly from the catch panel's sale line to the money badge on a sale (hidden, pooled).
     std::vector<engine::GameObject*> saleCoinList;
     engine::ui::RectTransform* saleCoinFrom = nullptr;  ///< where they leave: the sale line's coin

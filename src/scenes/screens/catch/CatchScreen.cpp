@@ -45,6 +45,9 @@ void LabelCatchPicture(UiBuilder& b, GameObject* card, const art::ScenePictures&
     GameObject* mark = b.Rect("CatchTargetMark", card, {1, 1}, kFishTargetMarkAt, kFishTargetMarkSize);
     b.Image(mark, &art.bullseye);
     mark->SetActive(false);
+    // The fish's level in stars, over the foot of the picture; the catch sets its picture.
+    b.Image(b.Rect("LevelBadge", card, {0.5f, 0}, kFishLevelBadgeAt, kFishLevelBadgeSize), nullptr)
+        ->preserveAspect = true;
 }
 
 /// A chevron at one end of the row: the sign that more fish wait that way.

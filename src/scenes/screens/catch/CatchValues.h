@@ -34,6 +34,9 @@ inline constexpr glm::vec2 kFishNameAt{0.0f, -4.0f};  ///< from the card's botto
 inline constexpr glm::vec2 kFishNameSize{236.0f, 132.0f};
 inline constexpr float kFishNameFontSize = 34.0f;
 /// The value, a tag with a coin on the card's bottom right corner, over the picture's margin.
+/// The level badge (stars on the level's colour), centred over the value tag.
+inline constexpr glm::vec2 kFishLevelBadgeAt{0.0f, 42.0f};
+inline constexpr glm::vec2 kFishLevelBadgeSize{150.0f, 34.0f};
 inline constexpr glm::vec2 kFishValueAt{16.0f, -10.0f};  ///< from the card's bottom right corner
 inline constexpr glm::vec2 kFishValueSize{170.0f, 48.0f};
 inline constexpr float kFishValueCorner = 16.0f;

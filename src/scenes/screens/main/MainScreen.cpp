@@ -31,6 +31,11 @@ ui::Image* TargetBadge(UiBuilder& b, UiManager& ui, GameObject* badge, const art
             kTargetLabelFontSize, p::kWhite, ui::TextAnchor::MiddleLeft);
     ui::Image* fish = b.Image(b.Rect(fishName, badge, {0.5f, 0}, kTargetFishAt, kTargetFishSize), nullptr);
     fish->preserveAspect = true;
+    // The target's level in stars at the fish's upper right; TargetImageSetting sets its picture.
+    ui::Image* level = b.Image(
+        b.Rect("TargetLevelBadge", badge, {1, 0}, kTargetLevelBadgeAt, kTargetLevelBadgeSize), nullptr);
+    level->preserveAspect = true;
+    ui.targetLevelBadgeList.push_back(level);
     b.Image(
         b.Rect("TargetRewardCoin", badge, {0.5f, 0},
                kTargetRewardCoinAt - glm::vec2(0.0f, 0.5f * kTargetRewardCoinSize.y), kTargetRewardCoinSize),

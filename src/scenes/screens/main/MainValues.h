@@ -45,6 +45,9 @@ inline constexpr glm::vec2 kTargetLabelAt{76.0f, -10.0f};
 inline constexpr glm::vec2 kTargetLabelSize{200.0f, 52.0f};
 inline constexpr float kTargetLabelFontSize = 40.0f;
 inline constexpr glm::vec2 kTargetFishAt{0.0f, 62.0f};
+/// From the badge's lower right: over the fish picture's upper right corner, under the label.
+inline constexpr glm::vec2 kTargetLevelBadgeAt{-10.0f, 146.0f};
+inline constexpr glm::vec2 kTargetLevelBadgeSize{130.0f, 34.0f};
 inline constexpr glm::vec2 kTargetFishSize{260.0f, 116.0f};
 /// The reward line along the badge's bottom: a coin and what clearing the target pays.
 inline constexpr glm::vec2 kTargetRewardCoinAt{-92.0f, 34.0f};  ///< its centre, from the bottom centre
