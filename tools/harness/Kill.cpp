@@ -35,7 +35,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kCycles = 20000;     ///< far more than a trial lives for
+constexpr int kCycles = 20000;  ///< far more than a trial lives for
+/// A trial not killed in its start-up waits this long for its session's first write.
+constexpr double kStartUpLimitSeconds = 60.0;
 constexpr long long kEarn = 300;   ///< a sale's worth, through the operation the catch panel calls
 constexpr long long kPrice = 100;  ///< one use of the guide line, the store's repeatable purchase
 static_assert(kEarn % (kEarn - kPrice) != 0, "an earning must not land on a spending's step");
@@ -142,6 +144,7 @@ int main(int argc, char** argv) {
     std::ofstream(script) << SessionScript();
     std::mt19937_64 rng(seed);
     std::uniform_real_distribution<double> killAfter(0.02, 1.5);
+    std::bernoulli_distribution startUpKill(0.2);
 
     int lost = 0, damaged = 0, failures = 0, writesSeen = 0, killedBeforeStore = 0;
     int paidNotDelivered = 0;  // kills between a purchase's money write and its item's write
@@ -156,10 +159,17 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "saltline_kill: cannot start %s\n", SALTLINE_BINARY);
             return 2;
         }
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::duration<double>(killAfter(rng));
+        // One kill in five lands anywhere in the start-up (the store made, opened, its first writes);
+        // the others at a random moment after this session's first purchase or earning, so a slow
+        // build (the sanitizer's takes seconds to reach the store) is killed while it writes.
+        using Clock = std::chrono::steady_clock;
+        const auto spawned = Clock::now();
+        const double killIn = killAfter(rng);
+        const bool inStartUp = startUpKill(rng);
+        auto deadline = spawned + std::chrono::duration<double>(inStartUp ? killIn : kStartUpLimitSeconds);
+        bool armed = inStartUp;
         long long lastStep = -1, lastValue = start;
-        while (std::chrono::steady_clock::now() < deadline) {
+        while (Clock::now() < deadline) {
             if (const auto money = ReadMoney(db)) {
                 const auto step = StepOf(start, *money);
                 if (!step) {
@@ -171,9 +181,17 @@ int main(int argc, char** argv) {
                     writesSeen += static_cast<int>(*step - std::max(0LL, lastStep));
                     lastStep = *step;
                     lastValue = *money;
+                    if (!armed && *step > 0) {
+                        armed = true;
+                        deadline = Clock::now() + std::chrono::duration<double>(killIn);
+                    }
                 }
             }
             std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        if (!armed) {
+            std::printf("FAIL trial %d: the session wrote no money in %.0f s\n", t, kStartUpLimitSeconds);
+            ++failures;
         }
         ::kill(pid, SIGKILL);
         int status = 0;
