@@ -195,12 +195,14 @@ private:
         }
     }
 
-    /// After a show of the purse: its reward has had time to arrive; a panel still open (a video
-    /// closed early, or a reward the network dropped) is taken plainly, as a player would.
-    void SettlePurse() {
+    /// After a show of the purse: a reward that is owed has had time to arrive; a panel still open
+    /// (a video closed early, or a reward the network dropped) is taken plainly, as a player would.
+    /// With nothing owed there is nothing to wait for: a reward that came anyway would still be
+    /// traced to its request and fail the run, whether or not it found the panel open.
+    void SettlePurse(bool owed) {
         GameManager* gm = GameManager::instance;
         if (!gm) return;
-        WaitFor(kLateSettleSeconds, [&] { return !gm->taRewardOpen(); });
+        if (owed) WaitFor(kLateSettleSeconds, [&] { return !gm->taRewardOpen(); });
         if (!gm->taRewardOpen()) return;
         const std::int64_t before = gm->ledgerPaidIn;
         if (s_.Tap("TAGetMoneyButton")) {
@@ -251,7 +253,7 @@ private:
         if (!anyShown) {
             ++t_.refused;
             for (const Request& r : asked) requests_.push_back(r);
-            if (contract_ == Contract::Purse) SettlePurse();
+            if (contract_ == Contract::Purse) SettlePurse(false);
             return;
         }
         // Watched to the end, or closed before it.
@@ -266,7 +268,7 @@ private:
                 }
         for (const Request& r : asked) requests_.push_back(r);
         if (contract_ == Contract::Purse) {
-            SettlePurse();  // one panel, one purse: the next show opens the next panel
+            SettlePurse(!early);  // one panel, one purse: the next show opens the next panel
             return;
         }
         // A person may start the next video at once, before a late notification of this one arrives.
