@@ -10,9 +10,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!decoder.OpenBytes(data, size)) return 0;
     engine::render::Picture frame("fuzz", 1, 1);
     // A clip's frames are bounded by the bytes that carry them; a few hundred covers any input here.
-    for (int i = 0; i < 512 && decoder.NextFrame(&frame, (i % 2) == 0); ++i) {
+    // Every frame is decoded (that is where the input is read), but only a few are converted to
+    // RGBA: the conversion reads nothing from the input beyond the planes' sizes, and converting
+    // every other frame of the seed clips took nine tenths of each run under coverage
+    // instrumentation, which held the target to 60 inputs a second.
+    for (int i = 0; i < 512 && decoder.NextFrame(&frame, (i % 64) == 0); ++i) {
     }
     decoder.Rewind();
-    (void)decoder.NextFrame(&frame);
+    (void)decoder.NextFrame(&frame, false);  // the first frame again, decoded only
     return 0;
 }

@@ -4,6 +4,13 @@
 # into the repository's corpus; a crash leaves its input as build/fuzz/work/<target>.<n>-crash-* (the
 # trace in the run's log beside it) and fails the run.
 #
+# A time-bounded run (--seconds) is judged by what it found, not by how much it got through: a slow
+# or busy machine runs fewer inputs in the same time, and that is no failure. It fails on a crash, a
+# hang past -timeout, running out of memory, or a target that ran no input at all (it could not
+# start). It keeps the inputs it finds in a folder of its own, removed afterwards, so it does not
+# first replay everything earlier runs (a long one: hundreds of thousands) have kept, which on a slow
+# machine would spend the whole time on replay.
+#
 #   tools/fuzz.sh [--seconds S | --runs N] [--workers W] [--jobs J] [TARGET...]
 #
 # Short form (CI): --seconds 30 for every target. Long form: --runs 1000000 (--workers W splits a
@@ -47,13 +54,22 @@ extra_seeds() {
 }
 run_one() {  # TARGET WORKER LIMIT
   local t="$1" n="$2" limit="$3" dir="$work/$1.$2"
-  local log="$dir.$run_id.log"
+  local log="$dir.$run_id.log" found="$dir"
   mkdir -p "$dir"
-  if build/fuzz/fuzz/fuzz_"$t" "$limit" -seed="$((n + 1))" -timeout=20 -print_final_stats=1 \
-       -artifact_prefix="$dir-" "$dir" "fuzz/corpus/$t" $(extra_seeds "$t") >"$log" 2>&1; then
-    echo "$t $(grep -a -m1 'stat::number_of_executed_units' "$log" | awk '{print $2}') ok"
+  case "$limit" in -max_total_time=*) found="$dir.$run_id.new"; mkdir -p "$found" ;; esac
+  local rc=0
+  build/fuzz/fuzz/fuzz_"$t" "$limit" -seed="$((n + 1))" -timeout=20 -print_final_stats=1 \
+    -artifact_prefix="$dir-" "$found" "fuzz/corpus/$t" $(extra_seeds "$t") >"$log" 2>&1 || rc=$?
+  [ "$found" = "$dir" ] || rm -rf "$found"
+  local inputs
+  inputs=$(grep -a -m1 'stat::number_of_executed_units' "$log" | awk '{print $2}')
+  inputs=${inputs:-0}
+  if [ "$rc" -ne 0 ]; then
+    echo "$t $inputs CRASH $log"
+  elif [ "$inputs" -eq 0 ]; then
+    echo "$t $inputs NOINPUT $log"
   else
-    echo "$t $(grep -a -m1 'stat::number_of_executed_units' "$log" | awk '{print $2}') CRASH $log"
+    echo "$t $inputs ok"
   fi
 }
 export -f run_one extra_seeds
@@ -64,10 +80,12 @@ status=0
 for t in "${targets[@]}"; do
   inputs=$(awk -v t="$t" '$1 == t { s += $2 } END { print s + 0 }' <<<"$results")
   crashes=$(awk -v t="$t" '$1 == t && $3 == "CRASH" { c++ } END { print c + 0 }' <<<"$results")
+  idle=$(awk -v t="$t" '$1 == t && $3 == "NOINPUT" { c++ } END { print c + 0 }' <<<"$results")
   echo "fuzz $t: $inputs inputs, $crashes crashes"
-  if [ "$crashes" -ne 0 ]; then
+  if [ "$crashes" -ne 0 ] || [ "$idle" -ne 0 ]; then
     status=1
-    awk -v t="$t" '$1 == t && $3 == "CRASH" { print $4 }' <<<"$results" | while read -r log; do tail -40 "$log"; done
+    [ "$idle" -eq 0 ] || echo "fuzz $t: a run executed no input (the target did not start)"
+    awk -v t="$t" '$1 == t && $3 != "ok" { print $4 }' <<<"$results" | while read -r log; do tail -40 "$log"; done
   fi
 done
 exit $status

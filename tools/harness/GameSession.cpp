@@ -92,7 +92,10 @@ void GameSession::Up(float x, float y) {
 }
 
 bool GameSession::Tap(std::string_view name) {
-    const engine::GameObject* obj = UiObject(name, true);
+    return TapAt(UiObject(name, true));
+}
+
+bool GameSession::TapAt(const engine::GameObject* obj) {
     if (!obj) return false;
     const auto r = obj->GetComponent<engine::ui::RectTransform>()->ScreenRect();
     const float x = static_cast<float>(r.x + r.w * 0.5), y = static_cast<float>(r.y + r.h * 0.5);
@@ -100,6 +103,22 @@ bool GameSession::Tap(std::string_view name) {
     engine_->events.QueuePointer(engine::ui::PointerAction::Up, {x, y});
     engine_->events.DeliverPointers(*engine_->scene());
     return true;
+}
+
+int GameSession::ActiveCount(std::string_view name) const {
+    int n = 0;
+    for (const auto& obj : engine_->scene()->objects())
+        if (obj->name == name && obj->activeInHierarchy() && obj->GetComponent<engine::ui::RectTransform>())
+            ++n;
+    return n;
+}
+
+bool GameSession::TapNth(std::string_view name, int index) {
+    for (const auto& obj : engine_->scene()->objects())
+        if (obj->name == name && obj->activeInHierarchy() && obj->GetComponent<engine::ui::RectTransform>() &&
+            index-- == 0)
+            return TapAt(obj.get());
+    return false;
 }
 
 bool GameSession::Call(std::string_view operation, std::optional<int> arg) {

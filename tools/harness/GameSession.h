@@ -55,12 +55,19 @@ public:
     void Up(float x, float y);
     /// Down and up at the centre of the active UI object `name`; false when none is active.
     bool Tap(std::string_view name);
+    /// The active UI objects named `name` (a list's entries share one), in scene order.
+    int ActiveCount(std::string_view name) const;
+    /// Down and up at the centre of the `index`th active UI object named `name`; false when there is
+    /// no such one.
+    bool TapNth(std::string_view name, int index);
     /// The centre of UI object `name` (active or not); false when there is none.
     bool Centre(std::string_view name, float& x, float& y) const;
     /// A scene-bound operation, as a button bound to it calls it; false when none is registered.
     bool Call(std::string_view operation, std::optional<int> arg = std::nullopt);
 
 private:
+    bool TapAt(const engine::GameObject* obj);
+
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<sdk::Services> sdk_;  ///< let go before the engine
 };

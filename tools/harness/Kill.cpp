@@ -35,39 +35,50 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kCycles = 20000;  ///< earn 3, spend 1: far more than a trial lives for
+constexpr int kCycles = 20000;  ///< far more than a trial lives for
+/// A trial not killed in its start-up waits this long for its session's first write.
+constexpr double kStartUpLimitSeconds = 60.0;
+constexpr long long kEarn = 300;   ///< a sale's worth, through the operation the catch panel calls
+constexpr long long kPrice = 100;  ///< one use of the guide line, the store's repeatable purchase
+static_assert(kEarn % (kEarn - kPrice) != 0, "an earning must not land on a spending's step");
 
-/// The script of one session: it waits for the splash to hand over to the game, then earns and
-/// spends a frame apart.
+/// The script of one session: it waits for the splash to hand over to the game and for the main
+/// interface, opens the store on its items page with taps, then earns and buys a frame apart.
 std::string SessionScript() {
-    std::string s = "wait 2.6\nframes 1\n";
+    std::string s = "wait 2.6\nwait 4.5\ntap StoreButton\nwait 0.8\ntap TabITEMS\nframes 1\n";
     for (int i = 0; i < kCycles; ++i)
-        s += "call GameManager.GetMoney 3\nframes 1\ncall GameManager.SpendMoney 1\nframes 1\n";
+        s += "call GameManager.GetMoney " + std::to_string(kEarn) + "\nframes 1\ntap GuideBuy\nframes 1\n";
     return s;
 }
 
-/// The step of the session's money sequence that leaves `value`, from `start`: 0 for the start, odd
-/// steps after an earning (start + 3, + 5, ...), even ones after a spending (+ 2, + 4, ...); nullopt for
-/// a value the session never holds.
+/// The step of the session's money sequence that leaves `value`, from `start`: 0 for the start, even
+/// steps after a purchase (start + 200 c), odd ones after an earning (start + 200 c + 300); nullopt
+/// for a value the session never holds.
 std::optional<long long> StepOf(long long start, long long value) {
-    const long long d = value - start;
-    if (d == 0) return 0;
-    if (d < 0 || d == 1) return std::nullopt;
-    if (d % 2 == 0) return d;  // c cycles done: step 2c, money start + 2c
-    return d - 2;              // earned in cycle c + 1: step 2c + 1, money start + 2c + 3
+    const long long d = value - start, net = kEarn - kPrice;
+    if (d < 0) return std::nullopt;
+    if (d % net == 0) return 2 * (d / net);                                        // c cycles done
+    if (d >= kEarn && (d - kEarn) % net == 0) return 2 * ((d - kEarn) / net) + 1;  // earned in cycle c + 1
+    return std::nullopt;
 }
 
 /// MONEY as another connection reads it now; nullopt when the store or the key is not there yet.
-std::optional<long long> ReadMoney(const std::string& db, std::string* integrity = nullptr) {
+/// With `guide`, the guide line's saved uses read in the same transaction (0 when not saved yet).
+std::optional<long long> ReadMoney(const std::string& db, std::string* integrity = nullptr,
+                                   long long* guide = nullptr) {
     sqlite3* h = nullptr;
     std::optional<long long> money;
     if (sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_busy_timeout(h, 200);
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(h, "SELECT value FROM prefs WHERE key = 'MONEY'", -1, &st, nullptr) ==
-                SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW)
-            money = sqlite3_column_int64(st, 0);
+        if (sqlite3_prepare_v2(h,
+                               "SELECT (SELECT value FROM prefs WHERE key = 'MONEY'), "
+                               "(SELECT value FROM prefs WHERE key = 'MAXGUIDE')",
+                               -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW) {
+            if (sqlite3_column_type(st, 0) != SQLITE_NULL) money = sqlite3_column_int64(st, 0);
+            if (guide) *guide = sqlite3_column_int64(st, 1);
+        }
         sqlite3_finalize(st);
         if (integrity) {
             integrity->clear();
@@ -133,9 +144,13 @@ int main(int argc, char** argv) {
     std::ofstream(script) << SessionScript();
     std::mt19937_64 rng(seed);
     std::uniform_real_distribution<double> killAfter(0.02, 1.5);
+    std::bernoulli_distribution startUpKill(0.2);
 
     int lost = 0, damaged = 0, failures = 0, writesSeen = 0, killedBeforeStore = 0;
-    long long start = 0;  // the money the store holds when a trial starts
+    int paidNotDelivered = 0;  // kills between a purchase's money write and its item's write
+    long long start = 0;       // the money the store holds when a trial starts
+    long long guideStart = 0;  // the guide line's uses the store holds then
+    long long purchases = 0;   // purchases the reopened stores hold, over every trial
     for (int t = 0; t < trials; ++t) {
         const pid_t pid = Spawn({SALTLINE_BINARY, "--headless", "--seed", std::to_string(t + 1), "--data-dir",
                                  data.string(), "--script", script.string()},
@@ -144,10 +159,17 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "saltline_kill: cannot start %s\n", SALTLINE_BINARY);
             return 2;
         }
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::duration<double>(killAfter(rng));
+        // One kill in five lands anywhere in the start-up (the store made, opened, its first writes);
+        // the others at a random moment after this session's first purchase or earning, so a slow
+        // build (the sanitizer's takes seconds to reach the store) is killed while it writes.
+        using Clock = std::chrono::steady_clock;
+        const auto spawned = Clock::now();
+        const double killIn = killAfter(rng);
+        const bool inStartUp = startUpKill(rng);
+        auto deadline = spawned + std::chrono::duration<double>(inStartUp ? killIn : kStartUpLimitSeconds);
+        bool armed = inStartUp;
         long long lastStep = -1, lastValue = start;
-        while (std::chrono::steady_clock::now() < deadline) {
+        while (Clock::now() < deadline) {
             if (const auto money = ReadMoney(db)) {
                 const auto step = StepOf(start, *money);
                 if (!step) {
@@ -159,9 +181,17 @@ int main(int argc, char** argv) {
                     writesSeen += static_cast<int>(*step - std::max(0LL, lastStep));
                     lastStep = *step;
                     lastValue = *money;
+                    if (!armed && *step > 0) {
+                        armed = true;
+                        deadline = Clock::now() + std::chrono::duration<double>(killIn);
+                    }
                 }
             }
             std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        if (!armed) {
+            std::printf("FAIL trial %d: the session wrote no money in %.0f s\n", t, kStartUpLimitSeconds);
+            ++failures;
         }
         ::kill(pid, SIGKILL);
         int status = 0;
@@ -174,7 +204,8 @@ int main(int argc, char** argv) {
 
         // Reopen: SQLite's own check, then what it holds against what was read while the game ran.
         std::string integrity;
-        const auto after = ReadMoney(db, &integrity);
+        long long guide = 0;
+        const auto after = ReadMoney(db, &integrity, &guide);
         if (!fs::exists(db)) {
             ++killedBeforeStore;
         } else if (integrity != "ok") {
@@ -187,6 +218,19 @@ int main(int argc, char** argv) {
             std::printf("FAIL trial %d: %lld was committed, the reopened store holds %s\n", t, lastValue,
                         after ? std::to_string(*after).c_str() : "no MONEY");
             ++lost;
+        }
+        // The purchases the money says were made were made in the store: one guide use each. Its
+        // write follows the money's, so a kill between the two leaves one use short (counted).
+        if (step) {
+            const long long bought = *step / 2, got = guide - guideStart;
+            purchases += bought;
+            if (got == bought - 1) {
+                ++paidNotDelivered;
+            } else if (got != bought) {
+                std::printf("FAIL trial %d: %lld purchases paid, the store holds %lld more guide uses\n", t,
+                            bought, got);
+                ++failures;
+            }
         }
 
         // And the game itself opens it: the same money, no store reported damaged.
@@ -208,10 +252,17 @@ int main(int argc, char** argv) {
             ++failures;
         }
         start = after.value_or(0);
+        guideStart = guide;
+    }
+    if (trials >= 10 && purchases == 0) {
+        std::printf("FAIL no trial bought anything: the store's taps did not reach its buy button\n");
+        ++failures;
     }
     std::printf(
-        "kill: %d trials, %d committed money writes read while running, %d writes lost, %d stores damaged, "
-        "%d kills before the store existed, %d other failures; money at the end %lld\n",
-        trials, writesSeen, lost, damaged, killedBeforeStore, failures, start);
+        "kill: %d trials, %d committed money writes read while running, %lld store purchases kept, %d writes "
+        "lost, %d stores damaged, %d kills before the store existed, %d purchases paid with their item not "
+        "yet "
+        "saved, %d other failures; money at the end %lld\n",
+        trials, writesSeen, purchases, lost, damaged, killedBeforeStore, paidNotDelivered, failures, start);
     return lost + damaged + failures == 0 ? 0 : 1;
 }

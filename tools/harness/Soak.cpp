@@ -55,6 +55,9 @@ constexpr bool kCheckMemory = true;
 constexpr bool kCheckMemory = true;
 #endif
 
+class Bot;
+void TakePurse(Bot& bot);
+
 class Bot {
 public:
     Bot(GameSession& session, std::uint64_t seed, double seconds, bool verbose)
@@ -89,11 +92,17 @@ public:
     engine::Engine& engine() { return e_; }
 
     /// Closes whatever stands between the player and the sea, as a person would: a full-screen ad
-    /// once its close control shows, the money and target-clear panels.
+    /// once its close control shows, the money and target-clear panels, a fish card, the book and
+    /// the store left open, and the time attack's reward panel (its purse taken).
     void ClearTheWay() {
         for (int guard = 0; guard < 8 && !Done(); ++guard) {
-            if (s_.Tap("AdCloseButton") || s_.Tap("TargetClearOkButton") || s_.Tap("GetMoneyOkButton")) {
+            if (s_.Tap("AdCloseButton") || s_.Tap("TargetClearOkButton") || s_.Tap("GetMoneyOkButton") ||
+                s_.Tap("InformationOkButton") || s_.Tap("BookCloseButton") || s_.Tap("StoreCloseButton")) {
                 Wait(0.3);
+                continue;
+            }
+            if (!ShowingFullScreen() && s_.IsActive("TAGetMoneyButton")) {
+                TakePurse(*this);
                 continue;
             }
             if (ShowingFullScreen()) {
@@ -222,33 +231,144 @@ void Settings(Bot& bot) {
     bot.Wait(0.3);
 }
 
-/// A rewarded video paying money, watched to its end or closed early.
-void RewardedVideo(Bot& bot, bool watch) {
+/// A full-screen video on screen: watched to its end (the stand-in closes it after its length) or
+/// closed early with its close control.
+void WatchOrClose(Bot& bot, bool watch) {
     GameSession& s = bot.session();
-    if (!AdsManager::instance || !AdsManager::instance->IsRewardedReady() || !s.IsActive("AimHint"))
-        return bot.Wait(0.5);
-    bot.Count(watch ? "video-watched" : "video-closed-early");
-    s.Call("AdsManager.ShowRewardedVideo", bot.Int(1, 300));
     bot.Wait(watch ? 16.0 : bot.Uniform(0.5, 10.0));
     bot.WaitFor(6.0, [&] { return s.Tap("AdCloseButton") || !bot.ShowingFullScreen(); });
     bot.Wait(0.5);
 }
-void WatchVideo(Bot& bot) {
-    RewardedVideo(bot, true);
+
+/// Opens the store with its button; false when the button is not on screen.
+bool OpenStore(Bot& bot) {
+    GameSession& s = bot.session();
+    if (!s.Tap("StoreButton")) return false;
+    bot.Wait(bot.Uniform(0.3, 0.9));  // the panel's opening
+    return s.IsActive("StoreCloseButton");
 }
-void CloseVideoEarly(Bot& bot) {
-    RewardedVideo(bot, false);
+void CloseStore(Bot& bot) {
+    bot.session().Tap("StoreCloseButton");
+    bot.Wait(0.3);
 }
 
-/// A purchase. Until the store's screen lands this is the operation its buy buttons call, with a
-/// price the balance may or may not cover (a refused purchase must change nothing).
-void Buy(Bot& bot) {
-    const GameManager* gm = GameManager::instance;
-    if (!gm) return bot.Wait(0.5);
-    bot.Count("buy");
-    const int price = bot.Int(1, std::max(1, gm->Money + 50));
-    bot.session().Call("GameManager.SpendMoney", price);
+/// Free gold: the store's gold page, its button, the rewarded video watched or closed early, and
+/// the money pop-up that a watched one brings.
+void FreeGold(Bot& bot, bool watch) {
+    GameSession& s = bot.session();
+    if (!OpenStore(bot)) return bot.Wait(0.5);
+    s.Tap("TabGOLD");
     bot.Wait(0.3);
+    const int shows = AdsManager::instance ? AdsManager::instance->rewardedShows() : 0;
+    s.Tap("FreeGoldButton");
+    bot.Wait(0.2);
+    if (AdsManager::instance && AdsManager::instance->rewardedShows() > shows) {
+        bot.Count(watch ? "free-gold-watched" : "free-gold-closed-early");
+        WatchOrClose(bot, watch);
+    } else {
+        bot.Count("free-gold-no-video");  // none loaded yet: the tap shows nothing and pays nothing
+    }
+    bot.WaitFor(1.0, [&] { return s.Tap("GetMoneyOkButton"); });
+    bot.Wait(0.3);
+    CloseStore(bot);
+}
+void WatchVideo(Bot& bot) {
+    FreeGold(bot, true);
+}
+void CloseVideoEarly(Bot& bot) {
+    FreeGold(bot, false);
+}
+
+/// Shopping: the store opened with its button, a few pages, and on each a tap on one of its buttons
+/// that is on screen (buy, equip, the distance upgrade, the guide line's switch). A button the
+/// money does not cover is tapped too: the purchase must be refused and change nothing. The harpoon
+/// list is dragged now and then, so the cards below the fold are reached as a person reaches them.
+void Shop(Bot& bot) {
+    static constexpr const char* kItems[] = {"BaitBuy2", "BaitBuy3", "BaitBuy4", "BaitBuy5",
+                                             "GuideBuy", "GuideOn",  "GuideOff"};
+    static constexpr const char* kHarpoons[] = {
+        "DistanceUpgradeButton", "DistanceUpgradeButton", "HarpoonBuy02",   "HarpoonBuy03",
+        "HarpoonBuy04",          "HarpoonBuy05",          "HarpoonEquip01", "HarpoonEquip02",
+        "HarpoonEquip03",        "HarpoonEquip04",        "HarpoonEquip05"};
+    static constexpr const char* kBoats[] = {"BoatBuy02",   "BoatBuy03",   "BoatBuy04",
+                                             "BoatBuy05",   "BoatEquip01", "BoatEquip02",
+                                             "BoatEquip03", "BoatEquip04", "BoatEquip05"};
+    GameSession& s = bot.session();
+    if (!OpenStore(bot)) return bot.Wait(0.5);
+    bot.Count("store");
+    for (int visits = bot.Int(1, 3); visits > 0 && !bot.Done(); --visits) {
+        const int page = bot.Int(0, 2);
+        s.Tap(page == 0 ? "TabITEMS" : page == 1 ? "TabHARPOONS" : "TabBOATS");
+        bot.Wait(bot.Uniform(0.2, 0.6));
+        if (page == 1 && bot.Chance(0.4)) {
+            // Scroll the harpoon list: a drag on it, up or down.
+            float x = 0, y = 0;
+            if (s.Centre("HarpoonScrollRect", x, y)) {
+                const float dy = static_cast<float>(bot.Uniform(-400.0, 400.0));
+                s.Down(x, y);
+                for (int i = 1; i <= 6; ++i) {
+                    s.Move(x, y + dy * static_cast<float>(i) / 6.0f);
+                    bot.Wait(1.0 / 60.0);
+                }
+                s.Up(x, y + dy);
+                bot.Wait(0.5);
+            }
+        }
+        const char* const* names = page == 0 ? kItems : page == 1 ? kHarpoons : kBoats;
+        const int count = page == 0   ? static_cast<int>(std::size(kItems))
+                          : page == 1 ? static_cast<int>(std::size(kHarpoons))
+                                      : static_cast<int>(std::size(kBoats));
+        if (s.Tap(names[bot.Int(0, count - 1)])) {
+            bot.Count(page == 0 ? "store-items" : page == 1 ? "store-harpoons" : "store-boats");
+            bot.Wait(bot.Uniform(0.3, 1.0));  // the coin counter counts down
+        }
+    }
+    CloseStore(bot);
+}
+
+/// The fish book: opened with its button, an entry or two looked at (a caught one opens its card),
+/// closed.
+void Book(Bot& bot) {
+    GameSession& s = bot.session();
+    if (!s.Tap("BookButton")) return bot.Wait(0.5);
+    bot.Count("book");
+    bot.Wait(bot.Uniform(0.3, 1.0));
+    for (int looks = bot.Int(0, 2); looks > 0; --looks) {
+        const int entries = s.ActiveCount("BookFish");
+        if (entries == 0) break;
+        s.TapNth("BookFish", bot.Int(0, entries - 1));
+        bot.Wait(bot.Uniform(0.3, 1.2));
+        if (s.Tap("InformationOkButton")) bot.Wait(0.3);
+    }
+    s.Tap("BookCloseButton");
+    bot.Wait(0.3);
+}
+
+/// The time attack's reward panel: the purse taken plainly, or doubled through a rewarded video
+/// watched to its end; a video closed early pays nothing and leaves the panel to the plain button.
+void TakePurse(Bot& bot) {
+    GameSession& s = bot.session();
+    const bool doubled = bot.Chance(0.6) && AdsManager::instance && AdsManager::instance->IsRewardedReady();
+    if (doubled && s.IsActive("TAADButton")) {
+        const bool watch = bot.Chance(0.7);
+        bot.Count(watch ? "purse-doubled-watched" : "purse-doubled-closed-early");
+        s.Tap("TAADButton");
+        bot.Wait(0.2);
+        WatchOrClose(bot, watch);
+        if (!GameManager::instance || !GameManager::instance->taRewardOpen()) return;
+    }
+    if (s.Tap("TAGetMoneyButton")) {
+        bot.Count("purse-plain");
+        bot.Wait(0.5);
+    }
+}
+
+/// A time attack runs: the bot shoots until it ends (its clock or 50 strikes); the purse is taken
+/// by ClearTheWay, as every panel in the way.
+void PlayTimeAttack(Bot& bot) {
+    bot.Count("time-attack");
+    while (!bot.Done() && GameManager::instance && GameManager::instance->isTimeAttack) Shoot(bot);
+    bot.WaitFor(3.0, [&] { return bot.session().IsActive("TAGetMoneyButton"); });
 }
 
 void Idle(Bot& bot) {
@@ -262,16 +382,18 @@ struct BotAction {
     void (*run)(Bot&);
 };
 
-/// What the bot may do next. A new screen joins with one entry here (the store's purchases, the fish
-/// book, time attacks and free gold when they land), and ClearTheWay learns its close button.
+/// What the bot may do next. A new screen joins with one entry here, and ClearTheWay learns its close
+/// button. Time attacks are not picked: their countdown starts them, and the main loop plays one
+/// whenever it runs.
 constexpr BotAction kActions[] = {
     {"shoot", 70, Shoot},
     {"cancel", 4, CancelAim},
-    {"settings", 5, Settings},
-    {"watch", 3, WatchVideo},
-    {"close-early", 3, CloseVideoEarly},
-    {"idle", 6, Idle},
-    {"buy", 3, Buy},
+    {"settings", 4, Settings},
+    {"free-gold", 3, WatchVideo},
+    {"close-early", 2, CloseVideoEarly},
+    {"idle", 5, Idle},
+    {"store", 6, Shop},
+    {"book", 3, Book},
 };
 
 const BotAction& Pick(Bot& bot) {
@@ -341,7 +463,10 @@ int main(int argc, char** argv) {
     bot.Wait(4.5);  // the opening: the UI shows once the camera has moved in
     while (!bot.Done()) {
         bot.ClearTheWay();
-        Pick(bot).run(bot);
+        if (GameManager::instance && GameManager::instance->isTimeAttack)
+            PlayTimeAttack(bot);
+        else
+            Pick(bot).run(bot);
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
