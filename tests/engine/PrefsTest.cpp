@@ -115,6 +115,31 @@ TEST_F(PrefsTest, DeleteAllIsCommitted) {
     EXPECT_EQ(prefs.ToJson(), nlohmann::json({{"C", 3}}));
 }
 
+TEST_F(PrefsTest, AGroupOfWritesIsReadAtOnceAndSavedWhenTheOutermostGroupEnds) {
+    {
+        Prefs prefs;
+        ASSERT_TRUE(prefs.Open(StorePath(), log_));
+        Prefs::Transaction outer(prefs);
+        prefs.SetInt("A", 1);
+        {
+            Prefs::Transaction inner(prefs);
+            prefs.SetString("B", "b");
+        }
+        EXPECT_EQ(prefs.GetString("B"), "b");
+        prefs.DeleteKey("A");
+        prefs.SetInt("C", 3);
+    }
+    Prefs prefs;
+    ASSERT_TRUE(prefs.Open(StorePath(), log_));
+    EXPECT_EQ(prefs.ToJson(), nlohmann::json({{"B", "b"}, {"C", 3}}));
+    // After a group, single writes commit on their own again.
+    prefs.SetInt("D", 4);
+    prefs.Close();
+    ASSERT_TRUE(prefs.Open(StorePath(), log_));
+    EXPECT_EQ(prefs.GetInt("D"), 4);
+    EXPECT_EQ(ErrorLines(), 0);
+}
+
 TEST_F(PrefsTest, WithoutAStoreValuesLiveInMemory) {
     Prefs prefs;
     prefs.SetInt("A", 5);
@@ -444,6 +469,10 @@ TEST_F(PrefsTest, CommittedWritesSurviveTheProcessBeingKilled) {
         EXPECT_TRUE(label == "value-" + std::to_string(counter) ||
                     label == "value-" + std::to_string(counter - 1))
             << label << " vs " << counter;
+        // A group is one commit: all of its writes or none, wherever the kill fell.
+        EXPECT_EQ(prefs.GetInt("paid", 0), prefs.GetInt("owned", 0));
+        EXPECT_EQ(prefs.GetString("receipt", "purchase-0"),
+                  "purchase-" + std::to_string(prefs.GetInt("paid", 0)));
         previous = counter;
     }
 }

@@ -1,5 +1,6 @@
 // Child process of the prefs crash-safety test: writes increasing values to the store at argv[1]
-// until it is killed, and reports each value on stdout once its commit has returned.
+// until it is killed, and reports each value on stdout once its commit has returned. Each round also
+// writes a group of three keys in one Prefs::Transaction, which a kill must never split.
 //
 //   prefs_writer STORE [MAX_WRITES]
 //
@@ -27,6 +28,14 @@ int main(int argc, char** argv) {
         ++value;
         prefs.SetInt("counter", value);
         prefs.SetString("label", "value-" + std::to_string(value));
+        {
+            // A purchase: the price and the item, with a write between them to widen the window a
+            // kill could fall into; the group makes them one commit.
+            engine::Prefs::Transaction purchase(prefs);
+            prefs.SetInt("paid", value);
+            prefs.SetString("receipt", "purchase-" + std::to_string(value));
+            prefs.SetInt("owned", value);
+        }
         if (prefs.failedWrites() > 0) return 1;
         // Reported only after both commits returned: the parent may rely on everything it read.
         if (std::printf("%d\n", value) < 0 || std::fflush(stdout) != 0) return 1;

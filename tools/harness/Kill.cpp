@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
     std::bernoulli_distribution startUpKill(0.2);
 
     int lost = 0, damaged = 0, failures = 0, writesSeen = 0, killedBeforeStore = 0;
-    int paidNotDelivered = 0;  // kills between a purchase's money write and its item's write
+    int paidNotDelivered = 0;  // purchases whose money was saved without their item
     long long start = 0;       // the money the store holds when a trial starts
     long long guideStart = 0;  // the guide line's uses the store holds then
     long long purchases = 0;   // purchases the reopened stores hold, over every trial
@@ -219,12 +219,13 @@ int main(int argc, char** argv) {
                         after ? std::to_string(*after).c_str() : "no MONEY");
             ++lost;
         }
-        // The purchases the money says were made were made in the store: one guide use each. Its
-        // write follows the money's, so a kill between the two leaves one use short (counted).
+        // The purchases the money says were made were made in the store: one guide use each. The
+        // price and the use are one commit, so a kill can never leave a use short.
         if (step) {
             const long long bought = *step / 2, got = guide - guideStart;
             purchases += bought;
             if (got == bought - 1) {
+                std::printf("FAIL trial %d: the last purchase was paid and its guide use not saved\n", t);
                 ++paidNotDelivered;
             } else if (got != bought) {
                 std::printf("FAIL trial %d: %lld purchases paid, the store holds %lld more guide uses\n", t,
@@ -264,5 +265,5 @@ int main(int argc, char** argv) {
         "yet "
         "saved, %d other failures; money at the end %lld\n",
         trials, writesSeen, purchases, lost, damaged, killedBeforeStore, paidNotDelivered, failures, start);
-    return lost + damaged + failures == 0 ? 0 : 1;
+    return lost + damaged + failures + paidNotDelivered == 0 ? 0 : 1;
 }

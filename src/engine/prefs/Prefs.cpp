@@ -399,6 +399,8 @@ void Prefs::CloseConnection() {
         checkpointer_->Stop();
         checkpointer_.reset();
     }
+    // A group still open is rolled back by the close, as a kill would; its values stay in memory.
+    groupOpen_ = false;
     for (sqlite3_stmt** stmt : {&setStmt_, &deleteStmt_, &deleteAllStmt_}) {
         sqlite3_finalize(*stmt);
         *stmt = nullptr;
@@ -487,6 +489,30 @@ bool Prefs::Commit(sqlite3_stmt* stmt, std::string_view key, const char* what) {
         log_->Error(std::string("prefs: could not ") + what + " '" + std::string(key) + "' (" + why +
                     "); the change holds for this run only");
     return false;
+}
+
+void Prefs::BeginGroup() {
+    if (groupDepth_++ > 0 || !setStmt_) return;
+    std::string why;
+    if (Exec(db_, "BEGIN IMMEDIATE", why) == SQLITE_OK) {
+        groupOpen_ = true;
+    } else if (log_) {
+        // Each write then commits on its own, as outside a group.
+        log_->Error("prefs: could not begin a group of writes (" + why + "); they are saved one by one");
+    }
+}
+
+void Prefs::EndGroup() {
+    if (groupDepth_ == 0 || --groupDepth_ > 0 || !groupOpen_) return;
+    groupOpen_ = false;
+    std::string why;
+    if (Exec(db_, "COMMIT", why) == SQLITE_OK) return;
+    ++failedWrites_;
+    if (log_)
+        log_->Error("prefs: could not save a group of writes (" + why +
+                    "); the changes hold for this run only");
+    // A failed COMMIT can leave the transaction open; close it so the next write commits again.
+    if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK", why);
 }
 
 bool Prefs::Refuse(std::string_view key, std::size_t valueBytes) const {

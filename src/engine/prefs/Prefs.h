@@ -1,7 +1,8 @@
 #pragma once
 // The device key-value store: integers and texts under string keys, kept in an SQLite database in
 // WAL mode. Reads are served from an in-memory copy loaded at Open, so the frame thread never waits
-// on the disk to read; every write is committed at once in its own transaction.
+// on the disk to read; every write is committed at once in its own transaction, or, inside a
+// Prefs::Transaction, with the others of its group in one.
 //
 // Durability: a committed write survives the process being killed at any moment. The store runs
 // with synchronous=NORMAL: a commit reaches the OS before it returns, and storage at the next
@@ -72,6 +73,21 @@ public:
     /// Removes every key and commits.
     void DeleteAll();
 
+    /// Groups the writes made while it lives into one commit, made when it ends: after a kill the
+    /// store holds all of them or none (a purchase's price and the item it bought). Reads see the
+    /// new values at once, as always. A group inside a group joins the outer one. Without a store
+    /// on disk (or a read-only one) it changes nothing.
+    class Transaction {
+    public:
+        explicit Transaction(Prefs& prefs) : prefs_(prefs) { prefs_.BeginGroup(); }
+        ~Transaction() { prefs_.EndGroup(); }
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+
+    private:
+        Prefs& prefs_;
+    };
+
     /// Every key with its value, integers as numbers and texts as strings: {"KEY": 5, "NAME": "x"}.
     nlohmann::json ToJson() const;
     /// Number of keys held.
@@ -103,6 +119,8 @@ private:
     void CloseConnection();
     bool Commit(sqlite3_stmt* stmt, std::string_view key, const char* what);
     bool Refuse(std::string_view key, std::size_t valueBytes) const;
+    void BeginGroup();
+    void EndGroup();
 
     std::map<std::string, Value, std::less<>> values_;
     std::string path_;
@@ -116,6 +134,8 @@ private:
     int failedWrites_ = 0;
     int lastOpenRc_ = 0;  ///< SQLite's code for the last step of the read-write open
     bool readOnly_ = false;
+    int groupDepth_ = 0;      ///< Transactions alive now
+    bool groupOpen_ = false;  ///< an SQLite transaction is open for them
 };
 
 }  // namespace engine

@@ -264,6 +264,9 @@ void StoreManager::BuyBait(int level) {
 }
 
 void StoreManager::BuyMaxGuideLine() {
+    // The price and what it buys reach the store in one commit: a kill between them can never
+    // leave the player charged for nothing.
+    engine::Prefs::Transaction saving(engine().prefs);
     if (!Pay(kGuidePrice)) return;
     MaxGuideLineCount = engine::SaturatingAdd(MaxGuideLineCount, 1);
     SetText(guideCountText, game::FormatThousands(MaxGuideLineCount));
@@ -272,6 +275,7 @@ void StoreManager::BuyMaxGuideLine() {
 
 void StoreManager::BuyHarpoon(int index) {
     if (index <= 0 || index >= kHarpoonCount) return;
+    engine::Prefs::Transaction saving(engine().prefs);  // the price and the item in one commit
     // Its buy button is hidden once owned; a stray tap (or a script) must not charge again.
     if (SavedOwned(kHarpoonPrefix, index)) return;
     // SaveItem below gives the purchase its light vibration.
@@ -286,6 +290,7 @@ void StoreManager::BuyHarpoon(int index) {
 
 void StoreManager::BuyBoat(int index) {
     if (index <= 0 || index >= kBoatCount) return;
+    engine::Prefs::Transaction saving(engine().prefs);  // the price and the item in one commit
     if (SavedOwned(kBoatPrefix, index)) return;
     if (!Pay(kItemPrices[static_cast<std::size_t>(index)], false)) return;
     engine().prefs.SetInt(game::save::BoatKey(index), 1);
@@ -295,6 +300,7 @@ void StoreManager::BuyBoat(int index) {
 }
 
 void StoreManager::HarpoonDistanceUpgrade() {
+    engine::Prefs::Transaction saving(engine().prefs);  // the price and the item in one commit
     Player* player = ThePlayer();
     if (!player || player->HarpoonPower >= Player::kMaxHarpoonPower) return;
     if (!Pay(player->NextDistancePrice())) return;
