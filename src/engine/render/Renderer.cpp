@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -33,7 +34,7 @@ namespace engine::render {
 
 namespace {
 
-constexpr std::int64_t kSweepEvery = 120;  // frames between releases of unused textures
+constexpr std::int64_t kSweepEvery = 120;   // frames between releases of unused textures
 constexpr float kMinAlpha = 1.0f / 512.0f;  // fainter than one step of 8-bit alpha
 constexpr int kMaxLineStations = 4096;      // a tiny tile length must not flood the frame
 
@@ -69,6 +70,56 @@ bool ClipPatch(Patch& p, const ui::Rect& clip) {
     p = Patch{r, lerpU(r.x), lerpU(r.x + r.w), lerpV(r.y), lerpV(r.y + r.h)};
     return true;
 }
+
+/// What the renderer does with a component, by its exact class. A component class is looked up
+/// once: a dynamic_cast for each of thousands of components, several times a frame, was a sixth of
+/// a headless frame. The drawable classes have no subclasses, so the exact class is enough.
+enum class Kind : std::uint8_t {
+    Other,
+    Sprite,
+    Line,
+    WorldText,
+    Image,
+    Text,
+    CanvasGroup,
+    RectMask,
+    RectTransform
+};
+
+class KindTable {
+public:
+    Kind Of(const Component& c) {
+        const std::type_info* type = &typeid(c);
+        std::size_t i = (reinterpret_cast<std::uintptr_t>(type) >> 4) & (kSlots - 1);
+        for (std::size_t probe = 0; probe < kSlots; ++probe, i = (i + 1) & (kSlots - 1)) {
+            if (slots_[i].type == type) return slots_[i].kind;
+            if (!slots_[i].type) {
+                slots_[i] = Slot{type, Classify(*type)};
+                return slots_[i].kind;
+            }
+        }
+        return Classify(*type);  // a full table (never with this game's classes): still right, slower
+    }
+
+private:
+    static Kind Classify(const std::type_info& t) {
+        if (t == typeid(SpriteRenderer)) return Kind::Sprite;
+        if (t == typeid(LineRenderer)) return Kind::Line;
+        if (t == typeid(WorldText)) return Kind::WorldText;
+        if (t == typeid(ui::Image)) return Kind::Image;
+        if (t == typeid(ui::Text)) return Kind::Text;
+        if (t == typeid(ui::CanvasGroup)) return Kind::CanvasGroup;
+        if (t == typeid(ui::RectMask2D)) return Kind::RectMask;
+        if (t == typeid(ui::RectTransform)) return Kind::RectTransform;
+        return Kind::Other;
+    }
+    static constexpr std::size_t kSlots = 512;  // a power of two, well above the classes a game has
+    struct Slot {
+        const std::type_info* type = nullptr;
+        Kind kind = Kind::Other;
+    };
+    Slot slots_[kSlots];
+};
 
 }  // namespace
 
@@ -125,8 +176,10 @@ struct Renderer::Impl {
         int step = -1;
     } skyMixKey;
 
+    KindTable kinds;
     struct WorldItem {
         int order;
+        Kind kind;
         float z;
         int seq;
         Component* component;
@@ -224,18 +277,45 @@ struct Renderer::Impl {
 
     /// A quad from four window-pixel corners in order around it, with their texture coordinates.
     void QuadPx(const glm::vec2 (&px)[4], const glm::vec2 (&uv)[4], SDL_Color c) {
-        const int base = static_cast<int>(verts.size());
-        for (int i = 0; i < 4; ++i) Vertex(px[i], c, uv[i]);
-        // SDL's software renderer turns an axis-aligned textured quad into a blit, and gets the
-        // picture transposed when the quad is a quarter turn (a sprite at 90 or 270 degrees).
-        // Moving one corner by a fiftieth of a pixel keeps such quads on the triangle path.
         auto same = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
         const bool firstEdgeFlat = same(px[0].y, px[1].y);
         const bool aligned = firstEdgeFlat
                                  ? same(px[1].x, px[2].x) && same(px[2].y, px[3].y) && same(px[3].x, px[0].x)
                                  : same(px[0].x, px[1].x) && same(px[1].y, px[2].y) &&
                                        same(px[2].x, px[3].x) && same(px[3].y, px[0].y);
+        if (aligned && firstEdgeFlat && same(uv[0].y, uv[1].y) && same(uv[1].x, uv[2].x)) {
+            // Cut to the clip first: SDL's software renderer blits an axis-aligned quad only when
+            // it lies inside the target and walks a larger one as triangles, several times slower
+            // (the sea's gradient spans the whole level, far past both sides of the frame).
+            const float x0 = std::min(px[0].x, px[1].x), x1 = std::max(px[0].x, px[1].x);
+            const float y0 = std::min(px[1].y, px[2].y), y1 = std::max(px[1].y, px[2].y);
+            const float cx0 = static_cast<float>(clip.x), cx1 = static_cast<float>(clip.x + clip.w);
+            const float cy0 = static_cast<float>(clip.y), cy1 = static_cast<float>(clip.y + clip.h);
+            if ((x0 < cx0 || x1 > cx1 || y0 < cy0 || y1 > cy1) && x1 > x0 && y1 > y0) {
+                glm::vec2 cut[4], cutUv[4];
+                for (int i = 0; i < 4; ++i) {
+                    const float x = std::clamp(px[i].x, cx0, cx1), y = std::clamp(px[i].y, cy0, cy1);
+                    // u follows x along the first edge, v follows y along the second.
+                    const float fx = (x - px[0].x) / (px[1].x - px[0].x);
+                    const float fy = (y - px[1].y) / (px[2].y - px[1].y);
+                    cut[i] = {x, y};
+                    cutUv[i] = {uv[0].x + (uv[1].x - uv[0].x) * fx, uv[1].y + (uv[2].y - uv[1].y) * fy};
+                }
+                if (cut[1].x == cut[0].x || cut[2].y == cut[1].y) return;  // nothing left inside
+                QuadPxAsIs(cut, cutUv, c);
+                return;
+            }
+        }
+        QuadPxAsIs(px, uv, c);
+        // SDL's software renderer turns an axis-aligned textured quad into a blit, and gets the
+        // picture transposed when the quad is a quarter turn (a sprite at 90 or 270 degrees).
+        // Moving one corner by a fiftieth of a pixel keeps such quads on the triangle path.
         if (aligned && firstEdgeFlat != same(uv[0].y, uv[1].y)) verts.back().position.x += 0.02f;
+    }
+
+    void QuadPxAsIs(const glm::vec2 (&px)[4], const glm::vec2 (&uv)[4], SDL_Color c) {
+        const int base = static_cast<int>(verts.size());
+        for (int i = 0; i < 4; ++i) Vertex(px[i], c, uv[i]);
         const int idx[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
         indices.insert(indices.end(), idx, idx + 6);
     }
@@ -424,17 +504,18 @@ struct Renderer::Impl {
         world.clear();
         int seq = 0;
         for (Component* c : scene.components()) {
+            const Kind kind = kinds.Of(*c);
             int order = 0;
-            if (auto* s = dynamic_cast<SpriteRenderer*>(c))
-                order = s->sortingOrder;
-            else if (auto* l = dynamic_cast<LineRenderer*>(c))
-                order = l->sortingOrder;
-            else if (auto* t = dynamic_cast<WorldText*>(c))
-                order = t->sortingOrder;
+            if (kind == Kind::Sprite)
+                order = static_cast<SpriteRenderer*>(c)->sortingOrder;
+            else if (kind == Kind::Line)
+                order = static_cast<LineRenderer*>(c)->sortingOrder;
+            else if (kind == Kind::WorldText)
+                order = static_cast<WorldText*>(c)->sortingOrder;
             else
                 continue;
             if (!c->isActiveAndEnabled()) continue;
-            world.push_back(WorldItem{order, c->transform()->position().z, seq++, c});
+            world.push_back(WorldItem{order, kind, c->transform()->position().z, seq++, c});
         }
         std::sort(world.begin(), world.end(), [](const WorldItem& a, const WorldItem& b) {
             if (a.order != b.order) return a.order < b.order;
@@ -443,13 +524,27 @@ struct Renderer::Impl {
         });
         rotating = false;
         for (const WorldItem& item : world) {
-            if (auto* s = dynamic_cast<SpriteRenderer*>(item.component))
-                DrawSprite(*s);
-            else if (auto* l = dynamic_cast<LineRenderer*>(item.component))
-                DrawLine(*l);
-            else if (auto* t = dynamic_cast<WorldText*>(item.component))
-                DrawWorldText(*t);
+            if (item.kind == Kind::Sprite)
+                DrawSprite(*static_cast<const SpriteRenderer*>(item.component));
+            else if (item.kind == Kind::Line)
+                DrawLine(*static_cast<const LineRenderer*>(item.component));
+            else
+                DrawWorldText(*static_cast<const WorldText*>(item.component));
         }
+    }
+
+    /// False when window-pixel points all lie beyond one side of the frame: such a draw would
+    /// cover no pixel, and a software renderer still walks every triangle handed to it (most of
+    /// the sea's fish are out of view at any time).
+    template <std::size_t N>
+    bool MayShow(const glm::vec2 (&px)[N]) const {
+        glm::vec2 lo = px[0], hi = px[0];
+        for (const glm::vec2& p : px) {
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+        return hi.x >= static_cast<float>(clip.x) && hi.y >= static_cast<float>(clip.y) &&
+               lo.x <= static_cast<float>(clip.x + clip.w) && lo.y <= static_cast<float>(clip.y + clip.h);
     }
 
     glm::vec2 WorldToPx(glm::vec3 p) const { return box.ReferenceToWindow(view.WorldToReference(p)); }
@@ -478,6 +573,7 @@ struct Renderer::Impl {
             return WorldToPx({w, pos.z});
         };
         const glm::vec2 px[4] = {corner(lo), corner({hi.x, lo.y}), corner(hi), corner({lo.x, hi.y})};
+        if (!MayShow(px)) return;
         const glm::vec2 uv[4] = {{0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}, {0.0f, 0.0f}};
         const SDL_Color c = ToSdl(s.color);
         QuadPx(px, uv, c);
@@ -605,24 +701,48 @@ struct Renderer::Impl {
 
     void WalkUi(const GameObject& obj, float parentAlpha, const SDL_Rect& parentClip) {
         if (!obj.activeInHierarchy()) return;
+        // One pass over the object's components for what GetComponent would find (the first of
+        // each class), and whether anything here draws at all.
+        const ui::CanvasGroup* group = nullptr;
+        const ui::RectTransform* rt = nullptr;
+        const ui::RectMask2D* mask = nullptr;
+        bool draws = false;
+        for (const auto& c : obj.components()) {
+            switch (kinds.Of(*c)) {
+                case Kind::CanvasGroup:
+                    if (!group) group = static_cast<const ui::CanvasGroup*>(c.get());
+                    break;
+                case Kind::RectTransform:
+                    if (!rt) rt = static_cast<const ui::RectTransform*>(c.get());
+                    break;
+                case Kind::RectMask:
+                    if (!mask) mask = static_cast<const ui::RectMask2D*>(c.get());
+                    break;
+                case Kind::Image:
+                case Kind::Text:
+                    draws = true;
+                    break;
+                default:
+                    break;
+            }
+        }
         float alpha = parentAlpha;
-        if (const auto* g = obj.GetComponent<ui::CanvasGroup>(); g && g->enabled())
-            alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
+        if (group && group->enabled()) alpha *= std::clamp(group->alpha, 0.0f, 1.0f);
         if (alpha <= kMinAlpha) return;
-        const ui::RectTransform* rt = obj.GetComponent<ui::RectTransform>();
         SDL_Rect ownClip = parentClip;
-        if (const auto* mask = obj.GetComponent<ui::RectMask2D>(); rt && mask && mask->enabled()) {
+        if (rt && mask && mask->enabled()) {
             const SDL_Rect r = RefRectToPx(rt->ScreenRect());
             if (!SDL_IntersectRect(&parentClip, &r, &ownClip)) return;  // nothing of it can show
         }
-        if (rt) {
+        if (rt && draws) {
             SetClip(ownClip);
             for (const auto& c : obj.components()) {
                 if (!c->enabled()) continue;
-                if (const auto* image = dynamic_cast<const ui::Image*>(c.get()))
-                    DrawImage(*image, *rt, alpha);
-                else if (const auto* text = dynamic_cast<const ui::Text*>(c.get()))
-                    DrawText(*text, *rt, alpha);
+                const Kind kind = kinds.Of(*c);
+                if (kind == Kind::Image)
+                    DrawImage(*static_cast<const ui::Image*>(c.get()), *rt, alpha);
+                else if (kind == Kind::Text)
+                    DrawText(*static_cast<const ui::Text*>(c.get()), *rt, alpha);
             }
         }
         for (const Transform* child : obj.transform()->children())
@@ -829,11 +949,13 @@ struct Renderer::Impl {
         const ui::Rect r = rt.ScreenRect();
         const glm::vec2 s = rt.ScreenScale();
         const float k = static_cast<float>(req.pixels) / static_cast<float>(std::max(pixels, 1));
-        glm::vec2 blockRef = glm::vec2(static_cast<float>(e->w), static_cast<float>(e->h)) / box.scale * s / k;
+        glm::vec2 blockRef =
+            glm::vec2(static_cast<float>(e->w), static_cast<float>(e->h)) / box.scale * s / k;
         if (text.shrinkToFit) {
             // Scaling the block down keeps one rasterisation per text change; the texture is
             // sharp enough at any size it shrinks to.
-            const float fit = std::min({1.0f, r.w / std::max(blockRef.x, 1e-3f), r.h / std::max(blockRef.y, 1e-3f)});
+            const float fit =
+                std::min({1.0f, r.w / std::max(blockRef.x, 1e-3f), r.h / std::max(blockRef.y, 1e-3f)});
             blockRef *= std::max(fit, 0.0f);
             e->drawnFit = std::max(fit, 0.0f);
         }
@@ -1090,7 +1212,8 @@ int Renderer::height() const {
 }
 bool Renderer::DrawnTextRect(const ui::Text& text, ui::Rect& out, float* fit) const {
     const auto it = impl_->texts.find(&text);
-    if (it == impl_->texts.end() || it->second.lastUsed != impl_->frame || it->second.drawn.w <= 0.0f) return false;
+    if (it == impl_->texts.end() || it->second.lastUsed != impl_->frame || it->second.drawn.w <= 0.0f)
+        return false;
     out = it->second.drawn;
     if (fit) *fit = it->second.drawnFit;
     return true;
