@@ -303,7 +303,9 @@ struct Renderer::Impl {
                                  ? same(px[1].x, px[2].x) && same(px[2].y, px[3].y) && same(px[3].x, px[0].x)
                                  : same(px[0].x, px[1].x) && same(px[1].y, px[2].y) &&
                                        same(px[2].x, px[3].x) && same(px[3].y, px[0].y);
-        if (aligned && firstEdgeFlat && same(uv[0].y, uv[1].y) && same(uv[1].x, uv[2].x)) {
+        // Unmirrored only (u grows to the right, v downwards): those go on as rectangle copies.
+        if (!mergeBatches && aligned && firstEdgeFlat && same(uv[0].y, uv[1].y) && same(uv[1].x, uv[2].x) &&
+            px[1].x > px[0].x && uv[1].x > uv[0].x && (px[1].y < px[2].y) == (uv[1].y < uv[2].y)) {
             // Cut to the clip first: SDL's software renderer blits an axis-aligned quad only when
             // it lies inside the target and walks a larger one as triangles, several times slower
             // (the sea's gradient spans the whole level, far past both sides of the frame).
@@ -413,19 +415,28 @@ struct Renderer::Impl {
                 return false;
         int tw = 0, th = 0;
         if (SDL_QueryTexture(batchTexture, nullptr, nullptr, &tw, &th) != 0) return false;
-        const float fw = static_cast<float>(tw), fh = static_cast<float>(th);
-        const int sx0 = static_cast<int>(std::lround(q[0].tex_coord.x * fw));
-        const int sx1 = static_cast<int>(std::lround(q[1].tex_coord.x * fw));
-        const int sy0 = static_cast<int>(std::lround(q[3].tex_coord.y * fh));
-        const int sy1 = static_cast<int>(std::lround(q[0].tex_coord.y * fh));
-        if (sx1 <= sx0 || sy1 <= sy0) return false;
-        const SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
+        // Whole texels: a quad cut to the frame may start and end inside a texel. The source
+        // widens to the texels it touches and the destination with it, past the clip, which SDL
+        // then applies (rounding the source instead misplaced a picture magnified many times).
+        const double fu0 = static_cast<double>(q[0].tex_coord.x) * tw,
+                     fu1 = static_cast<double>(q[1].tex_coord.x) * tw;
+        const double fv0 = static_cast<double>(q[3].tex_coord.y) * th,
+                     fv1 = static_cast<double>(q[0].tex_coord.y) * th;
+        if (fu1 - fu0 < 1e-6 || fv1 - fv0 < 1e-6) return false;
+        const double sx0 = std::floor(fu0 + 1e-4), sx1 = std::ceil(fu1 - 1e-4);
+        const double sy0 = std::floor(fv0 + 1e-4), sy1 = std::ceil(fv1 - 1e-4);
+        const double px0 = q[0].position.x, px1 = q[1].position.x, py0 = q[3].position.y,
+                     py1 = q[0].position.y;
+        auto atX = [&](double t) { return px0 + (t - fu0) * (px1 - px0) / (fu1 - fu0); };
+        auto atY = [&](double t) { return py0 + (t - fv0) * (py1 - py0) / (fv1 - fv0); };
+        static constexpr double kFar = 1 << 24;  // far beyond any frame, and no int overflow below
+        auto whole = [](double v) { return static_cast<int>(std::lround(std::clamp(v, -kFar, kFar))); };
+        const SDL_Rect src{static_cast<int>(sx0), static_cast<int>(sy0), static_cast<int>(sx1 - sx0),
+                           static_cast<int>(sy1 - sy0)};
         // Whole pixels, edges rounded: a text block laid out at the canvas scale comes out a
         // hair under its height in floats and must not lose its last row.
-        const int dx0 = static_cast<int>(std::lround(q[0].position.x));
-        const int dx1 = static_cast<int>(std::lround(q[1].position.x));
-        const int dy0 = static_cast<int>(std::lround(q[3].position.y));
-        const int dy1 = static_cast<int>(std::lround(q[0].position.y));
+        const int dx0 = whole(atX(sx0)), dx1 = whole(atX(sx1)), dy0 = whole(atY(sy0)), dy1 = whole(atY(sy1));
+        if (src.w <= 0 || src.h <= 0) return false;
         if (dx1 <= dx0 || dy1 <= dy0) return true;  // covers no pixel
         const SDL_Rect dst{dx0, dy0, dx1 - dx0, dy1 - dy0};
         SDL_SetTextureColorMod(batchTexture, q[0].color.r, q[0].color.g, q[0].color.b);
@@ -1367,6 +1378,11 @@ RenderStats Renderer::stats() const {
     out.textureUploads = impl_->pictures.uploads();
     out.cachedTextures = impl_->pictures.size();
     return out;
+}
+
+void Renderer::SetBatching(bool on) {
+    impl_->FlushPending();
+    impl_->mergeBatches = on;
 }
 
 void Renderer::SetFonts(std::string regularPath, std::string boldPath) {

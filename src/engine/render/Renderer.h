@@ -92,6 +92,11 @@ public:
     bool DrawnTextRect(const ui::Text& text, ui::Rect& out, float* fit = nullptr) const;
     RenderStats stats() const;
 
+    /// Hands consecutive draws on one texture to SDL as one draw. On by default on a GPU renderer
+    /// (fewer draws, with small pictures on shared atlas pages); off on SDL's software renderer,
+    /// which blits a lone upright quad several times faster than it walks a batch's triangles.
+    void SetBatching(bool on);
+
     /// The TrueType faces for regular and bold text (default: DejaVu Sans from fonts-dejavu-core).
     void SetFonts(std::string regularPath, std::string boldPath);
 
