@@ -202,6 +202,7 @@ struct Renderer::Impl {
     std::size_t batchVerts = 0, batchIndices = 0;
     SDL_Texture* batchTexture = nullptr;
     bool batchOpaque = false;
+    bool batchUniformRows = false;  ///< a lone quad of a picture of uniform rows
     bool mergeBatches = true;
     std::vector<glm::vec3> linePoints;
     struct Station {
@@ -364,12 +365,13 @@ struct Renderer::Impl {
     /// They join the batch before them when that uses the same texture the same way, so fish and
     /// icons from one atlas page go to SDL as one draw; else the batch before goes first. Draw
     /// order is kept: only consecutive draws are merged.
-    void Flush(SDL_Texture* texture, bool opaque = false) {
+    void Flush(SDL_Texture* texture, bool opaque = false, bool uniformRows = false) {
         if (verts.size() == batchVerts) return;
         if (batchVerts > 0 && (!mergeBatches || texture != batchTexture || opaque != batchOpaque))
             SubmitBatch();
         batchTexture = texture;
         batchOpaque = opaque;
+        batchUniformRows = uniformRows && !mergeBatches;
         batchVerts = verts.size();
         batchIndices = indices.size();
         if (!mergeBatches) SubmitBatch();
@@ -431,11 +433,21 @@ struct Renderer::Impl {
         auto atY = [&](double t) { return py0 + (t - fv0) * (py1 - py0) / (fv1 - fv0); };
         static constexpr double kFar = 1 << 24;  // far beyond any frame, and no int overflow below
         auto whole = [](double v) { return static_cast<int>(std::lround(std::clamp(v, -kFar, kFar))); };
-        const SDL_Rect src{static_cast<int>(sx0), static_cast<int>(sy0), static_cast<int>(sx1 - sx0),
-                           static_cast<int>(sy1 - sy0)};
+        SDL_Rect src{static_cast<int>(sx0), static_cast<int>(sy0), static_cast<int>(sx1 - sx0),
+                     static_cast<int>(sy1 - sy0)};
         // Whole pixels, edges rounded: a text block laid out at the canvas scale comes out a
         // hair under its height in floats and must not lose its last row.
-        const int dx0 = whole(atX(sx0)), dx1 = whole(atX(sx1)), dy0 = whole(atY(sy0)), dy1 = whole(atY(sy1));
+        int dx0 = whole(atX(sx0)), dx1 = whole(atX(sx1));
+        const int dy0 = whole(atY(sy0)), dy1 = whole(atY(sy1));
+        if (batchUniformRows) {
+            // Every column the same: one column stretched over the part inside the clip, not a
+            // texel widened far past it (a texel of the sea is wider than the frame, and SDL
+            // stretched all of it before clipping).
+            dx0 = std::max(dx0, clip.x);
+            dx1 = std::min(dx1, clip.x + clip.w);
+            src.x = 0;
+            src.w = 1;
+        }
         if (src.w <= 0 || src.h <= 0) return false;
         if (dx1 <= dx0 || dy1 <= dy0) return true;  // covers no pixel
         const SDL_Rect dst{dx0, dy0, dx1 - dx0, dy1 - dy0};
@@ -711,7 +723,7 @@ struct Renderer::Impl {
         const glm::vec2 uv[4] = {{reg.u0, reg.v1}, {reg.u1, reg.v1}, {reg.u1, reg.v0}, {reg.u0, reg.v0}};
         const SDL_Color c = ToSdl(s.color);
         QuadPx(px, uv, c);
-        Flush(reg.texture, reg.opaque && c.a == 255);
+        Flush(reg.texture, reg.opaque && c.a == 255, reg.uniformRows);
     }
 
     void DrawLine(const LineRenderer& l) {

@@ -120,6 +120,7 @@ TextureRegion TextureCache::Region(const Picture& picture, std::int64_t frame) {
     // 1080 x 2400 frame crashed in it).
     if (software_ || w > kAtlasMaxSide || h > kAtlasMaxSide || entries_.count(picture.id()) != 0) {
         r.texture = Get(picture, frame, &r.opaque);
+        if (r.texture) r.uniformRows = entries_[picture.id()].uniformRows;
         return r;
     }
     const int need = 2 * kAtlasPadding;
@@ -198,9 +199,9 @@ SDL_Texture* TextureCache::Get(const Picture& picture, std::int64_t frame, bool*
         e.opaque = IsOpaque(picture);
         // Nearest sampling is what SDL's software renderer stretches fast; for a gradient of
         // uniform rows it differs from linear by at most the step between neighbouring rows.
+        e.uniformRows = IsSmoothRows(picture);
         if (e.texture && software_)
-            SDL_SetTextureScaleMode(e.texture,
-                                    IsSmoothRows(picture) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+            SDL_SetTextureScaleMode(e.texture, e.uniformRows ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
         if (e.texture && !Upload(e.texture, picture, e.width, e.height)) {
             SDL_DestroyTexture(e.texture);
             e.texture = nullptr;

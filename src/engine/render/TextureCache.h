@@ -26,8 +26,9 @@ namespace engine::render {
 struct TextureRegion {
     SDL_Texture* texture = nullptr;  ///< nullptr: nothing to draw
     float u0 = 0.0f, v0 = 0.0f, u1 = 1.0f, v1 = 1.0f;
-    bool opaque = false;  ///< every pixel of the picture is fully opaque
-    bool atlas = false;   ///< shared with other pictures (a page of the atlas)
+    bool opaque = false;       ///< every pixel of the picture is fully opaque
+    bool atlas = false;        ///< shared with other pictures (a page of the atlas)
+    bool uniformRows = false;  ///< every row of the picture one colour (a vertical gradient)
 
     /// A texture coordinate of the picture (0..1 over it, v down) in the texture.
     float U(float u) const { return u0 + (u1 - u0) * u; }
@@ -86,6 +87,7 @@ private:
         std::uint32_t revision = 0;
         std::int64_t lastUsed = 0;
         bool opaque = false;
+        bool uniformRows = false;
     };
     /// A place in the atlas: page, top-left texel of the padded slot, padded size.
     struct Slot {
