@@ -197,10 +197,11 @@ SDL_Texture* TextureCache::Get(const Picture& picture, std::int64_t frame, bool*
         e.height = picture.height();
         e.revision = picture.revision();
         e.opaque = IsOpaque(picture);
-        // Nearest sampling is what SDL's software renderer stretches fast; for a gradient of
-        // uniform rows it differs from linear by at most the step between neighbouring rows.
+        // Nearest sampling is what SDL's software renderer stretches fast, and a software GL
+        // shades faster; for a gradient of uniform rows it differs from linear by at most the
+        // step between neighbouring rows.
         e.uniformRows = IsSmoothRows(picture);
-        if (e.texture && software_)
+        if (e.texture)
             SDL_SetTextureScaleMode(e.texture, e.uniformRows ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
         if (e.texture && !Upload(e.texture, picture, e.width, e.height)) {
             SDL_DestroyTexture(e.texture);

@@ -49,7 +49,7 @@ public:
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
 
-    /// `software`: SDL's software renderer draws with it (gradients are then sampled nearest).
+    /// `software`: SDL's software renderer draws with it (no atlas pages then).
     void Attach(SDL_Renderer* renderer, bool software = false) {
         renderer_ = renderer;
         software_ = software;
