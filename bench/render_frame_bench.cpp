@@ -6,8 +6,8 @@
 //
 // Only the drawing is timed, in CPU time of the whole process (a software GL rasterises on threads
 // of its own), with the game's frame run untimed between draws so that fish move and numbers change
-// as in play. Reported: CPU time per frame, wall time per frame, draw calls and heap allocations per
-// drawn frame.
+// as in play. Reported: CPU time per frame, wall time per frame, draw calls, heap allocations, texts
+// rasterised and textures uploaded per drawn frame.
 //
 //     build/release/bench/render_frame_bench
 //     SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1080x1920x24" build/release/bench/render_frame_bench
@@ -69,6 +69,7 @@ void RenderFrames(benchmark::State& state, bool window) {
         double cpu = 0.0, wall = 0.0;
         long long allocations = 0;
         std::int64_t frames = 0;
+        const engine::render::RenderStats first = renderer.stats();
         for (auto _ : state) {
             e.RunFrame(1.0 / 60.0);
             const long long a0 = bench::Allocations();
@@ -87,6 +88,11 @@ void RenderFrames(benchmark::State& state, bool window) {
         state.counters["wall_ms"] = 1e3 * wall / n;
         state.counters["draw_calls"] = renderer.stats().drawCalls;
         state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
+        // Texts laid out again and pictures uploaded again in the timed frames (a changing number).
+        state.counters["texts_per_frame"] =
+            static_cast<double>(renderer.stats().textRasterizations - first.textRasterizations) / n;
+        state.counters["uploads_per_frame"] =
+            static_cast<double>(renderer.stats().textureUploads - first.textureUploads) / n;
     }
     std::filesystem::remove_all(dir);
 }

@@ -10,7 +10,9 @@
 // z first, then creation order. UI order: canvases by sortingOrder, each tree parents before
 // children and siblings in order. Textures of pictures and texts are made once and reused; a
 // text is rasterised again only when its string, size, colour or wrap width changes. Nothing is
-// allocated per frame once every picture and text has been seen.
+// allocated per frame once every picture and text has been seen. Pieces wholly outside the frame
+// are not handed to SDL. On a GPU renderer small pictures share atlas pages and consecutive draws
+// on one texture go as one batch (SetBatching); the order above is kept, as only neighbours merge.
 //
 // SDL types stay out of this header: game code includes it without SDL.
 

@@ -53,6 +53,7 @@ public:
     void Attach(SDL_Renderer* renderer, bool software = false) {
         renderer_ = renderer;
         software_ = software;
+        freeSlots_.reserve(256);  // released slots are recorded between frames without allocating
     }
     /// The texture of `picture` for frame `frame`, uploading it when new or changed; nullptr for
     /// an empty picture or when the upload fails. `opaque` (when given) tells whether every
