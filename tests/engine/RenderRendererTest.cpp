@@ -326,4 +326,65 @@ TEST_F(RenderRendererTest, LinesAndWorldTextDrawWhereTheyStand) {
     EXPECT_GT(CountNear(cx - 60, cy - 40, cx + 60, cy + 40, kGreen, 60), 150);
 }
 
+TEST_F(RenderRendererTest, SpritesOutOfViewAreNotDrawnAndWideOnesMapAcrossTheFrame) {
+    AddCamera(kBlack);
+    const Picture green = Solid(kGreen);
+    for (int i = 0; i < 200; ++i)  // a sea of fish beyond the right edge, above and below
+        AddSprite(&green, {30.0f + static_cast<float>(i), static_cast<float>(i % 7 - 3) * 20.0f, 0.0f},
+                  {1, 1});
+    Picture halves("halves", 1024, 8);
+    Painter(halves).FillRect({0, 0}, {512, 8}, Rgba(kRed));
+    Painter(halves).FillRect({512, 0}, {512, 8}, Rgba(kBlue));
+    // Nearly twenty times as wide as the view: cut to the frame, its halves must still meet at
+    // x = 0 (a texel is 20 reference units across here).
+    SpriteRenderer* wide = AddSprite(&halves, {0.0f, 0.0f, 0.0f}, {120.0f, 1.0f});
+    struct Case {
+        bool flip;
+        std::uint32_t left, right;
+    };
+    for (const Case& c : {Case{false, kRed, kBlue}, Case{true, kBlue, kRed}}) {
+        wide->flipX = c.flip;
+        renderer_.Render(scene_);
+        EXPECT_EQ(renderer_.stats().drawCalls, 1) << "only the wide sprite is in view";
+        for (const float x : {4.0f, 500.0f})
+            EXPECT_TRUE(Near(AtRef(x, 960), c.left, 8)) << c.flip << " " << x;
+        for (const float x : {580.0f, 1076.0f})
+            EXPECT_TRUE(Near(AtRef(x, 960), c.right, 8)) << c.flip << " " << x;
+        EXPECT_EQ(AtRef(540, 1100), kBlack);
+    }
+    // Magnified until the frame shows only the two texels where the halves meet: it is their
+    // blend, even at the centre, not one of them across the frame.
+    Picture coarse("coarse", 16, 8);
+    Painter(coarse).FillRect({0, 0}, {8, 8}, Rgba(kRed));
+    Painter(coarse).FillRect({8, 0}, {8, 8}, Rgba(kBlue));
+    wide->sprite = &coarse;
+    wide->flipX = false;
+    renderer_.Render(scene_);
+    auto red = [](std::uint32_t c) { return static_cast<int>(c >> 24); };
+    auto blue = [](std::uint32_t c) { return static_cast<int>((c >> 8) & 0xFFu); };
+    EXPECT_NEAR(red(AtRef(540, 960)), blue(AtRef(540, 960)), 40);
+    EXPECT_GT(red(AtRef(4, 960)), blue(AtRef(4, 960)));
+    EXPECT_GT(blue(AtRef(1076, 960)), red(AtRef(1076, 960)));
+}
+
+TEST_F(RenderRendererTest, BatchedDrawsKeepTheirOrder) {
+    AddCamera(kBlack);
+    const Picture red = Solid(kRed), blue = Solid(kBlue);
+    // Red, red, blue over both, red over the blue: only the first two may go as one draw.
+    AddSprite(&red, {-1.0f, 0.0f, 0.0f}, {2.0f, 2.0f}, 0);
+    AddSprite(&red, {1.0f, 0.0f, 0.0f}, {2.0f, 2.0f}, 1);
+    AddSprite(&blue, {0.0f, 0.0f, 0.0f}, {2.0f, 2.0f}, 2);
+    AddSprite(&red, {0.0f, 0.0f, 0.0f}, {0.5f, 0.5f}, 3);
+    const float k = 960.0f / (10.0f * std::tan(glm::radians(30.0f)));
+    const float xs[] = {540 - 1.8f * k, 540 - 0.6f * k, 540, 540 + 0.6f * k, 540 + 1.8f * k};
+    const std::uint32_t expected[] = {kRed, kBlue, kRed, kBlue, kRed};
+    for (const bool batching : {false, true}) {
+        renderer_.SetBatching(batching);
+        renderer_.Render(scene_);
+        EXPECT_EQ(renderer_.stats().drawCalls, batching ? 3 : 4);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_TRUE(Near(AtRef(xs[i], 960), expected[i], 8)) << batching << " " << i;
+    }
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -33,7 +34,7 @@ namespace engine::render {
 
 namespace {
 
-constexpr std::int64_t kSweepEvery = 120;  // frames between releases of unused textures
+constexpr std::int64_t kSweepEvery = 120;   // frames between releases of unused textures
 constexpr float kMinAlpha = 1.0f / 512.0f;  // fainter than one step of 8-bit alpha
 constexpr int kMaxLineStations = 4096;      // a tiny tile length must not flood the frame
 
@@ -70,6 +71,60 @@ bool ClipPatch(Patch& p, const ui::Rect& clip) {
     return true;
 }
 
+/// What the renderer does with a component, by its exact class. A component class is looked up
+/// once: a dynamic_cast for each of thousands of components, several times a frame, was a sixth of
+/// a headless frame. The drawable classes have no subclasses, so the exact class is enough.
+enum class Kind : std::uint8_t {
+    Other,
+    Sprite,
+    Line,
+    WorldText,
+    Image,
+    Text,
+    CanvasGroup,
+    RectMask,
+    RectTransform,
+    Camera,
+    Canvas
+};
+
+class KindTable {
+public:
+    Kind Of(const Component& c) {
+        const std::type_info* type = &typeid(c);
+        std::size_t i = (reinterpret_cast<std::uintptr_t>(type) >> 4) & (kSlots - 1);
+        for (std::size_t probe = 0; probe < kSlots; ++probe, i = (i + 1) & (kSlots - 1)) {
+            if (slots_[i].type == type) return slots_[i].kind;
+            if (!slots_[i].type) {
+                slots_[i] = Slot{type, Classify(*type)};
+                return slots_[i].kind;
+            }
+        }
+        return Classify(*type);  // a full table (never with this game's classes): still right, slower
+    }
+
+private:
+    static Kind Classify(const std::type_info& t) {
+        if (t == typeid(SpriteRenderer)) return Kind::Sprite;
+        if (t == typeid(LineRenderer)) return Kind::Line;
+        if (t == typeid(WorldText)) return Kind::WorldText;
+        if (t == typeid(ui::Image)) return Kind::Image;
+        if (t == typeid(ui::Text)) return Kind::Text;
+        if (t == typeid(ui::CanvasGroup)) return Kind::CanvasGroup;
+        if (t == typeid(ui::RectMask2D)) return Kind::RectMask;
+        if (t == typeid(ui::RectTransform)) return Kind::RectTransform;
+        if (t == typeid(Camera)) return Kind::Camera;
+        if (t == typeid(ui::Canvas)) return Kind::Canvas;
+        return Kind::Other;
+    }
+    static constexpr std::size_t kSlots = 512;  // a power of two, well above the classes a game has
+    struct Slot {
+        const std::type_info* type = nullptr;
+        Kind kind = Kind::Other;
+    };
+    Slot slots_[kSlots];
+};
+
 }  // namespace
 
 struct Renderer::Impl {
@@ -82,6 +137,11 @@ struct Renderer::Impl {
     SDL_Renderer* sdl = nullptr;
     SDL_Surface* surface = nullptr;       ///< headless target
     SDL_Texture* frameTexture = nullptr;  ///< window target: drawn into, copied out by Present
+    /// A GPU renderer draws into the window's back buffer: the copy of a whole target texture
+    /// into it was a third of what a frame shades (on a software rasteriser, CPU time). Read-backs
+    /// come before the present (a screenshot renders its frame first). SDL's software renderer on
+    /// a window keeps the target texture, where the copy is a plain memory copy.
+    bool straightToWindow = false;
     bool videoStarted = false;
     int outW = 0, outH = 0;
     Letterbox box;
@@ -125,8 +185,10 @@ struct Renderer::Impl {
         int step = -1;
     } skyMixKey;
 
+    KindTable kinds;
     struct WorldItem {
         int order;
+        Kind kind;
         float z;
         int seq;
         Component* component;
@@ -136,6 +198,12 @@ struct Renderer::Impl {
     std::vector<Patch> patches;
     std::vector<SDL_Vertex> verts;
     std::vector<int> indices;
+    // The batch: the first batchVerts of verts (batchIndices of indices) draw with batchTexture.
+    std::size_t batchVerts = 0, batchIndices = 0;
+    SDL_Texture* batchTexture = nullptr;
+    bool batchOpaque = false;
+    bool batchUniformRows = false;  ///< a lone quad of a picture of uniform rows
+    bool mergeBatches = true;
     std::vector<glm::vec3> linePoints;
     struct Station {
         glm::vec3 p;
@@ -168,7 +236,13 @@ struct Renderer::Impl {
 
     void Setup() {
         SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
-        pictures.Attach(sdl);
+        // SDL's software renderer blits a lone axis-aligned quad but walks the triangles of a
+        // batch of several (measured: a headless frame a quarter slower merged), so it gets one
+        // draw at a time; a GPU renderer (OpenGL, also on a software rasteriser) gets batches.
+        SDL_RendererInfo info;
+        mergeBatches = SDL_GetRendererInfo(sdl, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+        pictures.Attach(sdl, !mergeBatches);
+
         // Solid lines are drawn with this across their width: fully opaque inside, with a soft
         // rim, so a thin rope does not look like a staircase.
         lineProfile.Resize(4, 16);
@@ -194,11 +268,11 @@ struct Renderer::Impl {
         } else if (sdl) {
             SDL_GetRendererOutputSize(sdl, &w, &h);
         }
-        if (w == outW && h == outH && (surface || frameTexture)) return;
+        if (w == outW && h == outH && (surface || frameTexture || straightToWindow)) return;
         outW = w;
         outH = h;
         box = Letterbox::Fit(outW, outH);
-        if (!surface && sdl) {
+        if (!surface && sdl && !straightToWindow) {
             if (frameTexture) SDL_DestroyTexture(frameTexture);
             frameTexture = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                              std::max(outW, 1), std::max(outH, 1));
@@ -224,18 +298,47 @@ struct Renderer::Impl {
 
     /// A quad from four window-pixel corners in order around it, with their texture coordinates.
     void QuadPx(const glm::vec2 (&px)[4], const glm::vec2 (&uv)[4], SDL_Color c) {
-        const int base = static_cast<int>(verts.size());
-        for (int i = 0; i < 4; ++i) Vertex(px[i], c, uv[i]);
-        // SDL's software renderer turns an axis-aligned textured quad into a blit, and gets the
-        // picture transposed when the quad is a quarter turn (a sprite at 90 or 270 degrees).
-        // Moving one corner by a fiftieth of a pixel keeps such quads on the triangle path.
         auto same = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
         const bool firstEdgeFlat = same(px[0].y, px[1].y);
         const bool aligned = firstEdgeFlat
                                  ? same(px[1].x, px[2].x) && same(px[2].y, px[3].y) && same(px[3].x, px[0].x)
                                  : same(px[0].x, px[1].x) && same(px[1].y, px[2].y) &&
                                        same(px[2].x, px[3].x) && same(px[3].y, px[0].y);
+        // Unmirrored only (u grows to the right, v downwards): those go on as rectangle copies.
+        if (!mergeBatches && aligned && firstEdgeFlat && same(uv[0].y, uv[1].y) && same(uv[1].x, uv[2].x) &&
+            px[1].x > px[0].x && uv[1].x > uv[0].x && (px[1].y < px[2].y) == (uv[1].y < uv[2].y)) {
+            // Cut to the clip first: SDL's software renderer blits an axis-aligned quad only when
+            // it lies inside the target and walks a larger one as triangles, several times slower
+            // (the sea's gradient spans the whole level, far past both sides of the frame).
+            const float x0 = std::min(px[0].x, px[1].x), x1 = std::max(px[0].x, px[1].x);
+            const float y0 = std::min(px[1].y, px[2].y), y1 = std::max(px[1].y, px[2].y);
+            const float cx0 = static_cast<float>(clip.x), cx1 = static_cast<float>(clip.x + clip.w);
+            const float cy0 = static_cast<float>(clip.y), cy1 = static_cast<float>(clip.y + clip.h);
+            if ((x0 < cx0 || x1 > cx1 || y0 < cy0 || y1 > cy1) && x1 > x0 && y1 > y0) {
+                glm::vec2 cut[4], cutUv[4];
+                for (int i = 0; i < 4; ++i) {
+                    const float x = std::clamp(px[i].x, cx0, cx1), y = std::clamp(px[i].y, cy0, cy1);
+                    // u follows x along the first edge, v follows y along the second.
+                    const float fx = (x - px[0].x) / (px[1].x - px[0].x);
+                    const float fy = (y - px[1].y) / (px[2].y - px[1].y);
+                    cut[i] = {x, y};
+                    cutUv[i] = {uv[0].x + (uv[1].x - uv[0].x) * fx, uv[1].y + (uv[2].y - uv[1].y) * fy};
+                }
+                if (cut[1].x == cut[0].x || cut[2].y == cut[1].y) return;  // nothing left inside
+                QuadPxAsIs(cut, cutUv, c);
+                return;
+            }
+        }
+        QuadPxAsIs(px, uv, c);
+        // SDL's software renderer turns an axis-aligned textured quad into a blit, and gets the
+        // picture transposed when the quad is a quarter turn (a sprite at 90 or 270 degrees).
+        // Moving one corner by a fiftieth of a pixel keeps such quads on the triangle path.
         if (aligned && firstEdgeFlat != same(uv[0].y, uv[1].y)) verts.back().position.x += 0.02f;
+    }
+
+    void QuadPxAsIs(const glm::vec2 (&px)[4], const glm::vec2 (&uv)[4], SDL_Color c) {
+        const int base = static_cast<int>(verts.size());
+        for (int i = 0; i < 4; ++i) Vertex(px[i], c, uv[i]);
         const int idx[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
         indices.insert(indices.end(), idx, idx + 6);
     }
@@ -244,31 +347,121 @@ struct Renderer::Impl {
     /// edges (no seam, no doubled line under a translucent panel) on every renderer.
     glm::vec2 SnappedPx(glm::vec2 ref) const { return rotating ? RefToPx(ref) : glm::round(RefToPx(ref)); }
 
-    void PatchQuad(const Patch& p, SDL_Color c) {
+    void PatchQuad(const Patch& p, SDL_Color c, const TextureRegion& reg) {
         const glm::vec2 px[4] = {SnappedPx({p.dst.x, p.dst.y}), SnappedPx({p.dst.x + p.dst.w, p.dst.y}),
                                  SnappedPx({p.dst.x + p.dst.w, p.dst.y + p.dst.h}),
                                  SnappedPx({p.dst.x, p.dst.y + p.dst.h})};
-        const glm::vec2 uv[4] = {{p.u0, p.vBottom}, {p.u1, p.vBottom}, {p.u1, p.vTop}, {p.u0, p.vTop}};
+        const float u0 = reg.U(p.u0), u1 = reg.U(p.u1), vb = reg.V(p.vBottom), vt = reg.V(p.vTop);
+        const glm::vec2 uv[4] = {{u0, vb}, {u1, vb}, {u1, vt}, {u0, vt}};
         QuadPx(px, uv, c);
     }
 
     /// Flushes with blending off for a fully opaque picture drawn at full alpha: the same pixels,
     /// and SDL's software renderer then stretches it straight into the frame (a whole-screen sea
     /// gradient costs a fraction of the blended path).
-    void FlushMaybeOpaque(SDL_Texture* texture, bool opaque) {
-        if (texture && opaque) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-        Flush(texture);
-        if (texture && opaque) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    void FlushMaybeOpaque(SDL_Texture* texture, bool opaque) { Flush(texture, opaque); }
+
+    /// The vertices queued since the last call draw with `texture` (blending off when `opaque`).
+    /// They join the batch before them when that uses the same texture the same way, so fish and
+    /// icons from one atlas page go to SDL as one draw; else the batch before goes first. Draw
+    /// order is kept: only consecutive draws are merged.
+    void Flush(SDL_Texture* texture, bool opaque = false, bool uniformRows = false) {
+        if (verts.size() == batchVerts) return;
+        if (batchVerts > 0 && (!mergeBatches || texture != batchTexture || opaque != batchOpaque))
+            SubmitBatch();
+        batchTexture = texture;
+        batchOpaque = opaque;
+        batchUniformRows = uniformRows && !mergeBatches;
+        batchVerts = verts.size();
+        batchIndices = indices.size();
+        if (!mergeBatches) SubmitBatch();
     }
 
-    void Flush(SDL_Texture* texture) {
-        if (verts.empty()) return;
-        SDL_RenderGeometry(sdl, texture, verts.data(), static_cast<int>(verts.size()), indices.data(),
-                           static_cast<int>(indices.size()));
+    /// Draws the batch (the queued vertices up to batchVerts) and keeps any queued after it.
+    void SubmitBatch() {
+        if (batchVerts == 0) return;
+        if (batchTexture && batchOpaque) SDL_SetTextureBlendMode(batchTexture, SDL_BLENDMODE_NONE);
+        if (mergeBatches || !CopyUprightQuad())
+            SDL_RenderGeometry(sdl, batchTexture, verts.data(), static_cast<int>(batchVerts), indices.data(),
+                               static_cast<int>(batchIndices));
+        if (batchTexture && batchOpaque) SDL_SetTextureBlendMode(batchTexture, SDL_BLENDMODE_BLEND);
         ++stats.drawCalls;
-        verts.clear();
-        indices.clear();
+        // Vertices queued after the batch move to the front (no allocation: the storage stays).
+        const int shift = static_cast<int>(batchVerts);
+        verts.erase(verts.begin(), verts.begin() + static_cast<std::ptrdiff_t>(batchVerts));
+        indices.erase(indices.begin(), indices.begin() + static_cast<std::ptrdiff_t>(batchIndices));
+        for (int& i : indices) i -= shift;
+        batchVerts = 0;
+        batchIndices = 0;
     }
+
+    /// A batch of one upright, unmirrored textured quad of one colour, handed to SDL's software
+    /// renderer as a copy of a rectangle: SDL then stretches it as a blit. Handed over as geometry,
+    /// it was walked as two triangles (a whole-frame sea took a fifth of a headless frame).
+    bool CopyUprightQuad() {
+        if (!batchTexture || batchVerts != 4 || batchIndices != 6) return false;
+        const SDL_Vertex* q = verts.data();
+        auto same = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
+        // Corners in QuadPx's order: bottom-left, bottom-right, top-right, top-left on screen.
+        if (!same(q[0].position.y, q[1].position.y) || !same(q[1].position.x, q[2].position.x) ||
+            !same(q[2].position.y, q[3].position.y) || !same(q[3].position.x, q[0].position.x))
+            return false;
+        if (!(q[1].position.x > q[0].position.x && q[0].position.y > q[3].position.y)) return false;
+        if (!same(q[0].tex_coord.y, q[1].tex_coord.y) || !same(q[1].tex_coord.x, q[2].tex_coord.x) ||
+            !same(q[2].tex_coord.y, q[3].tex_coord.y) || !same(q[3].tex_coord.x, q[0].tex_coord.x))
+            return false;
+        if (!(q[1].tex_coord.x > q[0].tex_coord.x && q[0].tex_coord.y > q[3].tex_coord.y)) return false;
+        for (int i = 1; i < 4; ++i)
+            if (q[i].color.r != q[0].color.r || q[i].color.g != q[0].color.g ||
+                q[i].color.b != q[0].color.b || q[i].color.a != q[0].color.a)
+                return false;
+        int tw = 0, th = 0;
+        if (SDL_QueryTexture(batchTexture, nullptr, nullptr, &tw, &th) != 0) return false;
+        // Whole texels: a quad cut to the frame may start and end inside a texel. The source
+        // widens to the texels it touches and the destination with it, past the clip, which SDL
+        // then applies (rounding the source instead misplaced a picture magnified many times).
+        const double fu0 = static_cast<double>(q[0].tex_coord.x) * tw,
+                     fu1 = static_cast<double>(q[1].tex_coord.x) * tw;
+        const double fv0 = static_cast<double>(q[3].tex_coord.y) * th,
+                     fv1 = static_cast<double>(q[0].tex_coord.y) * th;
+        if (fu1 - fu0 < 1e-6 || fv1 - fv0 < 1e-6) return false;
+        const double sx0 = std::floor(fu0 + 1e-4), sx1 = std::ceil(fu1 - 1e-4);
+        const double sy0 = std::floor(fv0 + 1e-4), sy1 = std::ceil(fv1 - 1e-4);
+        const double px0 = q[0].position.x, px1 = q[1].position.x, py0 = q[3].position.y,
+                     py1 = q[0].position.y;
+        auto atX = [&](double t) { return px0 + (t - fu0) * (px1 - px0) / (fu1 - fu0); };
+        auto atY = [&](double t) { return py0 + (t - fv0) * (py1 - py0) / (fv1 - fv0); };
+        static constexpr double kFar = 1 << 24;  // far beyond any frame, and no int overflow below
+        auto whole = [](double v) { return static_cast<int>(std::lround(std::clamp(v, -kFar, kFar))); };
+        SDL_Rect src{static_cast<int>(sx0), static_cast<int>(sy0), static_cast<int>(sx1 - sx0),
+                     static_cast<int>(sy1 - sy0)};
+        // Whole pixels, edges rounded: a text block laid out at the canvas scale comes out a
+        // hair under its height in floats and must not lose its last row.
+        int dx0 = whole(atX(sx0)), dx1 = whole(atX(sx1));
+        const int dy0 = whole(atY(sy0)), dy1 = whole(atY(sy1));
+        if (batchUniformRows) {
+            // Every column the same: one column stretched over the part inside the clip, not a
+            // texel widened far past it (a texel of the sea is wider than the frame, and SDL
+            // stretched all of it before clipping).
+            dx0 = std::max(dx0, clip.x);
+            dx1 = std::min(dx1, clip.x + clip.w);
+            src.x = 0;
+            src.w = 1;
+        }
+        if (src.w <= 0 || src.h <= 0) return false;
+        if (dx1 <= dx0 || dy1 <= dy0) return true;  // covers no pixel
+        const SDL_Rect dst{dx0, dy0, dx1 - dx0, dy1 - dy0};
+        SDL_SetTextureColorMod(batchTexture, q[0].color.r, q[0].color.g, q[0].color.b);
+        SDL_SetTextureAlphaMod(batchTexture, q[0].color.a);
+        const bool ok = SDL_RenderCopy(sdl, batchTexture, &src, &dst) == 0;
+        SDL_SetTextureColorMod(batchTexture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(batchTexture, 255);
+        return ok;
+    }
+
+    /// Draws whatever is queued: before SDL is asked for anything else (a fill, a clip, the end of
+    /// the frame).
+    void FlushPending() { SubmitBatch(); }
 
     SDL_Rect RefRectToPx(const ui::Rect& r) const {
         // Far beyond any output, but small enough that the differences below cannot overflow.
@@ -283,6 +476,7 @@ struct Renderer::Impl {
 
     void SetClip(const SDL_Rect& r) {
         if (SameRect(r, clip)) return;
+        FlushPending();
         clip = r;
         SDL_RenderSetClipRect(sdl, &clip);
     }
@@ -420,22 +614,56 @@ struct Renderer::Impl {
 
     // ---- world --------------------------------------------------------------------------------
 
-    void DrawWorld(const Scene& scene) {
+    /// One walk over the scene's components for what the frame draws: the camera (as
+    /// Camera::FindActive finds it), the root canvases (as ui::Canvas::CollectRoots orders them)
+    /// and the world's drawables, active and enabled, in creation order.
+    const Camera* ScanScene(const Scene& scene, bool withWorld) {
+        const Camera* camera = nullptr;
+        canvases.clear();
         world.clear();
         int seq = 0;
         for (Component* c : scene.components()) {
+            const Kind kind = kinds.Of(*c);
             int order = 0;
-            if (auto* s = dynamic_cast<SpriteRenderer*>(c))
-                order = s->sortingOrder;
-            else if (auto* l = dynamic_cast<LineRenderer*>(c))
-                order = l->sortingOrder;
-            else if (auto* t = dynamic_cast<WorldText*>(c))
-                order = t->sortingOrder;
-            else
-                continue;
-            if (!c->isActiveAndEnabled()) continue;
-            world.push_back(WorldItem{order, c->transform()->position().z, seq++, c});
+            switch (kind) {
+                case Kind::Camera:
+                    if (!camera && c->isActiveAndEnabled()) camera = static_cast<const Camera*>(c);
+                    continue;
+                case Kind::Canvas:
+                    if (c->isActiveAndEnabled() && !HasCanvasAncestor(*c->gameObject()))
+                        canvases.push_back(static_cast<ui::Canvas*>(c));
+                    continue;
+                case Kind::Sprite:
+                    order = static_cast<SpriteRenderer*>(c)->sortingOrder;
+                    break;
+                case Kind::Line:
+                    order = static_cast<LineRenderer*>(c)->sortingOrder;
+                    break;
+                case Kind::WorldText:
+                    order = static_cast<WorldText*>(c)->sortingOrder;
+                    break;
+                default:
+                    continue;
+            }
+            if (!withWorld || !c->isActiveAndEnabled()) continue;
+            world.push_back(WorldItem{order, kind, c->transform()->position().z, seq++, c});
         }
+        // Stable on sortingOrder, ties in creation order, without the scratch buffer of
+        // std::stable_sort.
+        for (std::size_t i = 1; i < canvases.size(); ++i)
+            for (std::size_t j = i; j > 0 && canvases[j - 1]->sortingOrder > canvases[j]->sortingOrder; --j)
+                std::swap(canvases[j - 1], canvases[j]);
+        return camera;
+    }
+
+    bool HasCanvasAncestor(const GameObject& obj) {
+        for (const Transform* t = obj.transform()->parent(); t; t = t->parent())
+            for (const auto& c : t->gameObject()->components())
+                if (kinds.Of(*c) == Kind::Canvas) return true;
+        return false;
+    }
+
+    void DrawWorld() {
         std::sort(world.begin(), world.end(), [](const WorldItem& a, const WorldItem& b) {
             if (a.order != b.order) return a.order < b.order;
             if (a.z != b.z) return a.z > b.z;  // farther first
@@ -443,13 +671,27 @@ struct Renderer::Impl {
         });
         rotating = false;
         for (const WorldItem& item : world) {
-            if (auto* s = dynamic_cast<SpriteRenderer*>(item.component))
-                DrawSprite(*s);
-            else if (auto* l = dynamic_cast<LineRenderer*>(item.component))
-                DrawLine(*l);
-            else if (auto* t = dynamic_cast<WorldText*>(item.component))
-                DrawWorldText(*t);
+            if (item.kind == Kind::Sprite)
+                DrawSprite(*static_cast<const SpriteRenderer*>(item.component));
+            else if (item.kind == Kind::Line)
+                DrawLine(*static_cast<const LineRenderer*>(item.component));
+            else
+                DrawWorldText(*static_cast<const WorldText*>(item.component));
         }
+    }
+
+    /// False when window-pixel points all lie beyond one side of the frame: such a draw would
+    /// cover no pixel, and a software renderer still walks every triangle handed to it (most of
+    /// the sea's fish are out of view at any time).
+    template <std::size_t N>
+    bool MayShow(const glm::vec2 (&px)[N]) const {
+        glm::vec2 lo = px[0], hi = px[0];
+        for (const glm::vec2& p : px) {
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+        return hi.x >= static_cast<float>(clip.x) && hi.y >= static_cast<float>(clip.y) &&
+               lo.x <= static_cast<float>(clip.x + clip.w) && lo.y <= static_cast<float>(clip.y + clip.h);
     }
 
     glm::vec2 WorldToPx(glm::vec3 p) const { return box.ReferenceToWindow(view.WorldToReference(p)); }
@@ -458,11 +700,10 @@ struct Renderer::Impl {
         const Transform* t = s.transform();
         const glm::vec3 pos = t->position();
         if (!view.InFront(pos.z) || s.color.a <= kMinAlpha) return;
-        SDL_Texture* texture = nullptr;
-        bool opaque = false;
+        TextureRegion reg;
         if (s.sprite) {
-            texture = pictures.Get(*s.sprite, frame, &opaque);
-            if (!texture) return;
+            reg = pictures.Region(*s.sprite, frame);
+            if (!reg.texture) return;
         }
         const glm::vec3 scale = t->lossyScale();
         glm::vec2 size = s.size * glm::vec2(scale.x, scale.y);
@@ -478,10 +719,11 @@ struct Renderer::Impl {
             return WorldToPx({w, pos.z});
         };
         const glm::vec2 px[4] = {corner(lo), corner({hi.x, lo.y}), corner(hi), corner({lo.x, hi.y})};
-        const glm::vec2 uv[4] = {{0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}, {0.0f, 0.0f}};
+        if (!MayShow(px)) return;
+        const glm::vec2 uv[4] = {{reg.u0, reg.v1}, {reg.u1, reg.v1}, {reg.u1, reg.v0}, {reg.u0, reg.v0}};
         const SDL_Color c = ToSdl(s.color);
         QuadPx(px, uv, c);
-        FlushMaybeOpaque(texture, opaque && c.a == 255);
+        Flush(reg.texture, reg.opaque && c.a == 255, reg.uniformRows);
     }
 
     void DrawLine(const LineRenderer& l) {
@@ -594,8 +836,8 @@ struct Renderer::Impl {
 
     // ---- UI -----------------------------------------------------------------------------------
 
-    void DrawUi(const Scene& scene) {
-        ui::Canvas::CollectRoots(scene, canvases);
+    /// The canvases ScanScene found, each tree in order.
+    void DrawUi() {
         for (const ui::Canvas* canvas : canvases) {
             SetClip(viewport);
             WalkUi(*canvas->gameObject(), 1.0f, viewport);
@@ -605,24 +847,48 @@ struct Renderer::Impl {
 
     void WalkUi(const GameObject& obj, float parentAlpha, const SDL_Rect& parentClip) {
         if (!obj.activeInHierarchy()) return;
+        // One pass over the object's components for what GetComponent would find (the first of
+        // each class), and whether anything here draws at all.
+        const ui::CanvasGroup* group = nullptr;
+        const ui::RectTransform* rt = nullptr;
+        const ui::RectMask2D* mask = nullptr;
+        bool draws = false;
+        for (const auto& c : obj.components()) {
+            switch (kinds.Of(*c)) {
+                case Kind::CanvasGroup:
+                    if (!group) group = static_cast<const ui::CanvasGroup*>(c.get());
+                    break;
+                case Kind::RectTransform:
+                    if (!rt) rt = static_cast<const ui::RectTransform*>(c.get());
+                    break;
+                case Kind::RectMask:
+                    if (!mask) mask = static_cast<const ui::RectMask2D*>(c.get());
+                    break;
+                case Kind::Image:
+                case Kind::Text:
+                    draws = true;
+                    break;
+                default:
+                    break;
+            }
+        }
         float alpha = parentAlpha;
-        if (const auto* g = obj.GetComponent<ui::CanvasGroup>(); g && g->enabled())
-            alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
+        if (group && group->enabled()) alpha *= std::clamp(group->alpha, 0.0f, 1.0f);
         if (alpha <= kMinAlpha) return;
-        const ui::RectTransform* rt = obj.GetComponent<ui::RectTransform>();
         SDL_Rect ownClip = parentClip;
-        if (const auto* mask = obj.GetComponent<ui::RectMask2D>(); rt && mask && mask->enabled()) {
+        if (rt && mask && mask->enabled()) {
             const SDL_Rect r = RefRectToPx(rt->ScreenRect());
             if (!SDL_IntersectRect(&parentClip, &r, &ownClip)) return;  // nothing of it can show
         }
-        if (rt) {
+        if (rt && draws) {
             SetClip(ownClip);
             for (const auto& c : obj.components()) {
                 if (!c->enabled()) continue;
-                if (const auto* image = dynamic_cast<const ui::Image*>(c.get()))
-                    DrawImage(*image, *rt, alpha);
-                else if (const auto* text = dynamic_cast<const ui::Text*>(c.get()))
-                    DrawText(*text, *rt, alpha);
+                const Kind kind = kinds.Of(*c);
+                if (kind == Kind::Image)
+                    DrawImage(*static_cast<const ui::Image*>(c.get()), *rt, alpha);
+                else if (kind == Kind::Text)
+                    DrawText(*static_cast<const ui::Text*>(c.get()), *rt, alpha);
             }
         }
         for (const Transform* child : obj.transform()->children())
@@ -638,7 +904,7 @@ struct Renderer::Impl {
         rotSin = std::sin(glm::radians(degrees));
     }
 
-    SDL_Texture* RoundedCorner(int radius, int& side) {
+    TextureRegion RoundedCorner(int radius, int& side) {
         auto it = roundedCorners.find(radius);
         if (it == roundedCorners.end()) {
             side = 2 * radius + 2;
@@ -648,7 +914,7 @@ struct Renderer::Impl {
             it = roundedCorners.emplace(radius, std::move(pic)).first;
         }
         side = it->second.width();
-        return pictures.Get(it->second, frame);
+        return pictures.Region(it->second, frame);
     }
 
     void DrawImage(const ui::Image& img, const ui::RectTransform& rt, float alpha) {
@@ -663,15 +929,14 @@ struct Renderer::Impl {
         if (filled && fill <= 0.0f) return;
         const bool radial = filled && img.fillMethod == ui::Image::FillMethod::Radial360;
 
-        SDL_Texture* texture = nullptr;
+        TextureRegion reg;
         glm::vec2 texSize(1.0f);
         glm::vec4 texBorder(0.0f);  // left, bottom, right, top in texture pixels
         glm::vec4 dstBorder(0.0f);  // the same in reference units
         bool sliced = false;
-        bool opaque = false;
         if (img.sprite) {
-            texture = pictures.Get(*img.sprite, frame, &opaque);
-            if (!texture) return;
+            reg = pictures.Region(*img.sprite, frame);
+            if (!reg.texture) return;
             texSize = {static_cast<float>(img.sprite->width()), static_cast<float>(img.sprite->height())};
             const glm::vec4 b = img.sprite->border;
             if (img.type != ui::Image::Type::Simple && !radial &&
@@ -695,8 +960,8 @@ struct Renderer::Impl {
             const float radiusPx = img.cornerRadius * std::min(screenScale.x, screenScale.y) * box.scale;
             const int radius = ClampToInt(std::round(radiusPx), 1, 256);
             int side = 0;
-            texture = RoundedCorner(radius, side);
-            if (!texture) return;
+            reg = RoundedCorner(radius, side);
+            if (!reg.texture) return;
             texSize = glm::vec2(static_cast<float>(side));
             texBorder = glm::vec4(static_cast<float>(radius + 1));
             dstBorder = texBorder / box.scale;
@@ -706,8 +971,8 @@ struct Renderer::Impl {
         const SDL_Color c = ToSdl(color);
 
         if (radial) {
-            DrawRadial(r, fill, img.fillOrigin, img.fillClockwise, c);
-            Flush(texture);
+            DrawRadial(r, fill, img.fillOrigin, img.fillClockwise, c, reg);
+            Flush(reg.texture);
             return;
         }
 
@@ -755,10 +1020,9 @@ struct Renderer::Impl {
             // Plain upright pieces are filled rects: SDL's software renderer fills rects in place
             // but stretches a blended texture through scratch surfaces. The centre of a rounded
             // panel is such a piece (its texture there is solid white).
-            SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, c.a);
             std::size_t kept = 0;
             for (const Patch& p : patches) {
-                const bool solid = !texture || (!img.sprite && p.u0 == p.u1 && p.vBottom == p.vTop);
+                const bool solid = !reg.texture || (!img.sprite && p.u0 == p.u1 && p.vBottom == p.vTop);
                 if (!solid) {
                     patches[kept++] = p;
                     continue;
@@ -766,18 +1030,21 @@ struct Renderer::Impl {
                 const glm::vec2 tl = SnappedPx({p.dst.x, p.dst.y + p.dst.h});
                 const glm::vec2 br = SnappedPx({p.dst.x + p.dst.w, p.dst.y});
                 const SDL_FRect rect{tl.x, tl.y, br.x - tl.x, br.y - tl.y};
+                FlushPending();  // what was queued before goes under the fill
+                SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, c.a);
                 SDL_RenderFillRectF(sdl, &rect);
                 ++stats.drawCalls;
             }
             patches.resize(kept);
         }
-        for (const Patch& p : patches) PatchQuad(p, c);
-        FlushMaybeOpaque(texture, opaque && c.a == 255);
+        for (const Patch& p : patches) PatchQuad(p, c, reg);
+        Flush(reg.texture, reg.opaque && c.a == 255);
     }
 
     /// A pie of `fill` of a full turn from the origin side, cut from the rect: the rect's edge
     /// is followed through its corners, so the shape is exact at every amount.
-    void DrawRadial(const ui::Rect& r, float fill, int origin, bool clockwise, SDL_Color c) {
+    void DrawRadial(const ui::Rect& r, float fill, int origin, bool clockwise, SDL_Color c,
+                    const TextureRegion& reg) {
         static constexpr float kStart[4] = {-90.0f, 0.0f, 90.0f, 180.0f};  // bottom, right, top, left
         const float start = kStart[origin >= 0 && origin < 4 ? origin : 0];
         const float dir = clockwise ? -1.0f : 1.0f;
@@ -789,7 +1056,9 @@ struct Renderer::Impl {
             const glm::vec2 onSquare = d / std::max(std::fabs(d.x), std::fabs(d.y));
             return centre + onSquare * 0.5f * r.size();
         };
-        auto uvOf = [&](glm::vec2 p) { return glm::vec2((p.x - r.x) / r.w, 1.0f - (p.y - r.y) / r.h); };
+        auto uvOf = [&](glm::vec2 p) {
+            return glm::vec2(reg.U((p.x - r.x) / r.w), reg.V(1.0f - (p.y - r.y) / r.h));
+        };
         auto push = [&](glm::vec2 p) { Vertex(RefToPx(p), c, uvOf(p)); };
 
         const int base = static_cast<int>(verts.size());
@@ -829,11 +1098,13 @@ struct Renderer::Impl {
         const ui::Rect r = rt.ScreenRect();
         const glm::vec2 s = rt.ScreenScale();
         const float k = static_cast<float>(req.pixels) / static_cast<float>(std::max(pixels, 1));
-        glm::vec2 blockRef = glm::vec2(static_cast<float>(e->w), static_cast<float>(e->h)) / box.scale * s / k;
+        glm::vec2 blockRef =
+            glm::vec2(static_cast<float>(e->w), static_cast<float>(e->h)) / box.scale * s / k;
         if (text.shrinkToFit) {
             // Scaling the block down keeps one rasterisation per text change; the texture is
             // sharp enough at any size it shrinks to.
-            const float fit = std::min({1.0f, r.w / std::max(blockRef.x, 1e-3f), r.h / std::max(blockRef.y, 1e-3f)});
+            const float fit =
+                std::min({1.0f, r.w / std::max(blockRef.x, 1e-3f), r.h / std::max(blockRef.y, 1e-3f)});
             blockRef *= std::max(fit, 0.0f);
             e->drawnFit = std::max(fit, 0.0f);
         }
@@ -870,25 +1141,37 @@ struct Renderer::Impl {
         if (frameTexture) SDL_SetRenderTarget(sdl, frameTexture);
         SDL_RenderSetClipRect(sdl, nullptr);
         SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);  // opaque fills need no blending
-        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
-        SDL_RenderClear(sdl);
-
         viewport = RefRectToPx(ui::RectTransform::CanvasRect(box.canvas));
+        const Camera* camera = ScanScene(scene, true);
+        const SDL_Color bg = camera ? ToSdl(camera->backgroundColor) : SDL_Color{0, 0, 0, 255};
+        // Bars are black; without bars the canvas's colour is the clear colour, one fill of the
+        // frame instead of two.
+        const bool bars = viewport.x > 0 || viewport.y > 0 || viewport.x + viewport.w < outW ||
+                          viewport.y + viewport.h < outH;
+        if (bars)
+            SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+        else
+            SDL_SetRenderDrawColor(sdl, bg.r, bg.g, bg.b, 255);
+        SDL_RenderClear(sdl);
         clip = SDL_Rect{-1, -1, -1, -1};
         SetClip(viewport);
-        const Camera* camera = Camera::FindActive(scene);
-        const SDL_Color bg = camera ? ToSdl(camera->backgroundColor) : SDL_Color{0, 0, 0, 255};
-        SDL_SetRenderDrawColor(sdl, bg.r, bg.g, bg.b, 255);
-        SDL_RenderFillRect(sdl, &viewport);
+        if (bars) {
+            SDL_SetRenderDrawColor(sdl, bg.r, bg.g, bg.b, 255);
+            SDL_RenderFillRect(sdl, &viewport);
+        }
         SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
         if (camera) {
             view = camera->View();
             view.canvas = box.canvas;  // drawn on this output's canvas
             DrawSky(scene);
-            DrawWorld(scene);
+            DrawWorld();
         }
-        DrawUi(scene);
-        if (over) DrawUi(*over);
+        DrawUi();
+        if (over) {
+            ScanScene(*over, false);
+            DrawUi();
+        }
+        FlushPending();
         SDL_RenderSetClipRect(sdl, nullptr);
         if (frame % kSweepEvery == 0) Sweep();
         stats.textureUploads = pictures.uploads();
@@ -942,6 +1225,7 @@ bool Renderer::InitWindow(int width, int height, const char* title) {
     if (SDL_GetRendererInfo(m.sdl, &info) == 0)
         m.log.Info(std::string("render: window renderer ") + info.name);
     m.Setup();
+    m.straightToWindow = m.mergeBatches;
     m.UpdateOutputSize();
     return true;
 }
@@ -1003,7 +1287,7 @@ bool Renderer::PrepareTextures(const Scene& scene, double budgetSeconds) {
             if (uploaded &&
                 static_cast<double>(SDL_GetPerformanceCounter() - begin) / frequency >= budgetSeconds)
                 return false;
-            r.pictures.Get(*picture, r.frame);
+            r.pictures.Region(*picture, r.frame);
             uploaded = true;
         }
         ++r.prepareNext;
@@ -1090,7 +1374,8 @@ int Renderer::height() const {
 }
 bool Renderer::DrawnTextRect(const ui::Text& text, ui::Rect& out, float* fit) const {
     const auto it = impl_->texts.find(&text);
-    if (it == impl_->texts.end() || it->second.lastUsed != impl_->frame || it->second.drawn.w <= 0.0f) return false;
+    if (it == impl_->texts.end() || it->second.lastUsed != impl_->frame || it->second.drawn.w <= 0.0f)
+        return false;
     out = it->second.drawn;
     if (fit) *fit = it->second.drawnFit;
     return true;
@@ -1105,6 +1390,11 @@ RenderStats Renderer::stats() const {
     out.textureUploads = impl_->pictures.uploads();
     out.cachedTextures = impl_->pictures.size();
     return out;
+}
+
+void Renderer::SetBatching(bool on) {
+    impl_->FlushPending();
+    impl_->mergeBatches = on;
 }
 
 void Renderer::SetFonts(std::string regularPath, std::string boldPath) {

@@ -10,7 +10,9 @@
 // z first, then creation order. UI order: canvases by sortingOrder, each tree parents before
 // children and siblings in order. Textures of pictures and texts are made once and reused; a
 // text is rasterised again only when its string, size, colour or wrap width changes. Nothing is
-// allocated per frame once every picture and text has been seen.
+// allocated per frame once every picture and text has been seen. Pieces wholly outside the frame
+// are not handed to SDL. On a GPU renderer small pictures share atlas pages and consecutive draws
+// on one texture go as one batch (SetBatching); the order above is kept, as only neighbours merge.
 //
 // SDL types stay out of this header: game code includes it without SDL.
 
@@ -91,6 +93,11 @@ public:
     /// too small).
     bool DrawnTextRect(const ui::Text& text, ui::Rect& out, float* fit = nullptr) const;
     RenderStats stats() const;
+
+    /// Hands consecutive draws on one texture to SDL as one draw. On by default on a GPU renderer
+    /// (fewer draws, with small pictures on shared atlas pages); off on SDL's software renderer,
+    /// which blits a lone upright quad several times faster than it walks a batch's triangles.
+    void SetBatching(bool on);
 
     /// The TrueType faces for regular and bold text (default: DejaVu Sans from fonts-dejavu-core).
     void SetFonts(std::string regularPath, std::string boldPath);
