@@ -88,6 +88,12 @@ std::map<int, SeaFigures>& Figures() {
     return figures;
 }
 
+/// One measured frame, out of line so that a profiler can be told to count inside it only
+/// (valgrind --tool=callgrind --toggle-collect='*MeasuredFrame*').
+[[gnu::noinline]] void MeasuredFrame(engine::Engine& engine) {
+    engine.RunFrame(1.0 / 60.0);
+}
+
 void BM_SeaFrame(benchmark::State& state) {
     const int times = static_cast<int>(state.range(0));
     auto owned = std::make_unique<FilledSea>(times);
@@ -98,7 +104,7 @@ void BM_SeaFrame(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         const long long before = bench::Allocations();
-        sea.engine.RunFrame(1.0 / 60.0);
+        MeasuredFrame(sea.engine);
         allocations += bench::Allocations() - before;
         lookups += sea.engine.physics.LastStepQueryCount();
         ++frames;
