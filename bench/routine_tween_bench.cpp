@@ -46,8 +46,8 @@ void BM_TweenAdvance(benchmark::State& state) {
     }
     state.counters["allocs/frame"] = double(bench::Allocations() - before) / double(frames);
     state.counters["active"] = e.tweens.ActiveCount();
-    state.counters["ns/tween"] = benchmark::Counter(double(frames) * n, benchmark::Counter::kIsRate |
-                                                                            benchmark::Counter::kInvert);
+    state.counters["ns/tween"] =
+        benchmark::Counter(double(frames) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_TweenAdvance)->Arg(500)->Arg(100000);
 
@@ -70,8 +70,8 @@ void BM_TransformTweenAdvance(benchmark::State& state) {
         e.tweens.Advance();
         ++frames;
     }
-    state.counters["ns/tween"] = benchmark::Counter(double(frames) * n, benchmark::Counter::kIsRate |
-                                                                            benchmark::Counter::kInvert);
+    state.counters["ns/tween"] =
+        benchmark::Counter(double(frames) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_TransformTweenAdvance)->Arg(100000);
 

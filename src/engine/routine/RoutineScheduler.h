@@ -109,7 +109,9 @@ private:
     /// Moves the timed waits of `queue` that may have ended by `now` to `taken_`.
     void TakeEnded(std::vector<WaitEntry>& queue, double now);
     static bool EndsLater(const WaitEntry& a, const WaitEntry& b) { return a.end > b.end; }
-    static bool StartedEarlier(const WaitEntry& a, const WaitEntry& b) { return a.startNumber < b.startNumber; }
+    static bool StartedEarlier(const WaitEntry& a, const WaitEntry& b) {
+        return a.startNumber < b.startNumber;
+    }
 
     Engine* engine_ = nullptr;
     std::vector<Slot> slots_;  // indexed, never by reference across a step: a step may grow it
@@ -117,9 +119,9 @@ private:
     // until it comes up and is dropped there.
     std::vector<WaitEntry> scaledWaits_;
     std::vector<WaitEntry> realWaits_;
-    std::vector<WaitEntry> polled_;   ///< frame waits and WaitUntil tests, looked at every pass
-    std::vector<WaitEntry> taken_;    ///< this pass's share, sorted into start order
-    std::vector<WaitEntry> notYet_;   ///< taken near its end but not due after all
+    std::vector<WaitEntry> polled_;  ///< frame waits and WaitUntil tests, looked at every pass
+    std::vector<WaitEntry> taken_;   ///< this pass's share, sorted into start order
+    std::vector<WaitEntry> notYet_;  ///< taken near its end but not due after all
     std::uint32_t freeHead_ = kNoSlot;
     std::size_t active_ = 0;
     std::uint64_t passes_ = 0;

@@ -3,6 +3,7 @@
 // The world is the plane z = 0 and headings turn about z only, so world composition uses the z
 // rotation; x and y rotations are kept as local values for effects that tilt (a boat's wake).
 
+#include <cstdint>
 #include <glm/glm.hpp>
 
 #include <vector>
@@ -68,6 +69,8 @@ private:
     void DetachFromParent();
     /// The matrix of this transform's own local values (no parent).
     const glm::mat4& LocalMatrix() const;
+    /// cos and sin of `radians`, remembered for the last angle asked.
+    void SinCos(float radians, float& c, float& s) const;
     /// The inverse of `m`, remembered for the last `m` asked.
     const glm::mat4& InverseOf(const glm::mat4& m) const;
 
@@ -87,6 +90,8 @@ private:
     mutable LocalKey localKey_;
     mutable glm::mat4 local_{1.0f};
     mutable bool localKnown_ = false;
+    mutable float sinCosOf_ = 0.0f;
+    mutable float cos_ = 1.0f, sin_ = 0.0f;
     mutable glm::mat4 inverseOf_{1.0f};
     mutable glm::mat4 inverse_{1.0f};
     mutable bool inverseKnown_ = false;
