@@ -63,14 +63,16 @@ public:
     /// Wraps degrees into [0, 360).
     static float WrapDegrees(float degrees);
 
+    /// std::cos and std::sin of `radians`, remembered for the last angle asked (the same bits as
+    /// calling them): a heading read several times a frame is turned into them once.
+    void SinCos(float radians, float& c, float& s) const;
+
 private:
     friend class GameObject;
     friend class Scene;
     void DetachFromParent();
     /// The matrix of this transform's own local values (no parent).
     const glm::mat4& LocalMatrix() const;
-    /// cos and sin of `radians`, remembered for the last angle asked.
-    void SinCos(float radians, float& c, float& s) const;
     /// The inverse of `m`, remembered for the last `m` asked.
     const glm::mat4& InverseOf(const glm::mat4& m) const;
 
