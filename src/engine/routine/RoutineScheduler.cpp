@@ -42,7 +42,8 @@ RoutineScheduler::~RoutineScheduler() {
 void RoutineScheduler::Attach(Engine& engine) {
     engine_ = &engine;
     slots_.reserve(64);
-    for (std::vector<WaitEntry>* list : {&scaledWaits_, &realWaits_, &polled_, &taken_, &notYet_})
+    for (std::vector<WaitEntry>* list :
+         {&scaledWaits_, &realWaits_, &polled_, &taken_, &notYet_, &begunInPass_})
         list->reserve(kReservedWaits);
 }
 
@@ -102,7 +103,9 @@ void RoutineScheduler::Resume() {
     // timer of the same frame fires. Waits begun during the pass were begun in it and wait anyway.
     taken_.swap(polled_);
     polled_.clear();
-    std::sort(taken_.begin(), taken_.end(), StartedEarlier);
+    // Usually in order already: last pass listed them as it resumed them, in start order.
+    if (!std::is_sorted(taken_.begin(), taken_.end(), StartedEarlier))
+        std::sort(taken_.begin(), taken_.end(), StartedEarlier);
     for (std::size_t k = 0; k < taken_.size(); ++k) {
         const WaitEntry e = taken_[k];
         if (!IsCurrent(e)) continue;  // stopped, or resumed since
@@ -129,13 +132,12 @@ void RoutineScheduler::Resume() {
         if (IsCurrent(e)) Step(e.slot);
     }
     taken_.clear();
-    for (const WaitEntry& e : notYet_) {
-        std::vector<WaitEntry>& queue =
-            slots_[e.slot].wait == detail::WaitKind::Real ? realWaits_ : scaledWaits_;
-        queue.push_back(e);
-        std::push_heap(queue.begin(), queue.end(), EndsLater);
-    }
+    for (const WaitEntry& e : notYet_)
+        if (IsCurrent(e)) Queue(e, slots_[e.slot].wait);
     notYet_.clear();
+    for (const WaitEntry& e : begunInPass_)
+        if (IsCurrent(e)) Queue(e, slots_[e.slot].wait);
+    begunInPass_.clear();
     resuming_ = false;
 }
 
@@ -169,7 +171,8 @@ void RoutineScheduler::Clear() {
     // What is left queued names routines that are gone; a step still running is destroyed at its
     // wait, which then queues nothing.
     if (!resuming_)
-        for (std::vector<WaitEntry>* list : {&scaledWaits_, &realWaits_, &polled_}) list->clear();
+        for (std::vector<WaitEntry>* list : {&scaledWaits_, &realWaits_, &polled_, &begunInPass_})
+            list->clear();
 }
 
 void RoutineScheduler::BeginWait(std::uint32_t slot, std::coroutine_handle<> leaf, detail::WaitKind kind,
@@ -192,10 +195,20 @@ void RoutineScheduler::BeginWait(std::uint32_t slot, std::coroutine_handle<> lea
     if (kind == detail::WaitKind::Frame || kind == detail::WaitKind::Until) {
         polled_.push_back(e);
     } else if (kind == detail::WaitKind::Scaled || kind == detail::WaitKind::Real) {
-        std::vector<WaitEntry>& queue = kind == detail::WaitKind::Real ? realWaits_ : scaledWaits_;
-        queue.push_back(e);
-        std::push_heap(queue.begin(), queue.end(), EndsLater);
+        // Begun during a pass, it cannot end in it: queued once the pass is over, so that the pass
+        // does not take it out again only to put it back.
+        if (resuming_) {
+            begunInPass_.push_back(e);
+            return;
+        }
+        Queue(e, kind);
     }
+}
+
+void RoutineScheduler::Queue(const WaitEntry& e, detail::WaitKind kind) {
+    std::vector<WaitEntry>& queue = kind == detail::WaitKind::Real ? realWaits_ : scaledWaits_;
+    queue.push_back(e);
+    std::push_heap(queue.begin(), queue.end(), EndsLater);
 }
 
 void RoutineScheduler::Fail(std::uint32_t slot, std::string_view what) {

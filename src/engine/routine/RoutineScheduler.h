@@ -108,6 +108,8 @@ private:
     void Destroy(std::uint32_t slot);
     /// Moves the timed waits of `queue` that may have ended by `now` to `taken_`.
     void TakeEnded(std::vector<WaitEntry>& queue, double now);
+    /// Puts a timed wait into its clock's queue.
+    void Queue(const WaitEntry& e, detail::WaitKind kind);
     static bool EndsLater(const WaitEntry& a, const WaitEntry& b) { return a.end > b.end; }
     static bool StartedEarlier(const WaitEntry& a, const WaitEntry& b) {
         return a.startNumber < b.startNumber;
@@ -119,9 +121,10 @@ private:
     // until it comes up and is dropped there.
     std::vector<WaitEntry> scaledWaits_;
     std::vector<WaitEntry> realWaits_;
-    std::vector<WaitEntry> polled_;  ///< frame waits and WaitUntil tests, looked at every pass
-    std::vector<WaitEntry> taken_;   ///< this pass's share, sorted into start order
-    std::vector<WaitEntry> notYet_;  ///< taken near its end but not due after all
+    std::vector<WaitEntry> polled_;       ///< frame waits and WaitUntil tests, looked at every pass
+    std::vector<WaitEntry> taken_;        ///< this pass's share, sorted into start order
+    std::vector<WaitEntry> notYet_;       ///< taken near its end but not due after all
+    std::vector<WaitEntry> begunInPass_;  ///< timed waits begun during the pass, queued after it
     std::uint32_t freeHead_ = kNoSlot;
     std::size_t active_ = 0;
     std::uint64_t passes_ = 0;
