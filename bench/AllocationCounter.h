@@ -12,23 +12,32 @@
 
 namespace bench {
 inline std::atomic<long long> gAllocations{0};
+inline std::atomic<long long> gAllocatedBytes{0};
 inline long long Allocations() {
     return gAllocations.load(std::memory_order_relaxed);
+}
+/// Bytes asked of operator new so far (what was asked, not what the allocator rounded it up to).
+inline long long AllocatedBytes() {
+    return gAllocatedBytes.load(std::memory_order_relaxed);
+}
+inline void Count(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    gAllocatedBytes.fetch_add(static_cast<long long>(size), std::memory_order_relaxed);
 }
 }  // namespace bench
 
 void* operator new(std::size_t size) {
-    bench::gAllocations.fetch_add(1, std::memory_order_relaxed);
+    bench::Count(size);
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) {
-    bench::gAllocations.fetch_add(1, std::memory_order_relaxed);
+    bench::Count(size);
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
 void* operator new(std::size_t size, std::align_val_t al) {
-    bench::gAllocations.fetch_add(1, std::memory_order_relaxed);
+    bench::Count(size);
     if (void* p = std::aligned_alloc(static_cast<std::size_t>(al), (size + static_cast<std::size_t>(al) - 1) &
                                                                        ~(static_cast<std::size_t>(al) - 1)))
         return p;

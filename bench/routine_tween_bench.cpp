@@ -1,4 +1,6 @@
-// Per-frame cost and allocations of the routine scheduler and the tween manager.
+// Per-frame cost and allocations of the routine scheduler and the tween manager: tweens advanced per
+// frame (500, and 100,000 for the cost of one tween where the working set no longer fits a cache),
+// and the heap bytes that making a tween takes once the manager has its slots.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -44,8 +46,63 @@ void BM_TweenAdvance(benchmark::State& state) {
     }
     state.counters["allocs/frame"] = double(bench::Allocations() - before) / double(frames);
     state.counters["active"] = e.tweens.ActiveCount();
+    state.counters["ns/tween"] =
+        benchmark::Counter(double(frames) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_TweenAdvance)->Arg(500);
+BENCHMARK(BM_TweenAdvance)->Arg(500)->Arg(100000);
+
+/// Transform tweens only, as the sea makes them (a turn per fish now and then), at 100,000.
+void BM_TransformTweenAdvance(benchmark::State& state) {
+    engine::Engine e;
+    engine::Scene& scene = e.NewScene("bench");
+    const int n = static_cast<int>(state.range(0));
+    for (int i = 0; i < n; ++i) {
+        engine::Transform* t = scene.CreateObject("o")->transform();
+        e.tweens.Rotate(t, {0, 0, float(i % 360)}, 1.0f + float(i % 7)).SetLoops(-1, engine::LoopType::Yoyo);
+    }
+    for (int i = 0; i < 5; ++i) {
+        Tick(e);
+        e.tweens.Advance();
+    }
+    long frames = 0;
+    for (auto _ : state) {
+        Tick(e);
+        e.tweens.Advance();
+        ++frames;
+    }
+    state.counters["ns/tween"] =
+        benchmark::Counter(double(frames) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TransformTweenAdvance)->Arg(100000);
+
+/// Making tweens once the manager has its slots: each frame 1,000 turns are made and the 1,000 of
+/// the frame before killed, the way fish turn and are stopped. Reports heap bytes per tween made.
+void BM_TweenCreate(benchmark::State& state) {
+    engine::Engine e;
+    engine::Scene& scene = e.NewScene("bench");
+    constexpr int kPerFrame = 1000;
+    std::vector<engine::Transform*> targets;
+    for (int i = 0; i < kPerFrame; ++i) targets.push_back(scene.CreateObject("o")->transform());
+    const auto frame = [&] {
+        for (engine::Transform* t : targets) {
+            e.tweens.Kill(t);
+            e.tweens.Rotate(t, {0, 0, 90}, 0.3f);
+        }
+        Tick(e);
+        e.tweens.Advance();
+    };
+    for (int i = 0; i < 3; ++i) frame();  // the slots' high-water mark
+    const long long bytes = bench::AllocatedBytes();
+    const long long allocations = bench::Allocations();
+    long made = 0;
+    for (auto _ : state) {
+        frame();
+        made += kPerFrame;
+    }
+    state.counters["bytes/tween"] = double(bench::AllocatedBytes() - bytes) / double(made);
+    state.counters["allocs/tween"] = double(bench::Allocations() - allocations) / double(made);
+}
+BENCHMARK(BM_TweenCreate);
 
 engine::Routine Looping(int& counter) {
     for (;;) {

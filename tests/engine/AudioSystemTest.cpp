@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "TestAllocations.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/log/Log.h"
 #include "engine/time/Time.h"
@@ -170,6 +171,31 @@ TEST_F(AudioSystemTest, RecordKeepsTheLatestEventsInOrder) {
     ASSERT_EQ(events.size(), AudioSystem::kMaxEvents);
     for (std::size_t i = 0; i < events.size(); ++i)
         ASSERT_EQ(events[i].frame, static_cast<std::int64_t>(500 + i));
+}
+
+// The record is made when the system starts: a game recording from its first frame on, past the
+// point where the oldest records give way, takes nothing from the heap (names longer than a short
+// string's inline room included), and a cleared record starts over in the same storage.
+TEST_F(AudioSystemTest, RecordingAllocatesNothingFromTheFirstEvent) {
+    const int effects = audio_.CreateChannel("Effects channel for harpoon hits");
+    const AudioClip clip = Tone("a harpoon striking a shielded fish", 0.1);
+    const int total = static_cast<int>(AudioSystem::kMaxEvents) + 500;
+    const long long made = test_allocations::AllocationsDuring([&] {
+        for (int i = 0; i < total; ++i) {
+            At(i, i / 60.0);
+            audio_.Play(effects, clip, false);
+            audio_.SetVolume(effects, i % 2 ? 0.5f : 1.0f);
+        }
+        audio_.ClearEvents();
+        At(total, total / 60.0);
+        audio_.Play(effects, clip, true);
+    });
+    EXPECT_EQ(made, 0);
+    const auto events = audio_.Events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].frame, total);
+    EXPECT_EQ(events[0].clip, "a harpoon striking a shielded fish");
+    EXPECT_TRUE(events[0].loop);
 }
 
 TEST_F(AudioSystemTest, ReleasedChannelIdIsReused) {

@@ -72,6 +72,18 @@ private:
     std::vector<HapticImpact>& played_;
 };
 
+TEST_F(PlatformTest, OpenedLinksKeepTheLatestInOrder) {
+    Platform platform;
+    platform.Init(dir_.string(), /*headless=*/true, log_);
+    const std::size_t total = Platform::kMaxOpenedUrls + 3;
+    for (std::size_t i = 0; i < total; ++i) platform.OpenURL("https://example.com/game/" + std::to_string(i));
+    const std::vector<std::string>& opened = platform.OpenedUrls();
+    ASSERT_EQ(opened.size(), Platform::kMaxOpenedUrls);
+    EXPECT_EQ(opened.front(), "https://example.com/game/3");
+    EXPECT_EQ(opened[1], "https://example.com/game/4");
+    EXPECT_EQ(opened.back(), "https://example.com/game/" + std::to_string(total - 1));
+}
+
 TEST_F(PlatformTest, HapticsAreRecordedWithFrameTimeAndReachTheDevice) {
     engine::Time time;
     Platform platform;

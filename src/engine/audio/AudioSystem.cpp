@@ -29,6 +29,13 @@ AudioSystem::~AudioSystem() = default;
 
 bool AudioSystem::Init(bool headless, Log& log) {
     log_ = &log;
+    if (events_.empty()) {
+        events_.resize(kMaxEvents);
+        for (AudioEvent& e : events_) {
+            e.channel.reserve(kNameRoom);
+            e.clip.reserve(kNameRoom);
+        }
+    }
     std::unique_ptr<AudioBackend> backend;
     std::string why = "headless";
     if (!headless) {
@@ -149,12 +156,13 @@ void AudioSystem::ReleaseClip(const AudioClip& clip) {
 
 void AudioSystem::Record(AudioEvent::Kind kind, const Channel& channel, const AudioClip* clip, float volume,
                          bool loop) {
-    // Once full, the oldest slot is overwritten in place: its strings keep their storage, so a
-    // running game records without allocating.
+    // Every slot is made up front (Init) and overwritten in place: its strings keep their storage.
+    // Before Init (tests that drive the system bare) the slots are made on the first record.
+    if (events_.size() < kMaxEvents) events_.resize(kMaxEvents);
     AudioEvent* slot;
-    if (events_.size() < kMaxEvents) {
-        if (events_.empty()) events_.reserve(kMaxEvents);
-        slot = &events_.emplace_back();
+    if (count_ < kMaxEvents) {
+        slot = &events_[(next_ + count_) % kMaxEvents];
+        ++count_;
     } else {
         slot = &events_[next_];
         next_ = (next_ + 1) % kMaxEvents;
@@ -174,14 +182,15 @@ void AudioSystem::Record(AudioEvent::Kind kind, const Channel& channel, const Au
 
 std::vector<AudioEvent> AudioSystem::Events() const {
     std::vector<AudioEvent> ordered;
-    ordered.reserve(events_.size());
-    for (std::size_t i = 0; i < events_.size(); ++i) ordered.push_back(events_[(next_ + i) % events_.size()]);
+    ordered.reserve(count_);
+    for (std::size_t i = 0; i < count_; ++i) ordered.push_back(events_[(next_ + i) % kMaxEvents]);
     return ordered;
 }
 
 void AudioSystem::ClearEvents() {
-    events_.clear();
+    // The slots stay, with their storage.
     next_ = 0;
+    count_ = 0;
 }
 
 nlohmann::json AudioSystem::ToJson() const {

@@ -122,10 +122,14 @@ private:
     const Time* time_ = nullptr;
     std::unique_ptr<AudioBackend> backend_;
     bool paused_ = false;
-    std::vector<Channel> channels_;   ///< indexed by id
-    std::vector<int> freeIds_;        ///< released ids, reused last-released first
-    std::vector<AudioEvent> events_;  ///< a ring once full: next_ is the oldest
-    std::size_t next_ = 0;
+    std::vector<Channel> channels_;  ///< indexed by id
+    std::vector<int> freeIds_;       ///< released ids, reused last-released first
+    // The record: kMaxEvents slots made on the first Init, their names with room for kNameRoom
+    // characters, so recording from the first frame on reuses them and allocates nothing.
+    static constexpr std::size_t kNameRoom = 48;
+    std::vector<AudioEvent> events_;
+    std::size_t next_ = 0;   ///< the oldest record
+    std::size_t count_ = 0;  ///< records held, at most kMaxEvents
 };
 
 }  // namespace engine

@@ -19,8 +19,10 @@ Affine2 LocalAffine(const Transform& t) {
     Affine2 m;
     const float z = t.localEulerAngles.z;
     // Most objects (pool parents, the sea's layers) are not turned: skip the trigonometry.
-    const float cs = z == 0.0f ? 1.0f : std::cos(glm::radians(z));
-    const float sn = z == 0.0f ? 0.0f : std::sin(glm::radians(z));
+    // A turned one asks the transform, which remembers the last angle: a swimming fish's heading
+    // was just asked by its own step, so the step's physics pays no trigonometry either.
+    float cs = 1.0f, sn = 0.0f;
+    if (z != 0.0f) t.SinCos(glm::radians(z), cs, sn);
     m.a = cs * t.localScale.x;
     m.b = sn * t.localScale.x;
     m.c = -sn * t.localScale.y;

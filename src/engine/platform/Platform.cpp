@@ -1,10 +1,9 @@
 #include "engine/platform/Platform.h"
 
-#include <algorithm>
-
 #include <SDL.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -65,7 +64,9 @@ bool IsWebAddress(std::string_view url) {
 
 }  // namespace
 
-Platform::Platform() = default;
+Platform::Platform() {
+    openedUrls_.reserve(kMaxOpenedUrls);
+}
 Platform::~Platform() = default;
 
 void Platform::Init(const std::string& dataDir, bool headless, Log& log) {
@@ -91,8 +92,14 @@ void Platform::OpenURL(const std::string& url) {
         if (log_) log_->Warning("platform: refused to open '" + url + "' (only http and https addresses)");
         return;
     }
-    if (openedUrls_.size() >= kMaxOpenedUrls) openedUrls_.erase(openedUrls_.begin());
-    openedUrls_.push_back(url);
+    if (openedUrls_.size() >= kMaxOpenedUrls) {
+        // The oldest address's storage takes the newest, in place of dropping one and copying another.
+        std::rotate(openedUrls_.begin(), openedUrls_.begin() + 1, openedUrls_.end());
+        openedUrls_.back().assign(url);
+    } else {
+        if (openedUrls_.capacity() < kMaxOpenedUrls) openedUrls_.reserve(kMaxOpenedUrls);
+        openedUrls_.push_back(url);
+    }
     if (headless_) {
         if (log_) log_->Info("platform: would open " + url);
         return;

@@ -15,6 +15,12 @@ namespace {
 // Scaled time is a sum of float frame steps; without slack, 60 steps of 1/60 s can land a hair
 // under 1 s and a one-second wait would slip to frame 61.
 constexpr double kWaitEpsilon = 1e-5;
+// A queued wait is taken from its queue this much before its reckoned end and then judged by IsDue,
+// so that the order of the queue's arithmetic never decides a frame (wider than the rounding of
+// either sum by far, narrower than a frame by far).
+constexpr double kQueueSlack = 4 * kWaitEpsilon;
+// Room for the routines of a full sea before the queues first grow.
+constexpr std::size_t kReservedWaits = 4096;
 
 std::uint32_t NextGeneration(std::uint32_t g) {
     return g == 0xffffffffu ? 1u : g + 1u;
@@ -36,7 +42,9 @@ RoutineScheduler::~RoutineScheduler() {
 void RoutineScheduler::Attach(Engine& engine) {
     engine_ = &engine;
     slots_.reserve(64);
-    order_.reserve(64);
+    for (std::vector<WaitEntry>* list :
+         {&scaledWaits_, &realWaits_, &polled_, &taken_, &notYet_, &begunInPass_})
+        list->reserve(kReservedWaits);
 }
 
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
@@ -58,10 +66,10 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     s.leaf = root;
     s.owner = owner;
     s.live = true;
+    s.startNumber = started_++;
     const std::uint32_t generation = s.generation;
     root.promise().scheduler = this;
     root.promise().slot = index;
-    order_.push_back({index, generation});
     ++active_;
     Step(index);
     return {index, generation};
@@ -90,27 +98,60 @@ void RoutineScheduler::Resume() {
     resuming_ = true;
     ++passes_;
     const std::int64_t frame = engine_->time.frameCount;
-    const std::size_t count = order_.size();
 
     // Frame waits first, then timed ones: a routine waiting a frame always sees the frame before any
-    // timer of the same frame fires. Routines started during the walk are past `count` and wait anyway.
-    for (std::size_t k = 0; k < count && k < order_.size(); ++k) {
-        const StartEntry e = order_[k];
-        if (!IsCurrent(e)) continue;
+    // timer of the same frame fires. Waits begun during the pass were begun in it and wait anyway.
+    taken_.swap(polled_);
+    polled_.clear();
+    // Usually in order already: last pass listed them as it resumed them, in start order.
+    if (!std::is_sorted(taken_.begin(), taken_.end(), StartedEarlier))
+        std::sort(taken_.begin(), taken_.end(), StartedEarlier);
+    for (std::size_t k = 0; k < taken_.size(); ++k) {
+        const WaitEntry e = taken_[k];
+        if (!IsCurrent(e)) continue;  // stopped, or resumed since
         const Slot& s = slots_[e.slot];
         if (s.wait == detail::WaitKind::Frame && s.waitFrame < frame) {
             Step(e.slot);
         } else if (s.wait == detail::WaitKind::Until && s.waitPass < passes_) {
-            if (CheckUntil(e.slot)) Step(e.slot);
+            if (CheckUntil(e.slot))
+                Step(e.slot);
+            else if (IsCurrent(e))
+                polled_.push_back(e);
+        } else {
+            polled_.push_back(e);
         }
     }
-    for (std::size_t k = 0; k < count && k < order_.size(); ++k) {
-        const StartEntry e = order_[k];
-        if (IsCurrent(e) && IsDue(slots_[e.slot])) Step(e.slot);
-    }
 
-    Compact();
+    taken_.clear();
+    notYet_.clear();
+    TakeEnded(scaledWaits_, engine_->time.time);
+    TakeEnded(realWaits_, engine_->time.unscaledTime);
+    std::sort(taken_.begin(), taken_.end(), StartedEarlier);
+    for (std::size_t k = 0; k < taken_.size(); ++k) {
+        const WaitEntry& e = taken_[k];
+        if (IsCurrent(e)) Step(e.slot);
+    }
+    taken_.clear();
+    for (const WaitEntry& e : notYet_)
+        if (IsCurrent(e)) Queue(e, slots_[e.slot].wait);
+    notYet_.clear();
+    for (const WaitEntry& e : begunInPass_)
+        if (IsCurrent(e)) Queue(e, slots_[e.slot].wait);
+    begunInPass_.clear();
     resuming_ = false;
+}
+
+void RoutineScheduler::TakeEnded(std::vector<WaitEntry>& queue, double now) {
+    while (!queue.empty() && queue.front().end - kQueueSlack <= now) {
+        std::pop_heap(queue.begin(), queue.end(), EndsLater);
+        const WaitEntry e = queue.back();
+        queue.pop_back();
+        if (!IsCurrent(e)) continue;  // stopped since it was queued
+        if (IsDue(slots_[e.slot]))
+            taken_.push_back(e);
+        else
+            notYet_.push_back(e);
+    }
 }
 
 void RoutineScheduler::Clear() {
@@ -127,7 +168,11 @@ void RoutineScheduler::Clear() {
         }
         if (!destroyed) break;
     }
-    if (!resuming_) Compact();
+    // What is left queued names routines that are gone; a step still running is destroyed at its
+    // wait, which then queues nothing.
+    if (!resuming_)
+        for (std::vector<WaitEntry>* list : {&scaledWaits_, &realWaits_, &polled_, &begunInPass_})
+            list->clear();
 }
 
 void RoutineScheduler::BeginWait(std::uint32_t slot, std::coroutine_handle<> leaf, detail::WaitKind kind,
@@ -145,6 +190,25 @@ void RoutineScheduler::BeginWait(std::uint32_t slot, std::coroutine_handle<> lea
         s.waitStart = 0.0;
     else
         s.waitStart = kind == detail::WaitKind::Real ? engine_->time.unscaledTime : engine_->time.time;
+    ++s.waitNumber;
+    const WaitEntry e{s.waitStart + s.waitSeconds, s.startNumber, slot, s.generation, s.waitNumber};
+    if (kind == detail::WaitKind::Frame || kind == detail::WaitKind::Until) {
+        polled_.push_back(e);
+    } else if (kind == detail::WaitKind::Scaled || kind == detail::WaitKind::Real) {
+        // Begun during a pass, it cannot end in it: queued once the pass is over, so that the pass
+        // does not take it out again only to put it back.
+        if (resuming_) {
+            begunInPass_.push_back(e);
+            return;
+        }
+        Queue(e, kind);
+    }
+}
+
+void RoutineScheduler::Queue(const WaitEntry& e, detail::WaitKind kind) {
+    std::vector<WaitEntry>& queue = kind == detail::WaitKind::Real ? realWaits_ : scaledWaits_;
+    queue.push_back(e);
+    std::push_heap(queue.begin(), queue.end(), EndsLater);
 }
 
 void RoutineScheduler::Fail(std::uint32_t slot, std::string_view what) {
@@ -155,10 +219,10 @@ void RoutineScheduler::Fail(std::uint32_t slot, std::string_view what) {
                            " ended by an exception: " + std::string(what));
 }
 
-bool RoutineScheduler::IsCurrent(const StartEntry& e) const {
+bool RoutineScheduler::IsCurrent(const WaitEntry& e) const {
     if (e.slot >= slots_.size()) return false;
     const Slot& s = slots_[e.slot];
-    return s.live && !s.stopped && !s.running && s.generation == e.generation;
+    return s.live && !s.stopped && !s.running && s.generation == e.generation && s.waitNumber == e.waitNumber;
 }
 
 bool RoutineScheduler::IsDue(const Slot& s) const {
@@ -246,16 +310,6 @@ void RoutineScheduler::Destroy(std::uint32_t slot) {
     root.destroy();
     slots_[slot].nextFree = freeHead_;
     freeHead_ = slot;
-}
-
-void RoutineScheduler::Compact() {
-    order_.erase(std::remove_if(order_.begin(), order_.end(),
-                                [this](const StartEntry& e) {
-                                    if (e.slot >= slots_.size()) return true;
-                                    const Slot& s = slots_[e.slot];
-                                    return !s.live || s.stopped || s.generation != e.generation;
-                                }),
-                 order_.end());
 }
 
 }  // namespace engine

@@ -1,7 +1,13 @@
 #pragma once
 // Runs the timed routines: each started routine sits in a slot (reused, generation-checked) and is
 // resumed once a frame, after Update, when its wait is over. Nothing here allocates per frame: slots
-// and the start-order list keep their high-water capacity, frames come from RoutineFramePool.
+// and the wait queues keep their high-water capacity, frames come from RoutineFramePool.
+//
+// A frame costs what is due, not what is waiting: timed waits sit in two queues ordered by when they
+// end (scaled and real time), frame waits and WaitUntil tests in a short list, and only what a
+// pass takes from them is put back into start order (each slot's start number) before it is resumed.
+// Rejected: walking every routine in start order each pass, which a sea of fish waking every 0.3 s
+// turned into the bulk of the pass (most of them still waiting).
 //
 // A routine may start and stop routines from inside a step, itself included. A routine that is
 // stopped while its step is running keeps running to its next wait (it cannot be destroyed under
@@ -67,7 +73,9 @@ private:
         std::int64_t waitFrame = 0;  ///< frame count when the wait began
         std::uint64_t waitPass = 0;  ///< resume passes run when the wait began
         float waitSeconds = 0.0f;
+        std::uint64_t startNumber = 0;  ///< when it was started, counted over the scheduler's life
         std::uint32_t generation = 1;
+        std::uint32_t waitNumber = 0;  ///< bumped by every wait, so a queued wait that ended is known
         std::uint32_t nextFree = kNoSlot;
         detail::WaitKind wait = detail::WaitKind::None;
         bool live = false;     ///< holds a routine (possibly stopped, awaiting destruction)
@@ -76,9 +84,14 @@ private:
         bool failed = false;   ///< an exception escaped; destroyed when the step returns
     };
 
-    struct StartEntry {
-        std::uint32_t slot;
-        std::uint32_t generation;
+    /// One wait as queued: the routine (slot, generation), which of its waits, its start number for
+    /// the order of resumption, and for timed waits the clock reading it ends near.
+    struct WaitEntry {
+        double end = 0.0;
+        std::uint64_t startNumber = 0;
+        std::uint32_t slot = kNoSlot;
+        std::uint32_t generation = 0;
+        std::uint32_t waitNumber = 0;
     };
 
     // Called from the coroutine side.
@@ -86,20 +99,36 @@ private:
                    const void* test, detail::TestCall call);
     void Fail(std::uint32_t slot, std::string_view what);
 
-    bool IsCurrent(const StartEntry& e) const;
+    /// The routine is still the one queued, still on that wait, and not running.
+    bool IsCurrent(const WaitEntry& e) const;
     bool IsDue(const Slot& s) const;
     std::uint32_t AllocateSlot();
     void Step(std::uint32_t slot);
     bool CheckUntil(std::uint32_t slot);
     void Destroy(std::uint32_t slot);
-    void Compact();
+    /// Moves the timed waits of `queue` that may have ended by `now` to `taken_`.
+    void TakeEnded(std::vector<WaitEntry>& queue, double now);
+    /// Puts a timed wait into its clock's queue.
+    void Queue(const WaitEntry& e, detail::WaitKind kind);
+    static bool EndsLater(const WaitEntry& a, const WaitEntry& b) { return a.end > b.end; }
+    static bool StartedEarlier(const WaitEntry& a, const WaitEntry& b) {
+        return a.startNumber < b.startNumber;
+    }
 
     Engine* engine_ = nullptr;
     std::vector<Slot> slots_;  // indexed, never by reference across a step: a step may grow it
-    std::vector<StartEntry> order_;
+    // Heaps (std::push_heap with EndsLater): the soonest end on top. A stopped routine's entry stays
+    // until it comes up and is dropped there.
+    std::vector<WaitEntry> scaledWaits_;
+    std::vector<WaitEntry> realWaits_;
+    std::vector<WaitEntry> polled_;       ///< frame waits and WaitUntil tests, looked at every pass
+    std::vector<WaitEntry> taken_;        ///< this pass's share, sorted into start order
+    std::vector<WaitEntry> notYet_;       ///< taken near its end but not due after all
+    std::vector<WaitEntry> begunInPass_;  ///< timed waits begun during the pass, queued after it
     std::uint32_t freeHead_ = kNoSlot;
     std::size_t active_ = 0;
     std::uint64_t passes_ = 0;
+    std::uint64_t started_ = 0;
     bool resuming_ = false;
 };
 

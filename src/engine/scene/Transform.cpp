@@ -21,6 +21,12 @@ glm::mat4 MakeLocalMatrix(const glm::vec3& pos, float rotZDegrees, const glm::ve
 float SafeDiv(float a, float b) {
     return std::fabs(b) < 1e-12f ? a : a / b;
 }
+
+/// Column `c` of m * (a matrix whose same column is c), summed in the order glm's matrix product
+/// sums it (glm's matrix-vector product pairs the terms differently, so it would round otherwise).
+glm::vec4 ProductColumn(const glm::mat4& m, const glm::vec4& c) {
+    return m[0] * c.x + m[1] * c.y + m[2] * c.z + m[3] * c.w;
+}
 }  // namespace
 
 float Transform::WrapDegrees(float degrees) {
@@ -100,6 +106,17 @@ const glm::mat4& Transform::LocalMatrix() const {
     return local_;
 }
 
+void Transform::SinCos(float radians, float& c, float& s) const {
+    // Compared by value: +0 and -0 have one cosine, but their sines differ in sign.
+    if (radians != sinCosOf_ || std::signbit(radians) != std::signbit(sinCosOf_)) {
+        cos_ = std::cos(radians);
+        sin_ = std::sin(radians);
+        sinCosOf_ = radians;
+    }
+    c = cos_;
+    s = sin_;
+}
+
 const glm::mat4& Transform::InverseOf(const glm::mat4& m) const {
     if (!inverseKnown_ || std::memcmp(&m, &inverseOf_, sizeof m) != 0) {
         inverse_ = glm::inverse(m);
@@ -149,14 +166,21 @@ glm::vec3 Transform::lossyScale() const {
     return s;
 }
 
+// An axis is one column of the world matrix: carried up the chain alone rather than as a whole
+// product, with the same sums, so it comes out as the full matrix would give it (but for the sign
+// of a zero component, which the whole product's zero terms may flip).
 glm::vec3 Transform::right() const {
-    const glm::vec3 v = glm::vec3(localToWorldMatrix() * glm::vec4(1, 0, 0, 0));
+    glm::vec4 column = LocalMatrix()[0];
+    for (const Transform* p = parent_; p; p = p->parent_) column = ProductColumn(p->LocalMatrix(), column);
+    const glm::vec3 v(column);
     const float len = glm::length(v);
     return len > 0.0f ? v / len : glm::vec3(1, 0, 0);
 }
 
 glm::vec3 Transform::up() const {
-    const glm::vec3 v = glm::vec3(localToWorldMatrix() * glm::vec4(0, 1, 0, 0));
+    glm::vec4 column = LocalMatrix()[1];
+    for (const Transform* p = parent_; p; p = p->parent_) column = ProductColumn(p->LocalMatrix(), column);
+    const glm::vec3 v(column);
     const float len = glm::length(v);
     return len > 0.0f ? v / len : glm::vec3(0, 1, 0);
 }
@@ -168,8 +192,9 @@ void Transform::Translate(const glm::vec3& delta, bool inWorldSpace) {
     }
     // Along the object's own axes, as its rotation (not its scale) points them.
     const float r = glm::radians(worldRotationZ());
-    const glm::vec3 worldDelta{delta.x * std::cos(r) - delta.y * std::sin(r),
-                               delta.x * std::sin(r) + delta.y * std::cos(r), delta.z};
+    float c = 1.0f, s = 0.0f;
+    SinCos(r, c, s);
+    const glm::vec3 worldDelta{delta.x * c - delta.y * s, delta.x * s + delta.y * c, delta.z};
     SetPosition(position() + worldDelta);
 }
 

@@ -3,6 +3,7 @@
 // The world is the plane z = 0 and headings turn about z only, so world composition uses the z
 // rotation; x and y rotations are kept as local values for effects that tilt (a boat's wake).
 
+#include <cstdint>
 #include <glm/glm.hpp>
 
 #include <vector>
@@ -62,6 +63,10 @@ public:
     /// Wraps degrees into [0, 360).
     static float WrapDegrees(float degrees);
 
+    /// std::cos and std::sin of `radians`, remembered for the last angle asked (the same bits as
+    /// calling them): a heading read several times a frame is turned into them once.
+    void SinCos(float radians, float& c, float& s) const;
+
 private:
     friend class GameObject;
     friend class Scene;
@@ -87,6 +92,8 @@ private:
     mutable LocalKey localKey_;
     mutable glm::mat4 local_{1.0f};
     mutable bool localKnown_ = false;
+    mutable float sinCosOf_ = 0.0f;
+    mutable float cos_ = 1.0f, sin_ = 0.0f;
     mutable glm::mat4 inverseOf_{1.0f};
     mutable glm::mat4 inverse_{1.0f};
     mutable bool inverseKnown_ = false;

@@ -39,8 +39,10 @@ float ShorterTurn(float degrees) {
     return d;
 }
 
+/// For the whole, non-negative loop numbers it is given: what fmod(loop, 2) >= 1 says, without the
+/// library call (halving, flooring and doubling a whole double are exact).
 bool IsOdd(double loop) {
-    return std::fmod(loop, 2.0) >= 1.0;
+    return loop - 2.0 * std::floor(loop * 0.5) >= 1.0;
 }
 
 }  // namespace
@@ -120,7 +122,7 @@ std::uint32_t TweenManager::NewNode(Kind kind, const void* target, float duratio
         freeHead_ = nodes_[slot].next;
     } else {
         nodes_.emplace_back();
-        slot = static_cast<std::uint32_t>(nodes_.size() - 1);
+        slot = nodes_.size() - 1;
     }
     // Released nodes already dropped their functions and parts; the rest is set afresh here, keeping
     // the generation and the capacity of the part list.
@@ -188,6 +190,7 @@ void TweenManager::AddPart(TweenHandle sequence, TweenHandle tween, Placement pl
     if (placement == Placement::Join) start = seq->lastStart;
     if (placement == Placement::Insert) start = Seconds(atTime);
     child->parent = sequence.slot();
+    topLevelDirty_ = true;  // its entry leaves the top level
 
     Part part;
     part.start = start;
@@ -265,7 +268,7 @@ void TweenManager::Render(std::uint32_t slot, double t0, double t1, bool startin
 }
 
 void TweenManager::RenderTween(std::uint32_t slot, double t0, double t1, bool starting, Mode mode) {
-    Node& n = nodes_[slot];  // a deque: stays put while callbacks make tweens
+    Node& n = nodes_[slot];  // stays put while callbacks make tweens
     const Ref self{slot, n.generation};
     n.lastTime = t1;  // first, so that a callback that kills or completes this tween sees where it is
     if (t1 < n.delay) {
@@ -293,13 +296,13 @@ void TweenManager::RenderTween(std::uint32_t slot, double t0, double t1, bool st
         Apply(slot, n.useCurve ? n.curve.Evaluate(p) : EvaluateEase(n.ease, p));
     }
     if (!Alive(self)) return;
-    if (n.onUpdate) {
+    if (n.hasUpdate) {
         n.onUpdate();
         if (!Alive(self)) return;
     }
+    if (mode == Mode::Jump || !n.hasComplete) return;
     const double total = TotalTime(n);
-    if (mode != Mode::Jump && n.onComplete && std::isfinite(total) && t1 >= total && (t0 < total || starting))
-        n.onComplete();
+    if (std::isfinite(total) && t1 >= total && (t0 < total || starting)) n.onComplete();
 }
 
 void TweenManager::RenderSequence(std::uint32_t slot, double t0, double t1, bool starting, Mode mode) {
@@ -365,7 +368,8 @@ void TweenManager::RenderSequence(std::uint32_t slot, double t0, double t1, bool
     }
     if (!Alive(self)) return;
     const double total = TotalTime(n);
-    if (mode != Mode::Jump && n.onComplete && std::isfinite(total) && t1 >= total && (t0 < total || starting))
+    if (mode != Mode::Jump && n.hasComplete && std::isfinite(total) && t1 >= total &&
+        (t0 < total || starting))
         n.onComplete();
 }
 
@@ -570,6 +574,7 @@ void TweenManager::KillNode(std::uint32_t slot) {
     if (n.state != State::Live && n.state != State::Completing) return;
     n.state = State::Dying;
     n.generation = NextGeneration(n.generation);
+    topLevelDirty_ = true;
     --live_;
     n.next = dyingHead_;
     dyingHead_ = slot;
@@ -599,6 +604,7 @@ void TweenManager::ReleaseDying() {
         n.setVector = nullptr;
         n.onComplete = nullptr;
         n.onUpdate = nullptr;
+        n.hasComplete = n.hasUpdate = false;
         n.parts.clear();
         n.curve.keys.clear();
         n.transform = nullptr;
@@ -611,7 +617,9 @@ void TweenManager::ReleaseDying() {
 }
 
 void TweenManager::Compact() {
-    if (depth_ > 0) return;
+    // Nothing died and nothing joined a sequence: every entry is still a live top-level tween.
+    if (depth_ > 0 || !topLevelDirty_) return;
+    topLevelDirty_ = false;
     topLevel_.erase(
         std::remove_if(topLevel_.begin(), topLevel_.end(), [this](const Ref& r) { return !IsTopLevel(r); }),
         topLevel_.end());

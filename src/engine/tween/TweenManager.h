@@ -5,14 +5,19 @@
 // Tweens live in reused slots with generations, so a handle to a finished tween is stale, never
 // dangling. Callbacks may make and kill tweens, themselves included: a killed tween is only marked
 // and its slot (with the callback that may still be running) is recycled once no callback is on the
-// stack. Slots sit in a deque, so making tweens inside a callback never moves a running callback.
-// Advance allocates nothing: every std::function is stored when the tween is made.
+// stack. Slots sit in fixed blocks that never move, so making tweens inside a callback never moves a
+// running callback. Advance allocates nothing: every std::function is stored when the tween is made.
+//
+// What a frame reads of a tween (its state, clock, values and target) sits in the first two cache
+// lines of its slot, the callbacks and a sequence's timeline after them, and slots are packed
+// kBlockNodes to a block: a frame over 100,000 tweens walks memory in order instead of jumping to a
+// separate allocation per slot (a std::deque gives one block to each slot this size).
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <glm/glm.hpp>
+#include <memory>
 #include <vector>
 
 #include "engine/tween/AnimationCurve.h"
@@ -100,9 +105,9 @@ private:
         std::function<void()> callback;
     };
 
-    struct Node {
+    struct alignas(64) Node {
+        // Read by every advance.
         std::uint32_t generation = 1;
-        std::uint32_t next = kNone;    ///< free list or dying list
         std::uint32_t parent = kNone;  ///< the sequence driving this tween
         State state = State::Free;
         Kind kind = Kind::Float;
@@ -111,30 +116,56 @@ private:
         bool useCurve = false;
         bool realTime = false;
         bool relative = false;
-        bool started = false;  ///< start value read
-        int loops = 1;         ///< -1: forever
+        bool started = false;      ///< start value read
+        bool hasUpdate = false;    ///< onUpdate is set (read without touching the callback)
+        bool hasComplete = false;  ///< onComplete is set
+        int loops = 1;             ///< -1: forever
         float duration = 0.0f;
         float delay = 0.0f;
         double createdScaled = 0.0;  ///< engine time when made (the clock of a top-level tween)
         double createdReal = 0.0;
         double lastTime = -1.0;  ///< own time last rendered at; < 0 before the first render
-        const void* target = nullptr;
         Transform* transform = nullptr;
-        glm::vec3 to{0.0f};      ///< as asked
         glm::vec3 from{0.0f};    ///< read at the start
         glm::vec3 change{0.0f};  ///< from -> end, the shorter way for rotations
         glm::vec3 end{0.0f};     ///< written exactly when it finishes
+        // Read when made, killed or started, and by tweens with callbacks.
+        std::uint32_t next = kNone;  ///< free list or dying list
+        const void* target = nullptr;
+        glm::vec3 to{0.0f};  ///< as asked
+        std::function<void()> onComplete;
+        std::function<void()> onUpdate;
         AnimationCurve curve;
         std::function<float()> getFloat;
         std::function<void(float)> setFloat;
         std::function<glm::vec3()> getVector;
         std::function<void(glm::vec3)> setVector;
-        std::function<void()> onComplete;
-        std::function<void()> onUpdate;
         // Sequences only.
         std::vector<Part> parts;  ///< sorted by start; ties keep the order they were added
         float span = 0.0f;        ///< length of one pass of the timeline
         float lastStart = 0.0f;   ///< start of the part added last (where Join puts the next)
+    };
+
+    /// The slots: blocks of kBlockNodes that stay where they are once made.
+    class NodeStore {
+    public:
+        static constexpr std::uint32_t kBlockShift = 8;
+        static constexpr std::uint32_t kBlockNodes = 1u << kBlockShift;
+        Node& operator[](std::uint32_t i) { return blocks_[i >> kBlockShift][i & (kBlockNodes - 1)]; }
+        const Node& operator[](std::uint32_t i) const {
+            return blocks_[i >> kBlockShift][i & (kBlockNodes - 1)];
+        }
+        std::uint32_t size() const { return size_; }
+        /// A fresh slot at the end (a new block every kBlockNodes slots).
+        void emplace_back() {
+            if ((size_ & (kBlockNodes - 1)) == 0 && (size_ >> kBlockShift) == blocks_.size())
+                blocks_.push_back(std::make_unique<Node[]>(kBlockNodes));
+            ++size_;
+        }
+
+    private:
+        std::vector<std::unique_ptr<Node[]>> blocks_;
+        std::uint32_t size_ = 0;
     };
 
     struct Ref {
@@ -172,13 +203,14 @@ private:
     void Warn(const char* what);
 
     Engine* engine_ = nullptr;
-    std::deque<Node> nodes_;
+    NodeStore nodes_;
     std::vector<Ref> topLevel_;  ///< top-level tweens in the order they were made
     std::uint32_t freeHead_ = kNone;
     std::uint32_t dyingHead_ = kNone;
     int live_ = 0;
     int depth_ = 0;  ///< > 0 while callbacks may be on the stack
     bool releasing_ = false;
+    bool topLevelDirty_ = false;  ///< an entry of topLevel_ may name a tween no longer top-level
 };
 
 }  // namespace engine

@@ -54,12 +54,18 @@ TweenRef& TweenRef::SetTarget(const void* target) {
 }
 
 TweenRef& TweenRef::OnComplete(std::function<void()> callback) {
-    if (auto* n = manager_ ? manager_->Editable(handle_) : nullptr) n->onComplete = std::move(callback);
+    if (auto* n = manager_ ? manager_->Editable(handle_) : nullptr) {
+        n->onComplete = std::move(callback);
+        n->hasComplete = static_cast<bool>(n->onComplete);
+    }
     return *this;
 }
 
 TweenRef& TweenRef::OnUpdate(std::function<void()> callback) {
-    if (auto* n = manager_ ? manager_->Editable(handle_) : nullptr) n->onUpdate = std::move(callback);
+    if (auto* n = manager_ ? manager_->Editable(handle_) : nullptr) {
+        n->onUpdate = std::move(callback);
+        n->hasUpdate = static_cast<bool>(n->onUpdate);
+    }
     return *this;
 }
 
