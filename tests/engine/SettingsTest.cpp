@@ -22,6 +22,18 @@ TEST(Settings, OverrideSetsDottedKeysAndMakesMissingObjects) {
     EXPECT_DOUBLE_EQ(s.GetNumber("a.b.c", 0), 2.5);
 }
 
+TEST(Settings, ANumberGivenAsTextMustBeFiniteAndIntegersClampToTheirRange) {
+    engine::Settings s;
+    ASSERT_TRUE(s.LoadText(R"({"a": "nan", "b": "-inf", "c": "1e300", "d": "-7.9", "e": 3e12, "f": "x"})"));
+    EXPECT_EQ(s.GetInt("a", 5), 5);  // found by the settings fuzz target: NaN was cast to int
+    EXPECT_DOUBLE_EQ(s.GetNumber("a", 1.5), 1.5);
+    EXPECT_DOUBLE_EQ(s.GetNumber("b", 1.5), 1.5);
+    EXPECT_EQ(s.GetInt("c", 0), 2147483647);
+    EXPECT_EQ(s.GetInt("d", 0), -7);
+    EXPECT_EQ(s.GetInt("e", 0), 2147483647);
+    EXPECT_EQ(s.GetInt("f", 9), 9);
+}
+
 TEST(Settings, OverrideRefusesKeysThatRunThroughAValueOrHaveAnEmptyPart) {
     struct Case {
         const char* key;

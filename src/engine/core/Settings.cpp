@@ -1,6 +1,7 @@
 #include "engine/core/Settings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -147,7 +148,9 @@ double Settings::GetNumber(std::string_view dottedKey, double fallback) const {
     if (v && v->is_number()) return v->get<double>();
     if (v && v->is_string()) {
         try {
-            return std::stod(v->get<std::string>());
+            // "nan" and "inf" parse, but no setting means them: a text must name a finite number.
+            const double d = std::stod(v->get<std::string>());
+            if (std::isfinite(d)) return d;
         } catch (...) {
         }
     }
@@ -156,6 +159,7 @@ double Settings::GetNumber(std::string_view dottedKey, double fallback) const {
 
 int Settings::GetInt(std::string_view dottedKey, int fallback) const {
     const double d = GetNumber(dottedKey, fallback);
+    if (std::isnan(d)) return fallback;  // a cast of NaN to int is undefined
     if (d >= 2147483647.0) return 2147483647;
     if (d <= -2147483648.0) return -2147483647 - 1;
     return static_cast<int>(d);
