@@ -19,6 +19,9 @@ constexpr double kTimeEpsilon = 1e-5;
 constexpr float kShortestDuration = 1e-6f;
 // A forever tween completed by Kill is given this many loops at most.
 constexpr double kMostLoops = 1e9;
+// How far ahead Advance asks for slots, and for the transforms behind them.
+constexpr std::size_t kPrefetchSlots = 16;
+constexpr std::size_t kPrefetchTargets = 8;
 
 std::uint32_t NextGeneration(std::uint32_t g) {
     return g == 0xffffffffu ? 1u : g + 1u;
@@ -43,6 +46,23 @@ float ShorterTurn(float degrees) {
 /// library call (halving, flooring and doubling a whole double are exact).
 bool IsOdd(double loop) {
     return loop - 2.0 * std::floor(loop * 0.5) >= 1.0;
+}
+
+// Below this a non-negative double converts to a 64-bit integer and back exactly, and every whole
+// number is representable, so truncating is flooring.
+constexpr double kWholeExact = 4503599627370496.0;  // 2^52
+
+/// std::floor for x >= 0, without the library call where the build has no rounding instruction
+/// (the software floor was a fifth of a tween's frame). Same result for every input.
+double FloorNonNegative(double x) {
+    if (x >= 0.0 && x < kWholeExact) return static_cast<double>(static_cast<std::int64_t>(x));
+    return std::floor(x);
+}
+
+/// IsOdd for a whole loop number from FloorNonNegative.
+bool IsOddLoop(double loop) {
+    if (loop >= 0.0 && loop < kWholeExact) return (static_cast<std::int64_t>(loop) & 1) != 0;
+    return IsOdd(loop);
 }
 
 }  // namespace
@@ -238,6 +258,32 @@ void TweenManager::Advance() {
     // Tweens made by callbacks during this walk are past `count`: they start next frame.
     const std::size_t count = topLevel_.size();
     for (std::size_t k = 0; k < count && k < topLevel_.size(); ++k) {
+        // 100,000 tweens do not fit a cache: ask for the slots a few tweens ahead, and for the
+        // transforms of the ones nearer (their slots have arrived by then), so that the walk does
+        // not wait on memory twice per tween. Only hints: nothing is read through them.
+        if (k + kPrefetchSlots < count && k + kPrefetchSlots < topLevel_.size()) {
+            const std::uint32_t ahead = topLevel_[k + kPrefetchSlots].slot;
+            if (ahead < nodes_.size()) {
+                const char* p = reinterpret_cast<const char*>(&nodes_[ahead]);
+                __builtin_prefetch(p);
+                __builtin_prefetch(p + 64);
+            }
+        }
+        if (k + kPrefetchTargets < count && k + kPrefetchTargets < topLevel_.size()) {
+            const std::uint32_t ahead = topLevel_[k + kPrefetchTargets].slot;
+            if (ahead < nodes_.size()) {
+                const Node& a = nodes_[ahead];
+                if (const Transform* t = a.transform) {
+                    // Its local values and its parent may straddle two lines.
+                    __builtin_prefetch(t, 1);
+                    __builtin_prefetch(reinterpret_cast<const char*>(t) + 56, 1);
+                }
+                // The callbacks a frame calls sit past the hot lines of the slot.
+                if (a.hasUpdate) __builtin_prefetch(&a.onUpdate);
+                if (a.kind == Kind::Float) __builtin_prefetch(&a.setFloat);
+                if (a.kind == Kind::Vector) __builtin_prefetch(&a.setVector);
+            }
+        }
         const Ref r = topLevel_[k];
         if (!IsTopLevel(r)) continue;
         Node& n = nodes_[r.slot];
@@ -287,11 +333,11 @@ void TweenManager::RenderTween(std::uint32_t slot, double t0, double t1, bool st
         if (length > 0.0) {
             const double x = (t1 - n.delay) / length;
             if (forever || x < loops) {
-                loop = std::floor(x);
+                loop = FloorNonNegative(x);
                 fraction = x - loop;
             }
         }
-        const bool backward = n.loopType == LoopType::Yoyo && IsOdd(loop);
+        const bool backward = n.loopType == LoopType::Yoyo && IsOddLoop(loop);
         const float p = static_cast<float>(backward ? 1.0 - fraction : fraction);
         Apply(slot, n.useCurve ? n.curve.Evaluate(p) : EvaluateEase(n.ease, p));
     }
