@@ -164,6 +164,8 @@ std::uint32_t TweenManager::NewNode(Kind kind, const void* target, float duratio
     n.createdReal = engine_ ? engine_->time.unscaledTime : 0.0;
     n.lastTime = -1.0;
     n.target = target;
+    n.serial = nextSerial_++;
+    LinkTarget(slot);
     n.transform = nullptr;
     n.to = n.from = n.change = n.end = glm::vec3(0.0f);
     n.span = 0.0f;
@@ -570,16 +572,29 @@ int TweenManager::Kill(const void* target, bool complete) {
     ++depth_;
     int killed = 0;
     // Only the tweens that exist now: a completion callback that chains a new tween on the same
-    // target keeps it.
-    const std::size_t count = topLevel_.size();
-    for (std::size_t k = 0; k < count && k < topLevel_.size(); ++k) {
-        const Ref r = topLevel_[k];
-        if (!IsTopLevel(r) || nodes_[r.slot].state != State::Live || nodes_[r.slot].target != target)
-            continue;
+    // target keeps it. They are taken in the order they were made, as a walk of every tween would
+    // meet them, so their completion callbacks run in that order. The scratch list is a local copy
+    // while in use: a callback may call Kill(target) again.
+    std::vector<Ref> matches = std::move(killScratch_);
+    matches.clear();
+    if (!targetHeads_.empty()) {
+        for (std::uint32_t s = targetHeads_[TargetBucket(target)]; s != kNone; s = nodes_[s].targetNext) {
+            const Ref r{s, nodes_[s].generation};
+            if (nodes_[s].target == target && IsTopLevel(r) && nodes_[s].state == State::Live)
+                matches.push_back(r);
+        }
+    }
+    std::sort(matches.begin(), matches.end(),
+              [this](const Ref& a, const Ref& b) { return nodes_[a.slot].serial < nodes_[b.slot].serial; });
+    for (const Ref r : matches) {
+        // An earlier one's callbacks may have killed it, or made it part of a sequence.
+        if (!IsTopLevel(r) || nodes_[r.slot].state != State::Live) continue;
         if (complete) Complete(r.slot);
         if (Alive(r)) KillNode(r.slot);
         ++killed;
     }
+    matches.clear();
+    if (matches.capacity() > killScratch_.capacity()) killScratch_ = std::move(matches);
     --depth_;
     if (depth_ == 0) {
         ReleaseDying();
@@ -654,6 +669,7 @@ void TweenManager::ReleaseDying() {
         n.parts.clear();
         n.curve.keys.clear();
         n.transform = nullptr;
+        UnlinkTarget(slot);
         n.target = nullptr;
         n.state = State::Free;
         n.next = freeHead_;
@@ -700,6 +716,40 @@ TweenManager::Node* TweenManager::Editable(TweenHandle handle) {
     const Ref r{handle.slot(), handle.generation()};
     if (!handle.valid() || !Alive(r) || nodes_[r.slot].state != State::Live) return nullptr;
     return &nodes_[r.slot];
+}
+
+std::uint32_t TweenManager::TargetBucket(const void* target) {
+    // Targets are objects at least 8 bytes apart; a multiplicative hash spreads their addresses.
+    const std::uint64_t a = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(target)) >> 3;
+    return static_cast<std::uint32_t>((a * 0x9e3779b97f4a7c15ull) >> (64 - kTargetBucketShift));
+}
+
+void TweenManager::LinkTarget(std::uint32_t slot) {
+    Node& n = nodes_[slot];
+    n.targetPrev = n.targetNext = kNone;
+    if (!n.target) return;  // killed only by handle or Clear
+    if (targetHeads_.empty()) targetHeads_.assign(kTargetBuckets, kNone);
+    std::uint32_t& head = targetHeads_[TargetBucket(n.target)];
+    n.targetNext = head;
+    if (head != kNone) nodes_[head].targetPrev = slot;
+    head = slot;
+}
+
+void TweenManager::UnlinkTarget(std::uint32_t slot) {
+    Node& n = nodes_[slot];
+    if (!n.target || targetHeads_.empty()) return;
+    if (n.targetPrev != kNone)
+        nodes_[n.targetPrev].targetNext = n.targetNext;
+    else
+        targetHeads_[TargetBucket(n.target)] = n.targetNext;
+    if (n.targetNext != kNone) nodes_[n.targetNext].targetPrev = n.targetPrev;
+    n.targetPrev = n.targetNext = kNone;
+}
+
+void TweenManager::Retarget(std::uint32_t slot, const void* target) {
+    UnlinkTarget(slot);
+    nodes_[slot].target = target;
+    LinkTarget(slot);
 }
 
 void TweenManager::Warn(const char* what) {
