@@ -5,6 +5,7 @@
 #include <tweeny/easing.h>
 
 #include <functional>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,62 @@ TEST_F(TweenTest, KillLeavesValuesWhereTheyAreOrCompletesThem) {
     tweens.Clear();
     EXPECT_EQ(tweens.ActiveCount(), 0);
     EXPECT_EQ(completed, 2) << "Clear runs no callback";
+}
+
+// Kill(target) finds a target's tweens by a lookup: among thousands of targets, with neighbouring
+// addresses sharing buckets, retargeted tweens and reused slots, it kills exactly that target's
+// tweens, completing them in the order they were made.
+TEST_F(TweenTest, KillByTargetFindsExactlyItsTweensAmongMany) {
+    constexpr int kTargets = 3000;
+    std::vector<float> values(kTargets, 0.0f);
+    std::vector<int> completedBy(kTargets, 0);
+    std::vector<int> order;
+    const auto make = [&](int target, int tag) {
+        return tweens
+            .Float(
+                &values[target], [&values, target] { return values[target]; },
+                [&values, target](float v) { values[target] = v; }, 1.0f, 5.0f)
+            .OnComplete([&completedBy, &order, target, tag] {
+                ++completedBy[target];
+                order.push_back(tag);
+            });
+    };
+    for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < kTargets; ++i) make(i, round);
+    Frames(2);
+    // Slots freed and reused by other targets, and a tween moved onto target 7 and one off it.
+    EXPECT_EQ(tweens.Kill(&values[8]), 3);
+    make(9, 3);
+    make(5, 4).SetTarget(&values[7]);
+    make(7, 5).SetTarget(&values[6]);
+    make(7, 6);
+    Frames(1);
+    ASSERT_EQ(tweens.ActiveCount(), 3 * kTargets - 3 + 4);
+
+    EXPECT_EQ(tweens.Kill(&values[7], true), 5);
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 4, 6})) << "in the order they were made";
+    EXPECT_EQ(completedBy[7], 4) << "the three made on it first and the one made on it last";
+    EXPECT_EQ(completedBy[5], 1) << "the one moved onto target 7 completed there";
+    EXPECT_EQ(std::accumulate(completedBy.begin(), completedBy.end(), 0), 5);
+    EXPECT_EQ(values[7], 1.0f);
+    EXPECT_EQ(tweens.ActiveCount(), 3 * kTargets - 3 + 4 - 5);
+    EXPECT_EQ(tweens.Kill(&values[7]), 0);
+    EXPECT_EQ(tweens.Kill(&values[6]), 4) << "its three and the one moved onto it";
+    EXPECT_EQ(tweens.Kill(&values[9]), 4);
+
+    // A completion that kills its own target again and chains a new tween on it: the new one stays.
+    int chained = 0;
+    tweens.Kill(&values[0]);
+    FloatTo(1.0f, 1.0f).SetTarget(&values[0]).OnComplete([&] {
+        EXPECT_EQ(tweens.Kill(&values[0], true), 0);
+        make(0, 7);
+        ++chained;
+    });
+    EXPECT_EQ(tweens.Kill(&values[0], true), 1);
+    EXPECT_EQ(chained, 1);
+    EXPECT_EQ(tweens.Kill(&values[0]), 1) << "the tween chained by the completion";
+    tweens.Clear();
+    EXPECT_EQ(tweens.Kill(&values[1]), 0);
 }
 
 TEST_F(TweenTest, CallbacksMayMakeAndKillTweensThemselvesIncluded) {

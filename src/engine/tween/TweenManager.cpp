@@ -19,6 +19,9 @@ constexpr double kTimeEpsilon = 1e-5;
 constexpr float kShortestDuration = 1e-6f;
 // A forever tween completed by Kill is given this many loops at most.
 constexpr double kMostLoops = 1e9;
+// How far ahead Advance asks for slots, and for the transforms behind them.
+constexpr std::size_t kPrefetchSlots = 16;
+constexpr std::size_t kPrefetchTargets = 8;
 
 std::uint32_t NextGeneration(std::uint32_t g) {
     return g == 0xffffffffu ? 1u : g + 1u;
@@ -43,6 +46,23 @@ float ShorterTurn(float degrees) {
 /// library call (halving, flooring and doubling a whole double are exact).
 bool IsOdd(double loop) {
     return loop - 2.0 * std::floor(loop * 0.5) >= 1.0;
+}
+
+// Below this a non-negative double converts to a 64-bit integer and back exactly, and every whole
+// number is representable, so truncating is flooring.
+constexpr double kWholeExact = 4503599627370496.0;  // 2^52
+
+/// std::floor for x >= 0, without the library call where the build has no rounding instruction
+/// (the software floor was a fifth of a tween's frame). Same result for every input.
+double FloorNonNegative(double x) {
+    if (x >= 0.0 && x < kWholeExact) return static_cast<double>(static_cast<std::int64_t>(x));
+    return std::floor(x);
+}
+
+/// IsOdd for a whole loop number from FloorNonNegative.
+bool IsOddLoop(double loop) {
+    if (loop >= 0.0 && loop < kWholeExact) return (static_cast<std::int64_t>(loop) & 1) != 0;
+    return IsOdd(loop);
 }
 
 }  // namespace
@@ -144,6 +164,8 @@ std::uint32_t TweenManager::NewNode(Kind kind, const void* target, float duratio
     n.createdReal = engine_ ? engine_->time.unscaledTime : 0.0;
     n.lastTime = -1.0;
     n.target = target;
+    n.serial = nextSerial_++;
+    LinkTarget(slot);
     n.transform = nullptr;
     n.to = n.from = n.change = n.end = glm::vec3(0.0f);
     n.span = 0.0f;
@@ -238,6 +260,32 @@ void TweenManager::Advance() {
     // Tweens made by callbacks during this walk are past `count`: they start next frame.
     const std::size_t count = topLevel_.size();
     for (std::size_t k = 0; k < count && k < topLevel_.size(); ++k) {
+        // 100,000 tweens do not fit a cache: ask for the slots a few tweens ahead, and for the
+        // transforms of the ones nearer (their slots have arrived by then), so that the walk does
+        // not wait on memory twice per tween. Only hints: nothing is read through them.
+        if (k + kPrefetchSlots < count && k + kPrefetchSlots < topLevel_.size()) {
+            const std::uint32_t ahead = topLevel_[k + kPrefetchSlots].slot;
+            if (ahead < nodes_.size()) {
+                const char* p = reinterpret_cast<const char*>(&nodes_[ahead]);
+                __builtin_prefetch(p);
+                __builtin_prefetch(p + 64);
+            }
+        }
+        if (k + kPrefetchTargets < count && k + kPrefetchTargets < topLevel_.size()) {
+            const std::uint32_t ahead = topLevel_[k + kPrefetchTargets].slot;
+            if (ahead < nodes_.size()) {
+                const Node& a = nodes_[ahead];
+                if (const Transform* t = a.transform) {
+                    // Its local values and its parent may straddle two lines.
+                    __builtin_prefetch(t, 1);
+                    __builtin_prefetch(reinterpret_cast<const char*>(t) + 56, 1);
+                }
+                // The callbacks a frame calls sit past the hot lines of the slot.
+                if (a.hasUpdate) __builtin_prefetch(&a.onUpdate);
+                if (a.kind == Kind::Float) __builtin_prefetch(&a.setFloat);
+                if (a.kind == Kind::Vector) __builtin_prefetch(&a.setVector);
+            }
+        }
         const Ref r = topLevel_[k];
         if (!IsTopLevel(r)) continue;
         Node& n = nodes_[r.slot];
@@ -287,11 +335,11 @@ void TweenManager::RenderTween(std::uint32_t slot, double t0, double t1, bool st
         if (length > 0.0) {
             const double x = (t1 - n.delay) / length;
             if (forever || x < loops) {
-                loop = std::floor(x);
+                loop = FloorNonNegative(x);
                 fraction = x - loop;
             }
         }
-        const bool backward = n.loopType == LoopType::Yoyo && IsOdd(loop);
+        const bool backward = n.loopType == LoopType::Yoyo && IsOddLoop(loop);
         const float p = static_cast<float>(backward ? 1.0 - fraction : fraction);
         Apply(slot, n.useCurve ? n.curve.Evaluate(p) : EvaluateEase(n.ease, p));
     }
@@ -524,16 +572,29 @@ int TweenManager::Kill(const void* target, bool complete) {
     ++depth_;
     int killed = 0;
     // Only the tweens that exist now: a completion callback that chains a new tween on the same
-    // target keeps it.
-    const std::size_t count = topLevel_.size();
-    for (std::size_t k = 0; k < count && k < topLevel_.size(); ++k) {
-        const Ref r = topLevel_[k];
-        if (!IsTopLevel(r) || nodes_[r.slot].state != State::Live || nodes_[r.slot].target != target)
-            continue;
+    // target keeps it. They are taken in the order they were made, as a walk of every tween would
+    // meet them, so their completion callbacks run in that order. The scratch list is a local copy
+    // while in use: a callback may call Kill(target) again.
+    std::vector<Ref> matches = std::move(killScratch_);
+    matches.clear();
+    if (!targetHeads_.empty()) {
+        for (std::uint32_t s = targetHeads_[TargetBucket(target)]; s != kNone; s = nodes_[s].targetNext) {
+            const Ref r{s, nodes_[s].generation};
+            if (nodes_[s].target == target && IsTopLevel(r) && nodes_[s].state == State::Live)
+                matches.push_back(r);
+        }
+    }
+    std::sort(matches.begin(), matches.end(),
+              [this](const Ref& a, const Ref& b) { return nodes_[a.slot].serial < nodes_[b.slot].serial; });
+    for (const Ref r : matches) {
+        // An earlier one's callbacks may have killed it, or made it part of a sequence.
+        if (!IsTopLevel(r) || nodes_[r.slot].state != State::Live) continue;
         if (complete) Complete(r.slot);
         if (Alive(r)) KillNode(r.slot);
         ++killed;
     }
+    matches.clear();
+    if (matches.capacity() > killScratch_.capacity()) killScratch_ = std::move(matches);
     --depth_;
     if (depth_ == 0) {
         ReleaseDying();
@@ -608,6 +669,7 @@ void TweenManager::ReleaseDying() {
         n.parts.clear();
         n.curve.keys.clear();
         n.transform = nullptr;
+        UnlinkTarget(slot);
         n.target = nullptr;
         n.state = State::Free;
         n.next = freeHead_;
@@ -654,6 +716,40 @@ TweenManager::Node* TweenManager::Editable(TweenHandle handle) {
     const Ref r{handle.slot(), handle.generation()};
     if (!handle.valid() || !Alive(r) || nodes_[r.slot].state != State::Live) return nullptr;
     return &nodes_[r.slot];
+}
+
+std::uint32_t TweenManager::TargetBucket(const void* target) {
+    // Targets are objects at least 8 bytes apart; a multiplicative hash spreads their addresses.
+    const std::uint64_t a = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(target)) >> 3;
+    return static_cast<std::uint32_t>((a * 0x9e3779b97f4a7c15ull) >> (64 - kTargetBucketShift));
+}
+
+void TweenManager::LinkTarget(std::uint32_t slot) {
+    Node& n = nodes_[slot];
+    n.targetPrev = n.targetNext = kNone;
+    if (!n.target) return;  // killed only by handle or Clear
+    if (targetHeads_.empty()) targetHeads_.assign(kTargetBuckets, kNone);
+    std::uint32_t& head = targetHeads_[TargetBucket(n.target)];
+    n.targetNext = head;
+    if (head != kNone) nodes_[head].targetPrev = slot;
+    head = slot;
+}
+
+void TweenManager::UnlinkTarget(std::uint32_t slot) {
+    Node& n = nodes_[slot];
+    if (!n.target || targetHeads_.empty()) return;
+    if (n.targetPrev != kNone)
+        nodes_[n.targetPrev].targetNext = n.targetNext;
+    else
+        targetHeads_[TargetBucket(n.target)] = n.targetNext;
+    if (n.targetNext != kNone) nodes_[n.targetNext].targetPrev = n.targetPrev;
+    n.targetPrev = n.targetNext = kNone;
+}
+
+void TweenManager::Retarget(std::uint32_t slot, const void* target) {
+    UnlinkTarget(slot);
+    nodes_[slot].target = target;
+    LinkTarget(slot);
 }
 
 void TweenManager::Warn(const char* what) {

@@ -132,7 +132,10 @@ private:
         // Read when made, killed or started, and by tweens with callbacks.
         std::uint32_t next = kNone;  ///< free list or dying list
         const void* target = nullptr;
-        glm::vec3 to{0.0f};  ///< as asked
+        std::uint32_t targetPrev = kNone;  ///< the other slots of this target's bucket, until released
+        std::uint32_t targetNext = kNone;
+        std::uint64_t serial = 0;  ///< order of making, which Kill(target) keeps
+        glm::vec3 to{0.0f};        ///< as asked
         std::function<void()> onComplete;
         std::function<void()> onUpdate;
         AnimationCurve curve;
@@ -201,8 +204,19 @@ private:
     void ReleaseDying();
     void Compact();
     void Warn(const char* what);
+    // Kill(target) looks in one bucket of slots by target instead of walking every tween.
+    static constexpr std::uint32_t kTargetBucketShift = 12;
+    static constexpr std::uint32_t kTargetBuckets = 1u << kTargetBucketShift;
+    static std::uint32_t TargetBucket(const void* target);
+    void LinkTarget(std::uint32_t slot);
+    void UnlinkTarget(std::uint32_t slot);
+    /// Moves a live slot to another target's bucket.
+    void Retarget(std::uint32_t slot, const void* target);
 
     Engine* engine_ = nullptr;
+    std::vector<std::uint32_t> targetHeads_;  ///< kTargetBuckets heads, made with the first slot
+    std::vector<Ref> killScratch_;            ///< Kill(target)'s matches; keeps its capacity
+    std::uint64_t nextSerial_ = 0;
     NodeStore nodes_;
     std::vector<Ref> topLevel_;  ///< top-level tweens in the order they were made
     std::uint32_t freeHead_ = kNone;

@@ -49,7 +49,7 @@ TweenRef& TweenRef::SetRelative(bool relative) {
 }
 
 TweenRef& TweenRef::SetTarget(const void* target) {
-    if (auto* n = manager_ ? manager_->Editable(handle_) : nullptr) n->target = target;
+    if (manager_ && manager_->Editable(handle_)) manager_->Retarget(handle_.slot(), target);
     return *this;
 }
 
