@@ -463,22 +463,16 @@ void UiManager::Fields(engine::FieldVisitor& v) {
     });
     // Per picture on the catch panel: the name and value lines under it, and whether the target
     // mark is on.
-    v.Computed("getFishImgNames", [&] {
-        nlohmann::json names = nlohmann::json::array();
+    const auto lineOfEachPicture = [this](const char* child) {
+        nlohmann::json lines = nlohmann::json::array();
         for (const engine::GameObject* img : getFishImgList) {
-            const engine::ui::Text* name = TextOf(*img, "FishNameText");
-            names.push_back(name ? name->text : std::string());
+            const engine::ui::Text* line = TextOf(*img, child);
+            lines.push_back(line ? line->text : std::string());
         }
-        return names;
-    });
-    v.Computed("getFishImgValues", [&] {
-        nlohmann::json values = nlohmann::json::array();
-        for (const engine::GameObject* img : getFishImgList) {
-            const engine::ui::Text* value = TextOf(*img, "FishValueText");
-            values.push_back(value ? value->text : std::string());
-        }
-        return values;
-    });
+        return lines;
+    };
+    v.Computed("getFishImgNames", [=] { return lineOfEachPicture("FishNameText"); });
+    v.Computed("getFishImgValues", [=] { return lineOfEachPicture("FishValueText"); });
     v.Computed("getFishImgTarget", [&] {
         nlohmann::json marks = nlohmann::json::array();
         for (const engine::GameObject* img : getFishImgList) {
