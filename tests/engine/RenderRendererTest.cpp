@@ -387,4 +387,62 @@ TEST_F(RenderRendererTest, BatchedDrawsKeepTheirOrder) {
     }
 }
 
+TEST_F(RenderRendererTest, UntexturedShadingLooksLikeTheTexture) {
+    // The GPU renderer's ramps and shapes, switched on here on the software renderer with the
+    // GPU renderer's batches (textures drawn as triangles): the gradient's ramps and the shape's
+    // inside must match the textured frame but for rounding. (The software renderer maps a
+    // texture across a triangle less exactly than a GPU, so the band that stays textured is only
+    // checked for being drawn.)
+    renderer_.SetBatching(true);
+    AddCamera(kBlack);
+    Picture sky("sky", 8, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 8; ++x)
+            sky.Set(x, y, PackRGBA(Color(0.2f + y / 100.0f, 0.5f, 0.9f - y / 120.0f, 1)));
+    Painter(sky).FillEllipse({4, 40}, {3, 3}, Color(1, 0.9f, 0.6f, 1));  // a sun: rows that vary
+    Picture beam("beam", 32, 32);
+    Painter(beam).FillRect({0, 0}, {32, 32}, Color(1, 0.5f, 0.25f, 0.5f));
+    const std::uint32_t half = PackRGBA(Color(1, 0.5f, 0.25f, 0.5f));
+    beam.shape = {{{0, 0}, half}, {{32, 0}, half},  {{32, 32}, half},
+                  {{0, 0}, half}, {{32, 32}, half}, {{0, 32}, half}};
+    SpriteRenderer* gradient = AddSprite(&sky, {-1.0f, 0.0f, 0.0f}, {5.0f, 10.0f}, 0);
+    SpriteRenderer* shape = AddSprite(&beam, {2.0f, 1.0f, 0.0f}, {3.0f, 2.0f}, 1);
+    // The sprite spans window rows 64..895, 13 rows a texel; the sun's rows 20..26 from the top.
+    for (const bool flip : {false, true}) {
+        gradient->flipY = flip;
+        shape->flipX = flip;
+        std::uint32_t frames[2][960];
+        std::uint32_t inside[2] = {0, 0};
+        for (const bool on : {false, true}) {
+            renderer_.SetUntexturedShading(on);
+            renderer_.Render(scene_);
+            for (int y = 0; y < 960; ++y) frames[on][y] = renderer_.ReadPixel(200, y);
+            inside[on] = renderer_.ReadPixel(470, 400);
+        }
+        // Within a step of the gradient's rows: the software renderer samples them nearest, a
+        // ramp is what linear filtering gives.
+        const int sunTop = flip ? 520 : 300, sunBottom = flip ? 660 : 440;
+        int unlit = 0;
+        for (int y = 70; y < 890; ++y) {
+            if (y >= sunTop && y < sunBottom) {
+                unlit += (frames[1][y] & 0xFFFFFF00u) == 0 ? 1 : 0;
+                continue;
+            }
+            EXPECT_TRUE(Near(frames[0][y], frames[1][y], 5))
+                << flip << " " << y << " " << std::hex << frames[0][y] << " " << frames[1][y];
+        }
+        EXPECT_LE(unlit, 2) << flip;  // a seam of the software rasteriser at most
+        EXPECT_TRUE(Near(inside[0], inside[1], 3)) << std::hex << inside[0] << " " << inside[1];
+        EXPECT_NE(inside[0], kBlack);
+    }
+    // Turned a quarter: the shape turns with its sprite (it now covers where it did not).
+    shape->transform()->localEulerAngles.z = 90.0f;
+    renderer_.Render(scene_);
+    const std::uint32_t turned = renderer_.ReadPixel(470, 320);
+    renderer_.SetUntexturedShading(false);
+    renderer_.Render(scene_);
+    EXPECT_TRUE(Near(turned, renderer_.ReadPixel(470, 320), 3));
+    EXPECT_NE(turned, kBlack);
+}
+
 }  // namespace

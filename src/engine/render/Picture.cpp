@@ -47,6 +47,7 @@ Picture::Picture(const Picture& other)
     : name(other.name),
       pivot(other.pivot),
       border(other.border),
+      shape(other.shape),
       id_(NextId()),
       width_(other.width_),
       height_(other.height_),
@@ -58,6 +59,7 @@ Picture& Picture::operator=(const Picture& other) {
     name = other.name;
     pivot = other.pivot;
     border = other.border;
+    shape = other.shape;
     width_ = other.width_;
     height_ = other.height_;
     pixels_ = other.pixels_;
@@ -69,6 +71,7 @@ Picture::Picture(Picture&& other) noexcept
     : name(std::move(other.name)),
       pivot(other.pivot),
       border(other.border),
+      shape(std::move(other.shape)),
       id_(other.id_),
       revision_(other.revision_),
       width_(other.width_),
@@ -86,6 +89,7 @@ Picture& Picture::operator=(Picture&& other) noexcept {
     name = std::move(other.name);
     pivot = other.pivot;
     border = other.border;
+    shape = std::move(other.shape);
     id_ = other.id_;
     revision_ = other.revision_;
     width_ = other.width_;

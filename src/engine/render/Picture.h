@@ -33,6 +33,18 @@ public:
     /// Nine-slice insets in pixels (left, bottom, right, top); zero stretches the whole picture.
     glm::vec4 border{0.0f};
 
+    /// A corner of `shape`: where it lies in the picture's pixel coordinates (y up) and its colour.
+    struct ShapeVertex {
+        glm::vec2 at;
+        std::uint32_t rgba;  ///< 0xRRGGBBAA, interpolated across each triangle
+    };
+    /// The same picture as triangles of interpolated colour (every three vertices make one), or
+    /// empty. A renderer that shades untextured triangles far faster than it samples a texture (a
+    /// software GL: several times) draws a sprite of this picture from these instead of its
+    /// pixels; SDL's software renderer and screenshots still show the pixels, so whoever sets it
+    /// keeps the two alike. Only for pictures of flat or linearly shaded shapes.
+    std::vector<ShapeVertex> shape;
+
     int width() const { return width_; }
     int height() const { return height_; }
     /// Packed 0xRRGGBBAA, top row first, `width() * height()` entries.

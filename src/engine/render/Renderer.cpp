@@ -16,6 +16,7 @@
 #include "engine/render/FontCache.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Painter.h"
+#include "engine/render/RowBands.h"
 #include "engine/render/SkyMaterial.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextRasterizer.h"
@@ -204,6 +205,12 @@ struct Renderer::Impl {
     bool batchOpaque = false;
     bool batchUniformRows = false;  ///< a lone quad of a picture of uniform rows
     bool mergeBatches = true;
+    /// Large gradients go as colour ramps where their rows are uniform (see RowBands) and sprites
+    /// of pictures with a shape as that shape's triangles: on a GPU renderer, where a software GL
+    /// shades them several times faster than it samples; SDL's software renderer stretches a
+    /// texture as a blit, which is faster there, and draws the pixels screenshots show.
+    bool shadeUntextured = false;
+    std::unordered_map<std::uint64_t, RowBands> rowBands;  ///< key: Picture::id()
     std::vector<glm::vec3> linePoints;
     struct Station {
         glm::vec3 p;
@@ -242,6 +249,8 @@ struct Renderer::Impl {
         SDL_RendererInfo info;
         mergeBatches = SDL_GetRendererInfo(sdl, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
         pictures.Attach(sdl, !mergeBatches);
+        shadeUntextured = mergeBatches;
+        rowBands.reserve(16);
 
         // Solid lines are drawn with this across their width: fully opaque inside, with a soft
         // rim, so a thin rope does not look like a staircase.
@@ -305,11 +314,12 @@ struct Renderer::Impl {
                                  : same(px[0].x, px[1].x) && same(px[1].y, px[2].y) &&
                                        same(px[2].x, px[3].x) && same(px[3].y, px[0].y);
         // Unmirrored only (u grows to the right, v downwards): those go on as rectangle copies.
-        if (!mergeBatches && aligned && firstEdgeFlat && same(uv[0].y, uv[1].y) && same(uv[1].x, uv[2].x) &&
+        if (aligned && firstEdgeFlat && same(uv[0].y, uv[1].y) && same(uv[1].x, uv[2].x) &&
             px[1].x > px[0].x && uv[1].x > uv[0].x && (px[1].y < px[2].y) == (uv[1].y < uv[2].y)) {
             // Cut to the clip first: SDL's software renderer blits an axis-aligned quad only when
             // it lies inside the target and walks a larger one as triangles, several times slower
-            // (the sea's gradient spans the whole level, far past both sides of the frame).
+            // (the sea's gradient spans the whole level, far past both sides of the frame), and a
+            // software GL rasterises a rectangle inside the frame faster too.
             const float x0 = std::min(px[0].x, px[1].x), x1 = std::max(px[0].x, px[1].x);
             const float y0 = std::min(px[1].y, px[2].y), y1 = std::max(px[1].y, px[2].y);
             const float cx0 = static_cast<float>(clip.x), cx1 = static_cast<float>(clip.x + clip.w);
@@ -341,6 +351,103 @@ struct Renderer::Impl {
         for (int i = 0; i < 4; ++i) Vertex(px[i], c, uv[i]);
         const int idx[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
         indices.insert(indices.end(), idx, idx + 6);
+    }
+
+    /// The row bands of `picture` (read again when it changed); nullptr when too few of its rows
+    /// are uniform for ramps to pay.
+    const RowBands* RampsFor(const Picture& picture) {
+        if (!shadeUntextured || picture.height() < 2) return nullptr;
+        auto [it, fresh] = rowBands.try_emplace(picture.id());
+        RowBands& b = it->second;
+        if (fresh || b.revision != picture.revision()) b.Build(picture);
+        b.lastUsed = frame;
+        return b.rampRows() * 4.0f >= static_cast<float>(picture.height()) ? &b : nullptr;
+    }
+
+    /// Draws a picture whole across its width as the quad `px` (QuadPx's corner order: px[0] to
+    /// px[1] along a row from u `uLeft` to `uRight`, px[0] to px[3] across the rows), its texel row
+    /// `tAt0` (down from its top edge) at px[0]'s edge and `tAt3` at px[3]'s: ramps of colour where
+    /// its rows are uniform, the texture where they vary. The pieces meet on shared corners, so
+    /// no seam shows between them.
+    void DrawRamped(const RowBands& bands, float rows, SDL_Texture* texture, bool textureOpaque,
+                    const glm::vec2 (&corners)[4], float uLeft, float uRight, float tAt0, float tAt3,
+                    SDL_Color tint) {
+        float lo = std::min(tAt0, tAt3), hi = std::max(tAt0, tAt3);
+        if (hi - lo <= 0.0f) return;
+        glm::vec2 px[4] = {corners[0], corners[1], corners[2], corners[3]};
+        auto same = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
+        if (same(px[0].y, px[1].y) && same(px[0].x, px[3].x) && !same(px[0].x, px[1].x) &&
+            !same(px[0].y, px[3].y)) {
+            // Upright: only the part inside the clip, as a software GL rasterises a rectangle
+            // within the frame much faster than one reaching far past it (the sea spans the level).
+            const float cx0 = static_cast<float>(clip.x), cx1 = static_cast<float>(clip.x + clip.w);
+            const float cy0 = static_cast<float>(clip.y), cy1 = static_cast<float>(clip.y + clip.h);
+            auto tAtY = [&](float y) { return tAt0 + (y - px[0].y) / (px[3].y - px[0].y) * (tAt3 - tAt0); };
+            const float ta = tAtY(cy0), tb = tAtY(cy1);
+            lo = std::max(lo, std::min(ta, tb));
+            hi = std::min(hi, std::max(ta, tb));
+            if (hi <= lo) return;
+            const float x0 = px[0].x, x1 = px[1].x;
+            auto uAtX = [&](float x) { return uLeft + (x - x0) / (x1 - x0) * (uRight - uLeft); };
+            const float left = std::clamp(x0, cx0, cx1), right = std::clamp(x1, cx0, cx1);
+            if (same(left, right)) return;
+            const float u0 = uAtX(left), u1 = uAtX(right);
+            uLeft = u0;
+            uRight = u1;
+            px[0].x = px[3].x = left;
+            px[1].x = px[2].x = right;
+        }
+        auto edge = [&](float t, int from, int to) {
+            return glm::mix(px[from], px[to], (t - tAt0) / (tAt3 - tAt0));
+        };
+        auto modulate = [&](std::uint32_t rgba) {
+            auto ch = [](std::uint32_t v, Uint8 k) {
+                return static_cast<Uint8>((v * static_cast<std::uint32_t>(k) + 127u) / 255u);
+            };
+            return SDL_Color{ch((rgba >> 24) & 0xFFu, tint.r), ch((rgba >> 16) & 0xFFu, tint.g),
+                             ch((rgba >> 8) & 0xFFu, tint.b), ch(rgba & 0xFFu, tint.a)};
+        };
+        auto lerp = [](std::uint32_t a, std::uint32_t b, float f) {
+            std::uint32_t out = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                const float ca = static_cast<float>((a >> shift) & 0xFFu),
+                            cb = static_cast<float>((b >> shift) & 0xFFu);
+                out |= static_cast<std::uint32_t>(std::lround(std::clamp(ca + (cb - ca) * f, 0.0f, 255.0f)))
+                       << shift;
+            }
+            return out;
+        };
+        for (int pass = 0; pass < 2; ++pass) {
+            const bool textured = pass == 1;
+            bool opaque = textured ? textureOpaque && tint.a == 255 : true;
+            for (const RowBand& band : bands.bands()) {
+                if (band.textured != textured) continue;
+                const float s0 = std::max(band.t0, lo), s1 = std::min(band.t1, hi);
+                if (s1 <= s0) continue;
+                const glm::vec2 q[4] = {edge(s0, 0, 3), edge(s0, 1, 2), edge(s1, 1, 2), edge(s1, 0, 3)};
+                if (!MayShow(q)) continue;
+                SDL_Color c0 = tint, c1 = tint;
+                glm::vec2 uv0{0.0f}, uv1{0.0f};
+                if (textured) {
+                    uv0 = {uLeft, s0 / rows};
+                    uv1 = {uRight, s1 / rows};
+                } else {
+                    const float span = band.t1 - band.t0;
+                    c0 = modulate(lerp(band.c0, band.c1, (s0 - band.t0) / span));
+                    c1 = modulate(lerp(band.c0, band.c1, (s1 - band.t0) / span));
+                    if (c0.a == 0 && c1.a == 0) continue;  // blending it changes nothing
+                    opaque = opaque && c0.a == 255 && c1.a == 255;
+                }
+                const int base = static_cast<int>(verts.size());
+                Vertex(q[0], c0, uv0);
+                Vertex(q[1], c0, {uv1.x, uv0.y});
+                Vertex(q[2], c1, uv1);
+                Vertex(q[3], c1, {uv0.x, uv1.y});
+                const int idx[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
+                indices.insert(indices.end(), idx, idx + 6);
+            }
+            Flush(textured ? texture : nullptr, opaque);
+        }
     }
 
     /// Upright UI pieces snap their edges to whole pixels: neighbouring slices then share exact
@@ -380,11 +487,22 @@ struct Renderer::Impl {
     /// Draws the batch (the queued vertices up to batchVerts) and keeps any queued after it.
     void SubmitBatch() {
         if (batchVerts == 0) return;
-        if (batchTexture && batchOpaque) SDL_SetTextureBlendMode(batchTexture, SDL_BLENDMODE_NONE);
+        // Untextured geometry draws with the renderer's blend mode, a texture with its own.
+        if (batchOpaque) {
+            if (batchTexture)
+                SDL_SetTextureBlendMode(batchTexture, SDL_BLENDMODE_NONE);
+            else
+                SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+        }
         if (mergeBatches || !CopyUprightQuad())
             SDL_RenderGeometry(sdl, batchTexture, verts.data(), static_cast<int>(batchVerts), indices.data(),
                                static_cast<int>(batchIndices));
-        if (batchTexture && batchOpaque) SDL_SetTextureBlendMode(batchTexture, SDL_BLENDMODE_BLEND);
+        if (batchOpaque) {
+            if (batchTexture)
+                SDL_SetTextureBlendMode(batchTexture, SDL_BLENDMODE_BLEND);
+            else
+                SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+        }
         ++stats.drawCalls;
         // Vertices queued after the batch move to the front (no allocation: the storage stays).
         const int shift = static_cast<int>(batchVerts);
@@ -592,9 +710,15 @@ struct Renderer::Impl {
         const float top = horizon + std::max(span, 1.0f);
         const float left = canvas.x, right = canvas.x + canvas.w;
         SDL_Color c = ToSdl(Color(1.0f, 1.0f, 1.0f, alpha));
+        const RowBands* ramps = RampsFor(*picture);
         auto quad = [&](float y0, float y1, float v0, float v1) {
             const glm::vec2 px[4] = {box.ReferenceToWindow({left, y0}), box.ReferenceToWindow({right, y0}),
                                      box.ReferenceToWindow({right, y1}), box.ReferenceToWindow({left, y1})};
+            if (ramps) {
+                const float rows = static_cast<float>(picture->height());
+                DrawRamped(*ramps, rows, texture, opaque, px, 0.0f, 1.0f, v0 * rows, v1 * rows, c);
+                return;
+            }
             const glm::vec2 uv[4] = {{0.0f, v0}, {1.0f, v0}, {1.0f, v1}, {0.0f, v1}};
             QuadPx(px, uv, c);
             // One quad a flush: SDL's software renderer stretches a lone axis-aligned quad as a
@@ -720,10 +844,44 @@ struct Renderer::Impl {
         };
         const glm::vec2 px[4] = {corner(lo), corner({hi.x, lo.y}), corner(hi), corner({lo.x, hi.y})};
         if (!MayShow(px)) return;
-        const glm::vec2 uv[4] = {{reg.u0, reg.v1}, {reg.u1, reg.v1}, {reg.u1, reg.v0}, {reg.u0, reg.v0}};
         const SDL_Color c = ToSdl(s.color);
+        if (shadeUntextured && s.sprite && !s.sprite->shape.empty()) {
+            DrawShape(*s.sprite, px, c);
+            return;
+        }
+        if (s.sprite && !reg.atlas) {
+            if (const RowBands* ramps = RampsFor(*s.sprite)) {
+                const float rows = static_cast<float>(s.sprite->height());
+                DrawRamped(*ramps, rows, reg.texture, reg.opaque, px, reg.u0, reg.u1, reg.v1 * rows,
+                           reg.v0 * rows, c);
+                return;
+            }
+        }
+        const glm::vec2 uv[4] = {{reg.u0, reg.v1}, {reg.u1, reg.v1}, {reg.u1, reg.v0}, {reg.u0, reg.v0}};
         QuadPx(px, uv, c);
         Flush(reg.texture, reg.opaque && c.a == 255, reg.uniformRows);
+    }
+
+    /// The triangles of `picture`'s shape over the sprite quad `px` (QuadPx's corner order, px[0]
+    /// at the picture's bottom-left), each colour times `tint`.
+    void DrawShape(const Picture& picture, const glm::vec2 (&px)[4], SDL_Color tint) {
+        const float w = static_cast<float>(std::max(picture.width(), 1)),
+                    h = static_cast<float>(std::max(picture.height(), 1));
+        const glm::vec2 along = (px[1] - px[0]) / w, up = (px[3] - px[0]) / h;
+        auto ch = [](std::uint32_t v, Uint8 k) {
+            return static_cast<Uint8>((v * static_cast<std::uint32_t>(k) + 127u) / 255u);
+        };
+        bool opaque = tint.a == 255;
+        const std::size_t whole = picture.shape.size() / 3 * 3;
+        for (std::size_t i = 0; i < whole; ++i) {
+            const Picture::ShapeVertex& v = picture.shape[i];
+            const SDL_Color c{ch((v.rgba >> 24) & 0xFFu, tint.r), ch((v.rgba >> 16) & 0xFFu, tint.g),
+                              ch((v.rgba >> 8) & 0xFFu, tint.b), ch(v.rgba & 0xFFu, tint.a)};
+            opaque = opaque && c.a == 255;
+            indices.push_back(static_cast<int>(verts.size()));
+            Vertex(px[0] + along * v.at.x + up * v.at.y, c, {0.0f, 0.0f});
+        }
+        Flush(nullptr, opaque);
     }
 
     void DrawLine(const LineRenderer& l) {
@@ -1122,6 +1280,8 @@ struct Renderer::Impl {
 
     void Sweep() {
         pictures.Sweep(frame);
+        for (auto it = rowBands.begin(); it != rowBands.end();)
+            it = frame - it->second.lastUsed > TextureCache::kIdleFrames ? rowBands.erase(it) : std::next(it);
         for (auto it = texts.begin(); it != texts.end();) {
             if (frame - it->second.lastUsed > TextureCache::kIdleFrames) {
                 if (it->second.texture) SDL_DestroyTexture(it->second.texture);
@@ -1208,6 +1368,11 @@ bool Renderer::InitWindow(int width, int height, const char* title) {
         return false;
     }
     m.videoStarted = true;
+    // The renderer draws in painter's order and never tests depth or stencil. Without those
+    // buffers a software GL drops the earlier commands of every tile an opaque layer covers whole
+    // (with a depth buffer it keeps them, as they might still be needed).
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     m.window = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 std::max(width, 1), std::max(height, 1),
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -1298,6 +1463,7 @@ bool Renderer::PrepareTextures(const Scene& scene, double budgetSeconds) {
 void Renderer::ReleaseUnused() {
     Picture::TakeRetired(impl_->retired);
     impl_->pictures.Release(impl_->retired);
+    for (const std::uint64_t id : impl_->retired) impl_->rowBands.erase(id);
 }
 
 void Renderer::Present() {
@@ -1395,6 +1561,11 @@ RenderStats Renderer::stats() const {
 void Renderer::SetBatching(bool on) {
     impl_->FlushPending();
     impl_->mergeBatches = on;
+}
+
+void Renderer::SetUntexturedShading(bool on) {
+    impl_->FlushPending();
+    impl_->shadeUntextured = on;
 }
 
 void Renderer::SetFonts(std::string regularPath, std::string boldPath) {

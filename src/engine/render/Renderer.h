@@ -99,6 +99,13 @@ public:
     /// which blits a lone upright quad several times faster than it walks a batch's triangles.
     void SetBatching(bool on);
 
+    /// Draws the rows of large gradients that are one colour each as colour ramps, and sprites of
+    /// pictures with a shape (Picture::shape) as its triangles, instead of sampling their textures.
+    /// On by default on a GPU renderer, where a software GL shades those several times faster;
+    /// off on SDL's software renderer, which blits textures faster and whose pixels screenshots
+    /// show. The pixels differ from the texture's by rounding (tests compare the two).
+    void SetUntexturedShading(bool on);
+
     /// The TrueType faces for regular and bold text (default: DejaVu Sans from fonts-dejavu-core).
     void SetFonts(std::string regularPath, std::string boldPath);
 

@@ -59,6 +59,29 @@ Picture MakeLightShaft() {
     Painter paint(p);
     const glm::vec2 beam[] = {{20, 256}, {44, 256}, {64, 0}, {0, 0}};
     paint.FillPolygon(beam, Paint::Linear({0, 256}, Color(1, 1, 1, 0.16f), {0, 0}, Color(1, 1, 1, 0.0f)));
+    // The same beam as triangles for a software GL, which shades two dozen of these tall beams far
+    // faster than it samples them: the fade is linear in height, so interpolated corners give
+    // it exactly; each slanted side fades out over a texel either side of it, as the painted edge
+    // does once filtered.
+    auto alphaAt = [](glm::vec2 q) { return engine::render::PackRGBA(Color(1, 1, 1, 0.16f * q.y / 256.0f)); };
+    auto clear = [](glm::vec2) { return engine::render::PackRGBA(Color(1, 1, 1, 0.0f)); };
+    auto inside = [&](glm::vec2 q) { return glm::clamp(q, glm::vec2(0.0f), glm::vec2(64.0f, 256.0f)); };
+    auto add = [&](glm::vec2 a, glm::vec2 b, glm::vec2 c, auto colourA, auto colourB, auto colourC) {
+        p.shape.push_back({inside(a), colourA(inside(a))});
+        p.shape.push_back({inside(b), colourB(inside(b))});
+        p.shape.push_back({inside(c), colourC(inside(c))});
+    };
+    const glm::vec2 bl = beam[3], br = beam[2], tr = beam[1], tl = beam[0];
+    const glm::vec2 leftOut = glm::normalize(glm::vec2(-(tl - bl).y, (tl - bl).x));  // away from the beam
+    const glm::vec2 rightOut = glm::normalize(glm::vec2((tr - br).y, -(tr - br).x));
+    const glm::vec2 blIn = bl - leftOut, tlIn = tl - leftOut, brIn = br - rightOut, trIn = tr - rightOut;
+    const glm::vec2 blOut = bl + leftOut, tlOut = tl + leftOut, brOut = br + rightOut, trOut = tr + rightOut;
+    add(blIn, brIn, trIn, alphaAt, alphaAt, alphaAt);
+    add(blIn, trIn, tlIn, alphaAt, alphaAt, alphaAt);
+    add(blOut, blIn, tlIn, clear, alphaAt, alphaAt);
+    add(blOut, tlIn, tlOut, clear, alphaAt, clear);
+    add(brIn, brOut, trOut, alphaAt, clear, clear);
+    add(brIn, trOut, trIn, alphaAt, clear, alphaAt);
     return p;
 }
 
