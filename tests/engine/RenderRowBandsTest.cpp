@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/render/Color.h"
 #include "engine/render/RowBands.h"
 
@@ -40,14 +42,27 @@ bool ColourAt(const RowBands& b, int row, std::uint32_t& out) {
     return false;
 }
 
+/// Every point of the picture lies in exactly one band.
 void ExpectTiles(const RowBands& b, float height) {
     ASSERT_FALSE(b.bands().empty());
-    EXPECT_EQ(b.bands().front().t0, 0.0f);
-    EXPECT_EQ(b.bands().back().t1, height);
-    for (std::size_t i = 1; i < b.bands().size(); ++i) {
-        EXPECT_EQ(b.bands()[i].t0, b.bands()[i - 1].t1) << i;
-        EXPECT_LT(b.bands()[i].t0, b.bands()[i].t1) << i;
+    std::vector<float> ts{0.0f, height}, xs{0.0f, 1.0f};
+    for (const RowBand& band : b.bands()) {
+        EXPECT_LT(band.t0, band.t1);
+        EXPECT_LT(band.x0, band.x1);
+        ts.insert(ts.end(), {band.t0, band.t1});
+        xs.insert(xs.end(), {band.x0, band.x1});
     }
+    std::sort(ts.begin(), ts.end());
+    std::sort(xs.begin(), xs.end());
+    for (std::size_t i = 0; i + 1 < ts.size(); ++i)
+        for (std::size_t j = 0; j + 1 < xs.size(); ++j) {
+            if (ts[i] == ts[i + 1] || xs[j] == xs[j + 1]) continue;
+            const float t = 0.5f * (ts[i] + ts[i + 1]), x = 0.5f * (xs[j] + xs[j + 1]);
+            int n = 0;
+            for (const RowBand& band : b.bands())
+                n += t > band.t0 && t < band.t1 && x > band.x0 && x < band.x1 ? 1 : 0;
+            EXPECT_EQ(n, 1) << t << " " << x;
+        }
 }
 
 TEST(RenderRowBands, UniformRowsBecomeFewRampsThatKeepEveryRowsColour) {
@@ -91,14 +106,20 @@ TEST(RenderRowBands, RowsThatVaryStayTexturedWithTheHalfTexelFilteringReaches) {
         ExpectTiles(b, 20.0f);
         std::vector<std::pair<float, float>> textured;
         for (const RowBand& band : b.bands())
-            if (band.textured) textured.emplace_back(band.t0, band.t1);
+            if (band.textured) {
+                textured.emplace_back(band.t0, band.t1);
+                // Only the odd column and the texel either side of it.
+                EXPECT_FLOAT_EQ(band.x0, 2.0f / 6.0f);
+                EXPECT_FLOAT_EQ(band.x1, 5.0f / 6.0f);
+            }
         EXPECT_EQ(textured, c.textured) << c.odd.front();
     }
-    // All rows varying: nothing to ramp.
-    std::vector<int> all;
-    for (int y = 0; y < 20; ++y) all.push_back(y);
+    // Every row's ends differing: nothing to ramp.
+    Picture ends = Rows(rows, 6);
+    for (int y = 0; y < 20; ++y) ends.Set(0, y, 0xFF0000FFu);
     RowBands b;
-    b.Build(Rows(rows, 6, all));
+    b.Build(ends);
+    ExpectTiles(b, 20.0f);
     EXPECT_EQ(b.rampRows(), 0.0f);
 }
 

@@ -13,6 +13,7 @@
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ClampToInt.h"
+#include "engine/render/Coverage.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Painter.h"
@@ -211,6 +212,16 @@ struct Renderer::Impl {
     /// texture as a blit, which is faster there, and draws the pixels screenshots show.
     bool shadeUntextured = false;
     std::unordered_map<std::uint64_t, RowBands> rowBands;  ///< key: Picture::id()
+    /// Sprites are drawn only where their pictures show (see Coverage), on a GPU renderer: SDL's
+    /// software renderer blits a whole upright picture faster than several pieces of it.
+    bool trimClear = false;
+    struct CoverageEntry {
+        Coverage coverage;
+        std::uint32_t revision = 0;
+        std::int64_t lastUsed = 0;
+    };
+    std::unordered_map<std::uint64_t, CoverageEntry> coverages;  ///< key: Picture::id()
+    std::vector<int> coverageScratch;
     std::vector<glm::vec3> linePoints;
     struct Station {
         glm::vec3 p;
@@ -251,6 +262,8 @@ struct Renderer::Impl {
         pictures.Attach(sdl, !mergeBatches);
         shadeUntextured = mergeBatches;
         rowBands.reserve(16);
+        trimClear = mergeBatches;
+        coverages.reserve(512);
 
         // Solid lines are drawn with this across their width: fully opaque inside, with a soft
         // rim, so a thin rope does not look like a staircase.
@@ -355,6 +368,17 @@ struct Renderer::Impl {
 
     /// The row bands of `picture` (read again when it changed); nullptr when too few of its rows
     /// are uniform for ramps to pay.
+    const Coverage& CoverageOf(const Picture& picture) {
+        auto [it, fresh] = coverages.try_emplace(picture.id());
+        CoverageEntry& e = it->second;
+        if (fresh || e.revision != picture.revision()) {
+            e.coverage = Coverage::Of(picture, coverageScratch);
+            e.revision = picture.revision();
+        }
+        e.lastUsed = frame;
+        return e.coverage;
+    }
+
     const RowBands* RampsFor(const Picture& picture) {
         if (!shadeUntextured || picture.height() < 2) return nullptr;
         auto [it, fresh] = rowBands.try_emplace(picture.id());
@@ -374,8 +398,10 @@ struct Renderer::Impl {
                     SDL_Color tint) {
         float lo = std::min(tAt0, tAt3), hi = std::max(tAt0, tAt3);
         if (hi - lo <= 0.0f) return;
-        glm::vec2 px[4] = {corners[0], corners[1], corners[2], corners[3]};
+        const glm::vec2(&px)[4] = corners;
         auto same = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
+        bool upright = false;
+        float clipX0 = 0.0f, clipX1 = 0.0f;
         if (same(px[0].y, px[1].y) && same(px[0].x, px[3].x) && !same(px[0].x, px[1].x) &&
             !same(px[0].y, px[3].y)) {
             // Upright: only the part inside the clip, as a software GL rasterises a rectangle
@@ -387,18 +413,14 @@ struct Renderer::Impl {
             lo = std::max(lo, std::min(ta, tb));
             hi = std::min(hi, std::max(ta, tb));
             if (hi <= lo) return;
-            const float x0 = px[0].x, x1 = px[1].x;
-            auto uAtX = [&](float x) { return uLeft + (x - x0) / (x1 - x0) * (uRight - uLeft); };
-            const float left = std::clamp(x0, cx0, cx1), right = std::clamp(x1, cx0, cx1);
-            if (same(left, right)) return;
-            const float u0 = uAtX(left), u1 = uAtX(right);
-            uLeft = u0;
-            uRight = u1;
-            px[0].x = px[3].x = left;
-            px[1].x = px[2].x = right;
+            clipX0 = cx0;
+            clipX1 = cx1;
+            upright = true;
         }
-        auto edge = [&](float t, int from, int to) {
-            return glm::mix(px[from], px[to], (t - tAt0) / (tAt3 - tAt0));
+        // The point at fraction f across a row (0 at px[0]'s side) on texel row t.
+        auto at = [&](float f, float t) {
+            const float k = (t - tAt0) / (tAt3 - tAt0);
+            return glm::mix(glm::mix(px[0], px[3], k), glm::mix(px[1], px[2], k), f);
         };
         auto modulate = [&](std::uint32_t rgba) {
             auto ch = [](std::uint32_t v, Uint8 k) {
@@ -424,13 +446,22 @@ struct Renderer::Impl {
                 if (band.textured != textured) continue;
                 const float s0 = std::max(band.t0, lo), s1 = std::min(band.t1, hi);
                 if (s1 <= s0) continue;
-                const glm::vec2 q[4] = {edge(s0, 0, 3), edge(s0, 1, 2), edge(s1, 1, 2), edge(s1, 0, 3)};
+                float f0 = band.x0, f1 = band.x1;
+                if (upright) {
+                    // Cut to the clip's sides too, the fractions with it.
+                    const float xa = glm::mix(px[0].x, px[1].x, f0), xb = glm::mix(px[0].x, px[1].x, f1);
+                    const float ca = std::clamp(xa, clipX0, clipX1), cb = std::clamp(xb, clipX0, clipX1);
+                    if (same(ca, cb)) continue;
+                    f0 = (ca - px[0].x) / (px[1].x - px[0].x);
+                    f1 = (cb - px[0].x) / (px[1].x - px[0].x);
+                }
+                const glm::vec2 q[4] = {at(f0, s0), at(f1, s0), at(f1, s1), at(f0, s1)};
                 if (!MayShow(q)) continue;
                 SDL_Color c0 = tint, c1 = tint;
                 glm::vec2 uv0{0.0f}, uv1{0.0f};
                 if (textured) {
-                    uv0 = {uLeft, s0 / rows};
-                    uv1 = {uRight, s1 / rows};
+                    uv0 = {glm::mix(uLeft, uRight, f0), s0 / rows};
+                    uv1 = {glm::mix(uLeft, uRight, f1), s1 / rows};
                 } else {
                     const float span = band.t1 - band.t0;
                     c0 = modulate(lerp(band.c0, band.c1, (s0 - band.t0) / span));
@@ -854,6 +885,29 @@ struct Renderer::Impl {
                 const float rows = static_cast<float>(s.sprite->height());
                 DrawRamped(*ramps, rows, reg.texture, reg.opaque, px, reg.u0, reg.u1, reg.v1 * rows,
                            reg.v0 * rows, c);
+                return;
+            }
+        }
+        if (trimClear && s.sprite) {
+            const Coverage& cover = CoverageOf(*s.sprite);
+            if (!cover.whole) {
+                const float w = static_cast<float>(s.sprite->width()),
+                            h = static_cast<float>(s.sprite->height());
+                for (int i = 0; i < cover.count; ++i) {
+                    const Coverage::Part& part = cover.parts[i];
+                    // Fractions of the picture from its left and its bottom, as lo..hi run.
+                    const float fx0 = static_cast<float>(part.x0) / w, fx1 = static_cast<float>(part.x1) / w;
+                    const float fyb = 1.0f - static_cast<float>(part.y1) / h,
+                                fyt = 1.0f - static_cast<float>(part.y0) / h;
+                    auto at = [&](float fx, float fy) { return corner(lo + (hi - lo) * glm::vec2(fx, fy)); };
+                    const glm::vec2 partPx[4] = {at(fx0, fyb), at(fx1, fyb), at(fx1, fyt), at(fx0, fyt)};
+                    if (!MayShow(partPx)) continue;
+                    const float u0 = reg.U(fx0), u1 = reg.U(fx1), vb = reg.V(1.0f - fyb),
+                                vt = reg.V(1.0f - fyt);
+                    const glm::vec2 uv[4] = {{u0, vb}, {u1, vb}, {u1, vt}, {u0, vt}};
+                    QuadPx(partPx, uv, c);
+                }
+                Flush(reg.texture, false);
                 return;
             }
         }
@@ -1282,6 +1336,9 @@ struct Renderer::Impl {
         pictures.Sweep(frame);
         for (auto it = rowBands.begin(); it != rowBands.end();)
             it = frame - it->second.lastUsed > TextureCache::kIdleFrames ? rowBands.erase(it) : std::next(it);
+        for (auto it = coverages.begin(); it != coverages.end();)
+            it =
+                frame - it->second.lastUsed > TextureCache::kIdleFrames ? coverages.erase(it) : std::next(it);
         for (auto it = texts.begin(); it != texts.end();) {
             if (frame - it->second.lastUsed > TextureCache::kIdleFrames) {
                 if (it->second.texture) SDL_DestroyTexture(it->second.texture);
@@ -1463,7 +1520,10 @@ bool Renderer::PrepareTextures(const Scene& scene, double budgetSeconds) {
 void Renderer::ReleaseUnused() {
     Picture::TakeRetired(impl_->retired);
     impl_->pictures.Release(impl_->retired);
-    for (const std::uint64_t id : impl_->retired) impl_->rowBands.erase(id);
+    for (const std::uint64_t id : impl_->retired) {
+        impl_->rowBands.erase(id);
+        impl_->coverages.erase(id);
+    }
 }
 
 void Renderer::Present() {
