@@ -387,7 +387,7 @@ TEST_F(RenderRendererTest, BatchedDrawsKeepTheirOrder) {
     }
 }
 
-TEST_F(RenderRendererTest, UntexturedShadingLooksLikeTheTexture) {
+TEST_F(RenderRendererTest, GpuShadingLooksLikeTheTexture) {
     // The GPU renderer's ramps and shapes, switched on here on the software renderer with the
     // GPU renderer's batches (textures drawn as triangles): the gradient's ramps and the shape's
     // inside must match the textured frame but for rounding. (The software renderer maps a
@@ -414,7 +414,7 @@ TEST_F(RenderRendererTest, UntexturedShadingLooksLikeTheTexture) {
         std::uint32_t frames[2][960];
         std::uint32_t inside[2] = {0, 0};
         for (const bool on : {false, true}) {
-            renderer_.SetUntexturedShading(on);
+            renderer_.SetGpuShading(on);
             renderer_.Render(scene_);
             for (int y = 0; y < 960; ++y) frames[on][y] = renderer_.ReadPixel(200, y);
             inside[on] = renderer_.ReadPixel(470, 400);
@@ -435,11 +435,37 @@ TEST_F(RenderRendererTest, UntexturedShadingLooksLikeTheTexture) {
         EXPECT_TRUE(Near(inside[0], inside[1], 3)) << std::hex << inside[0] << " " << inside[1];
         EXPECT_NE(inside[0], kBlack);
     }
+    // A strip of islands with sea between them, drawn only where the islands are, at a slant: the
+    // same pixels, gaps included, but for the software rasteriser's rounding along the edges of
+    // the pieces (a GPU maps texels across a triangle exactly).
+    gradient->SetEnabled(false);
+    Picture islands("islands", 200, 20);
+    Painter(islands).FillRect({10, 0}, {40, 12}, Color(0.3f, 0.6f, 0.4f, 1));
+    Painter(islands).FillRect({120, 0}, {60, 18}, Color(0.5f, 0.4f, 0.3f, 0.8f));
+    SpriteRenderer* strip = AddSprite(&islands, {-1.0f, -2.0f, 0.0f}, {9.0f, 1.5f}, 2);
+    strip->transform()->localEulerAngles.z = 10.0f;
+    std::vector<std::uint32_t> plain, trimmed;
+    for (const bool on : {false, true}) {
+        renderer_.SetGpuShading(on);
+        renderer_.Render(scene_);
+        for (int y = 500; y < 800; ++y)
+            for (int x = 0; x < 540; ++x) (on ? trimmed : plain).push_back(renderer_.ReadPixel(x, y));
+    }
+    int differ = 0, lit = 0;
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        differ += Near(plain[i], trimmed[i], 2) ? 0 : 1;
+        lit += plain[i] != kBlack ? 1 : 0;
+    }
+    EXPECT_GT(lit, 5000);
+    EXPECT_LT(differ, lit / 15);
+    strip->SetEnabled(false);
+    gradient->SetEnabled(true);
+
     // Turned a quarter: the shape turns with its sprite (it now covers where it did not).
     shape->transform()->localEulerAngles.z = 90.0f;
     renderer_.Render(scene_);
     const std::uint32_t turned = renderer_.ReadPixel(470, 320);
-    renderer_.SetUntexturedShading(false);
+    renderer_.SetGpuShading(false);
     renderer_.Render(scene_);
     EXPECT_TRUE(Near(turned, renderer_.ReadPixel(470, 320), 3));
     EXPECT_NE(turned, kBlack);

@@ -1623,9 +1623,10 @@ void Renderer::SetBatching(bool on) {
     impl_->mergeBatches = on;
 }
 
-void Renderer::SetUntexturedShading(bool on) {
+void Renderer::SetGpuShading(bool on) {
     impl_->FlushPending();
     impl_->shadeUntextured = on;
+    impl_->trimClear = on;
 }
 
 void Renderer::SetFonts(std::string regularPath, std::string boldPath) {

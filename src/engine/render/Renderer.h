@@ -99,12 +99,13 @@ public:
     /// which blits a lone upright quad several times faster than it walks a batch's triangles.
     void SetBatching(bool on);
 
-    /// Draws the rows of large gradients that are one colour each as colour ramps, and sprites of
-    /// pictures with a shape (Picture::shape) as its triangles, instead of sampling their textures.
-    /// On by default on a GPU renderer, where a software GL shades those several times faster;
-    /// off on SDL's software renderer, which blits textures faster and whose pixels screenshots
-    /// show. The pixels differ from the texture's by rounding (tests compare the two).
-    void SetUntexturedShading(bool on);
+    /// Shades less, as suits a software GL: the rows of large gradients that are one colour each
+    /// go as colour ramps, sprites of pictures with a shape (Picture::shape) as its triangles
+    /// (untextured triangles shade several times faster than sampled ones), and other sprites
+    /// only over the parts of their pictures that show. On by default on a GPU renderer; off on
+    /// SDL's software renderer, which blits a whole texture faster and whose pixels screenshots
+    /// show. The pixels differ from the plain drawing's by rounding (tests compare the two).
+    void SetGpuShading(bool on);
 
     /// The TrueType faces for regular and bold text (default: DejaVu Sans from fonts-dejavu-core).
     void SetFonts(std::string regularPath, std::string boldPath);
