@@ -13,6 +13,8 @@
 // allocated per frame once every picture and text has been seen. Pieces wholly outside the frame
 // are not handed to SDL. On a GPU renderer small pictures share atlas pages and consecutive draws
 // on one texture go as one batch (SetBatching); the order above is kept, as only neighbours merge.
+// A GPU renderer also shades less where a software GL pays per pixel (SetGpuShading): gradients as
+// colour ramps, shapes as triangles, sprites only where their pictures show, and no depth buffer.
 //
 // SDL types stay out of this header: game code includes it without SDL.
 
