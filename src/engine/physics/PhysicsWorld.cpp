@@ -3,7 +3,6 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -34,9 +33,10 @@ constexpr std::size_t kReservedContacts = 8192;
 constexpr std::size_t kReservedPairs = 1024;
 
 /// Category bits of a collider (std::uint16_t).
-constexpr int kCategoryCount = 16;
+constexpr int kCategoryCount = detail::TriggerBroadPhase::kCategoryCount;
 /// A moved proxy is checked against the proxies of the categories its mask meets, one by one, when
-/// they are at most this many; more, and the tree is asked at once.
+/// they are at most this many; more, and it is looked up at once (the look-up walks the same lists,
+/// so the check would only walk them twice).
 constexpr std::size_t kMaxScannedProxies = 32;
 
 /// A jump longer than this in one step (metres) is a teleport, not motion the broad phase should
@@ -120,10 +120,6 @@ b2AABB BoundsOf(const BodyShape& s) {
 struct PhysicsWorld::Impl {
     b2World world{b2Vec2(0.0f, -9.81f)};
     detail::TriggerBroadPhase triggers;
-    /// Placed proxies by category bit (as filed: ColliderSlot::pairedCategory), with each proxy's
-    /// place in those lists by proxy id, so that filing and unfiling are O(1).
-    std::vector<std::int32_t> byCategory[kCategoryCount];
-    std::vector<std::array<std::int32_t, kCategoryCount>> filedAt;
     detail::ContactTable contacts{kReservedContacts};
     std::vector<std::uint32_t> proxyGeneration;  ///< by proxy id; bumped when a proxy is destroyed
     std::vector<ColliderSlot> colliders;
@@ -138,8 +134,6 @@ struct PhysicsWorld::Impl {
         bodies.reserve(kReservedBodies);
         pairs.reserve(kReservedPairs);
         proxyGeneration.reserve(kReservedColliders * 2);
-        filedAt.reserve(kReservedColliders * 2);
-        for (std::vector<std::int32_t>& list : byCategory) list.reserve(kReservedColliders);
         world.SetAllowSleeping(false);
         identity.SetIdentity();
     }
@@ -371,35 +365,6 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    // --- proxies by category, so that a moved proxy can tell it meets no one without the tree ---
-
-    void File(std::int32_t proxy, std::uint16_t category) {
-        const auto id = static_cast<std::size_t>(proxy);
-        if (id >= filedAt.size()) filedAt.resize(id + 1);
-        for (int bit = 0; bit < kCategoryCount; ++bit) {
-            std::int32_t& place = filedAt[id][static_cast<std::size_t>(bit)];
-            place = -1;
-            if ((category >> bit & 1u) == 0) continue;
-            std::vector<std::int32_t>& list = byCategory[bit];
-            place = static_cast<std::int32_t>(list.size());
-            list.push_back(proxy);
-        }
-    }
-
-    void Unfile(std::int32_t proxy) {
-        std::array<std::int32_t, kCategoryCount>& places = filedAt[static_cast<std::size_t>(proxy)];
-        for (int bit = 0; bit < kCategoryCount; ++bit) {
-            const std::int32_t place = places[static_cast<std::size_t>(bit)];
-            if (place < 0) continue;
-            std::vector<std::int32_t>& list = byCategory[bit];
-            const std::int32_t last = list.back();
-            list[static_cast<std::size_t>(place)] = last;
-            filedAt[static_cast<std::size_t>(last)][static_cast<std::size_t>(bit)] = place;
-            list.pop_back();
-            places[static_cast<std::size_t>(bit)] = -1;
-        }
-    }
-
     /// Asked by the broad phase before it looks a moved proxy up: false only when no proxy of a
     /// category the collider's mask meets could pair with it, so the look-up would find nothing to
     /// keep. The answer is exact, not a guess: the same test as AddPair's, on the same bounds.
@@ -408,14 +373,14 @@ struct PhysicsWorld::Impl {
         const unsigned mask = cs.collider->maskBits;
         std::size_t candidates = 0;
         for (int bit = 0; bit < kCategoryCount; ++bit)
-            if (mask >> bit & 1u) candidates += byCategory[bit].size();
+            if (mask >> bit & 1u) candidates += triggers.Filed(bit).size();
         if (candidates > kMaxScannedProxies) return true;
         const b2AABB& bounds = triggers.FatAABB(proxy);
         for (int bit = 0; bit < kCategoryCount; ++bit) {
             if ((mask >> bit & 1u) == 0) continue;
-            for (const std::int32_t other : byCategory[bit]) {
-                if (other == proxy || !b2TestOverlap(bounds, triggers.FatAABB(other))) continue;
-                if (ShouldPair(cs, SlotOf(*static_cast<const Collider*>(triggers.UserData(other)))))
+            for (const detail::TriggerBroadPhase::Entry& other : triggers.Filed(bit)) {
+                if (other.proxy == proxy || !b2TestOverlap(bounds, other.box)) continue;
+                if (ShouldPair(cs, SlotOf(*static_cast<const Collider*>(triggers.UserData(other.proxy)))))
                     return true;
             }
         }
@@ -444,10 +409,7 @@ struct PhysicsWorld::Impl {
                 // be pairs now, though neither has moved.
                 triggers.TouchProxy(cs.proxy);
             }
-            if (placed && c.categoryBits != cs.pairedCategory) {
-                Unfile(cs.proxy);
-                File(cs.proxy, c.categoryBits);
-            }
+            if (placed) triggers.SetFilter(cs.proxy, c.categoryBits, c.maskBits);
             cs.pairedOwner = cs.owner;
             cs.pairedCategory = c.categoryBits;
             cs.pairedMask = c.maskBits;
@@ -464,10 +426,9 @@ struct PhysicsWorld::Impl {
             cs.box2dShapeStale = true;
             const b2AABB bounds = BoundsOf(cs.worldShape);
             if (!placed) {
-                cs.proxy = triggers.CreateProxy(bounds, cs.collider);
+                cs.proxy = triggers.CreateProxy(bounds, cs.collider, c.categoryBits, c.maskBits);
                 const auto id = static_cast<std::size_t>(cs.proxy);
                 if (id >= proxyGeneration.size()) proxyGeneration.resize(id + 1, 0);
-                File(cs.proxy, c.categoryBits);
             } else {
                 b2Vec2 move = bounds.GetCenter() - cs.bounds.GetCenter();
                 if (move.LengthSquared() > kMaxPredictedMove * kMaxPredictedMove) move.SetZero();
@@ -642,7 +603,6 @@ void PhysicsWorld::Unregister(Collider& collider) {
     w.DetachFixture(cs);
     if (cs.proxy != detail::TriggerBroadPhase::kNullProxy) {
         // Its contacts go stale with the generation and are dropped at the next step.
-        w.Unfile(cs.proxy);
         w.triggers.DestroyProxy(cs.proxy);
         ++w.proxyGeneration[static_cast<std::size_t>(cs.proxy)];
     }
