@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -33,16 +34,18 @@ struct Recorder {
     }
 };
 
-b2AABB Box(float x, float y, float half) {
+b2AABB Box(float x, float y, float half, float halfWidth) {
     b2AABB box;
-    box.lowerBound.Set(x - half, y - half);
-    box.upperBound.Set(x + half, y + half);
+    box.lowerBound.Set(x - halfWidth, y - half);
+    box.upperBound.Set(x + halfWidth, y + half);
     return box;
 }
 
 struct Mover {
     std::int32_t ours = -1, theirs = -1;
     float x, y, vx, vy, half;
+    float halfWidth = half;
+    b2AABB Bounds() const { return Box(x, y, half, halfWidth); }
 };
 
 /// A proxy's filter, by tag: Box2D's broad phase knows none, so its pairs are filtered afterwards.
@@ -88,10 +91,10 @@ Filter RandomFilter(std::mt19937& rng) {
 }
 
 /// Runs the same random life (create, move, touch, destroy, reuse of ids, and with `filters` a
-/// change of filter now and then) on both broad phases and collects each step's pairs, Box2D's
-/// already as ours must come.
+/// change of filter now and then) of `count` movers on both broad phases and collects each step's
+/// pairs, Box2D's already as ours must come. One mover in fifty is a long strip across the field.
 void Replay(bool (*allow)(std::intptr_t), bool filters, std::vector<PairList>& expected,
-            std::vector<PairList>& got) {
+            std::vector<PairList>& got, std::size_t count = 120) {
     std::mt19937 rng(2024);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     b2BroadPhase theirs;
@@ -99,7 +102,7 @@ void Replay(bool (*allow)(std::intptr_t), bool filters, std::vector<PairList>& e
     Recorder theirPairs, ourPairs;
     ourPairs.allow = allow;
     ourPairs.broadPhase = &ours;
-    std::vector<Mover> movers(120);
+    std::vector<Mover> movers(count);
     std::intptr_t nextTag = 1;
     std::vector<std::intptr_t> tags(movers.size(), 0);
     std::vector<std::int32_t> idOfTag(1, -1);
@@ -116,11 +119,12 @@ void Replay(bool (*allow)(std::intptr_t), bool filters, std::vector<PairList>& e
                      unit(rng) - 0.5f,
                      unit(rng) - 0.5f,
                      0.2f + unit(rng)};
+                if (i % 50 == 0) m.halfWidth = 15.0f;
                 tags[i] = nextTag++;
                 void* tag = reinterpret_cast<void*>(tags[i]);
                 const Filter f = filters ? RandomFilter(rng) : Filter{};
-                m.theirs = theirs.CreateProxy(Box(m.x, m.y, m.half), tag);
-                m.ours = ours.CreateProxy(Box(m.x, m.y, m.half), tag, f.category, f.mask);
+                m.theirs = theirs.CreateProxy(m.Bounds(), tag);
+                m.ours = ours.CreateProxy(m.Bounds(), tag, f.category, f.mask);
                 ASSERT_EQ(m.ours, m.theirs) << "proxy ids follow the same tree";
                 idOfTag.push_back(m.ours);
                 filterOfTag.push_back(f);
@@ -145,8 +149,8 @@ void Replay(bool (*allow)(std::intptr_t), bool filters, std::vector<PairList>& e
                 m.x += m.vx;
                 m.y += m.vy;
                 const b2Vec2 move(m.vx, m.vy);
-                theirs.MoveProxy(m.theirs, Box(m.x, m.y, m.half), move);
-                ours.MoveProxy(m.ours, Box(m.x, m.y, m.half), move);
+                theirs.MoveProxy(m.theirs, m.Bounds(), move);
+                ours.MoveProxy(m.ours, m.Bounds(), move);
             }
         }
         theirPairs.pairs.clear();
@@ -159,10 +163,13 @@ void Replay(bool (*allow)(std::intptr_t), bool filters, std::vector<PairList>& e
 }
 
 TEST(PhysicsBroadPhase, GivesBox2dsPairsOnceEachInProxyIdOrder) {
-    for (const bool filters : {false, true}) {
-        SCOPED_TRACE(filters ? "with category filters" : "every proxy meets every other");
+    // The crowded field has look-ups enough to be answered by the list's left edges.
+    for (const auto& [filters, count] :
+         {std::pair(false, 120), std::pair(true, 120), std::pair(false, 400)}) {
+        SCOPED_TRACE(std::string(filters ? "with category filters" : "every proxy meets every other") + ", " +
+                     std::to_string(count) + " movers");
         std::vector<PairList> expected, got;
-        Replay(nullptr, filters, expected, got);
+        Replay(nullptr, filters, expected, got, static_cast<std::size_t>(count));
         std::size_t total = 0;
         for (std::size_t step = 0; step < expected.size(); ++step) {
             ASSERT_EQ(got[step], expected[step]) << "step " << step;

@@ -44,36 +44,39 @@ constexpr std::size_t kMaxScannedProxies = 32;
 constexpr float kMaxPredictedMove = 2.0f;
 
 struct ColliderSlot {
+    // What every step reads, first, so that a large sea's step walks as few cache lines as it can;
+    // what only a contact, a change or a solid needs comes after.
     Collider* collider = nullptr;
-    Rigidbody* owner = nullptr;  ///< this step's nearest Rigidbody (nullptr: static)
+    Rigidbody* owner = nullptr;    ///< this step's nearest Rigidbody (nullptr: static)
+    b2Fixture* fixture = nullptr;  ///< solid side: a fixture in the Box2D world (see below)
 
     // Trigger side: a broad-phase proxy and the shape in world space.
     std::int32_t proxy = detail::TriggerBroadPhase::kNullProxy;
-    BodyShape worldShape;
-    detail::ShapeKey worldKey;  ///< what worldShape was made from, but for the translation
-    glm::vec2 placedAt{0.0f};   ///< ... and the translation
-    b2AABB bounds{b2Vec2(0.0f, 0.0f), b2Vec2(0.0f, 0.0f)};
-    b2CircleShape circle;  // the world shape in Box2D form, written only when Box2D must test it
-    b2PolygonShape polygon;
     bool box2dShapeStale = true;
     // What the proxy's pairs were last looked for with: a change asks the broad phase to look again.
-    Rigidbody* pairedOwner = nullptr;
-    std::uint16_t pairedCategory = 0, pairedMask = 0;
     bool pairedTrigger = false;
-
-    // Solid side: a fixture in the Box2D world, for solids on simulated bodies and static objects.
-    b2Fixture* fixture = nullptr;
-    b2Body* staticBody = nullptr;       ///< its own body when no Rigidbody is above it
-    Rigidbody* fixtureOwner = nullptr;  ///< the Rigidbody whose body holds the fixture
-    Pose staticPose;
-    BodyShape bodyShape;  ///< what the fixture's shape holds, in its body's frame
+    std::uint16_t pairedCategory = 0, pairedMask = 0;
+    Rigidbody* pairedOwner = nullptr;
+    glm::vec2 placedAt{0.0f};  ///< the translation worldShape was made or moved to
+    b2AABB bounds{b2Vec2(0.0f, 0.0f), b2Vec2(0.0f, 0.0f)};
+    detail::ShapeKey worldKey;  ///< what worldShape was made from, but for the translation
+    BodyShape worldShape;
 
     // Owner lookup cache, valid while the rigidbody set (version) and the ancestors are unchanged.
     Rigidbody* resolvedOwner = nullptr;
     bool resolvedOnSelf = false;  ///< resolvedOwner is on the collider's own object
+    int chainLength = -1;         ///< -1: nothing cached
     std::uint64_t resolvedVersion = 0;
-    int chainLength = -1;  ///< -1: nothing cached
     const Transform* chain[kChainDepth] = {};
+
+    b2CircleShape circle;  // the world shape in Box2D form, written only when Box2D must test it
+    b2PolygonShape polygon;
+
+    // Solid side, for solids on simulated bodies and static objects.
+    b2Body* staticBody = nullptr;       ///< its own body when no Rigidbody is above it
+    Rigidbody* fixtureOwner = nullptr;  ///< the Rigidbody whose body holds the fixture
+    Pose staticPose;
+    BodyShape bodyShape;  ///< what the fixture's shape holds, in its body's frame
 };
 
 struct BodySlot {
@@ -409,7 +412,8 @@ struct PhysicsWorld::Impl {
                 // be pairs now, though neither has moved.
                 triggers.TouchProxy(cs.proxy);
             }
-            if (placed) triggers.SetFilter(cs.proxy, c.categoryBits, c.maskBits);
+            if (placed && (c.categoryBits != cs.pairedCategory || c.maskBits != cs.pairedMask))
+                triggers.SetFilter(cs.proxy, c.categoryBits, c.maskBits);
             cs.pairedOwner = cs.owner;
             cs.pairedCategory = c.categoryBits;
             cs.pairedMask = c.maskBits;

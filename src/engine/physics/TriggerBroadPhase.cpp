@@ -1,7 +1,5 @@
 #include "engine/physics/TriggerBroadPhase.h"
 
-#include <box2d/b2_common.h>
-
 #include <bit>
 
 namespace engine::physics::detail {
@@ -10,7 +8,11 @@ namespace {
 // Sized for the sea: every fish may move in one step, and pairs are the few near a harpoon or bait.
 constexpr std::size_t kReservedProxies = 4096;
 constexpr std::size_t kReservedMoves = 4096;
-constexpr std::size_t kReservedPairs = 1024;
+constexpr std::size_t kReservedPairs = 4096;
+constexpr std::size_t kReservedWide = 64;
+/// At least this many look-ups into a list of at least this many entries sort the list for them.
+constexpr std::size_t kSweptLookers = 16;
+constexpr std::size_t kSweptEntries = 128;
 }  // namespace
 
 TriggerBroadPhase::TriggerBroadPhase() {
@@ -18,6 +20,10 @@ TriggerBroadPhase::TriggerBroadPhase() {
     proxies_.reserve(kReservedProxies * 2);
     freeIds_.reserve(kReservedProxies);
     moves_.reserve(kReservedMoves);
+    queries_.reserve(kReservedMoves);
+    lookers_.reserve(kReservedMoves);
+    byLeft_.reserve(kReservedProxies);
+    wide_.reserve(kReservedWide);
     pairs_.reserve(kReservedPairs);
     filed_[0].reserve(kReservedProxies);
     for (std::size_t bit = 1; bit < filed_.size(); ++bit) filed_[bit].reserve(kReservedProxies / 4);
@@ -70,9 +76,9 @@ void TriggerBroadPhase::Unfile(std::int32_t proxy) {
 void TriggerBroadPhase::SetFat(std::int32_t proxy, const b2AABB& fat) {
     Proxy& p = At(proxy);
     p.fat = fat;
-    for (int bit = 0; bit < kCategoryCount; ++bit) {
-        const std::int32_t place = p.filedAt[static_cast<std::size_t>(bit)];
-        if (place >= 0) filed_[static_cast<std::size_t>(bit)][static_cast<std::size_t>(place)].box = fat;
+    for (unsigned bits = p.category; bits != 0; bits &= bits - 1) {
+        const auto bit = static_cast<std::size_t>(std::countr_zero(bits));
+        filed_[bit][static_cast<std::size_t>(p.filedAt[bit])].box = fat;
     }
 }
 
@@ -108,32 +114,9 @@ void TriggerBroadPhase::DestroyProxy(std::int32_t proxy) {
     --liveCount_;
 }
 
-void TriggerBroadPhase::MoveProxy(std::int32_t proxy, const b2AABB& aabb, const b2Vec2& displacement) {
-    // b2DynamicTree::MoveProxy's rule, so that the same moves count as leaving the bounds.
-    const b2Vec2 r(b2_aabbExtension, b2_aabbExtension);
-    b2AABB fat;
-    fat.lowerBound = aabb.lowerBound - r;
-    fat.upperBound = aabb.upperBound + r;
-    const b2Vec2 d = b2_aabbMultiplier * displacement;
-    if (d.x < 0.0f)
-        fat.lowerBound.x += d.x;
-    else
-        fat.upperBound.x += d.x;
-    if (d.y < 0.0f)
-        fat.lowerBound.y += d.y;
-    else
-        fat.upperBound.y += d.y;
-    Proxy& p = At(proxy);
-    if (p.fat.Contains(aabb)) {
-        // Still inside; re-made only when the old bounds have grown too large for the motion
-        // (a fast shape that has slowed down).
-        b2AABB huge;
-        huge.lowerBound = fat.lowerBound - 4.0f * r;
-        huge.upperBound = fat.upperBound + 4.0f * r;
-        if (huge.Contains(p.fat)) return;
-    }
+void TriggerBroadPhase::Remake(std::int32_t proxy, const b2AABB& fat) {
     SetFat(proxy, fat);
-    p.moved = true;
+    At(proxy).moved = true;
     BufferMove(proxy);
 }
 
@@ -152,29 +135,74 @@ void TriggerBroadPhase::SetFilter(std::int32_t proxy, std::uint16_t category, st
         return;
     }
     p.mask = mask;
-    for (int bit = 0; bit < kCategoryCount; ++bit) {
-        const std::int32_t place = p.filedAt[static_cast<std::size_t>(bit)];
-        if (place >= 0) filed_[static_cast<std::size_t>(bit)][static_cast<std::size_t>(place)].mask = mask;
+    for (unsigned bits = p.category; bits != 0; bits &= bits - 1) {
+        const auto bit = static_cast<std::size_t>(std::countr_zero(bits));
+        filed_[bit][static_cast<std::size_t>(p.filedAt[bit])].mask = mask;
     }
 }
 
-void TriggerBroadPhase::Query(std::int32_t proxy) {
-    const Proxy& q = At(proxy);
-    const b2AABB box = q.fat;
-    for (unsigned bits = q.mask; bits != 0; bits &= bits - 1) {
-        const int bit = std::countr_zero(bits);
-        for (const Entry& e : filed_[static_cast<std::size_t>(bit)]) {
-            // b2TestOverlap, spelt out on the packed copy.
-            if (e.box.lowerBound.x > box.upperBound.x || e.box.lowerBound.y > box.upperBound.y ||
-                box.lowerBound.x > e.box.upperBound.x || box.lowerBound.y > e.box.upperBound.y)
-                continue;
-            if (e.proxy == proxy || (e.mask & q.category) == 0) continue;
-            // Filed under several categories this mask meets: counted under the lowest only.
-            if (std::countr_zero(static_cast<unsigned>(e.category & q.mask)) != bit) continue;
-            // Both moved: the pair is recorded once, by the look-up of the higher id.
-            if (e.proxy > proxy && At(e.proxy).moved) continue;
-            pairs_.push_back({std::min(proxy, e.proxy), std::max(proxy, e.proxy)});
+void TriggerBroadPhase::Consider(std::int32_t proxy, const Proxy& q, const Entry& e, int bit) {
+    // b2TestOverlap, spelt out on the packed copy.
+    if (e.box.lowerBound.x > q.fat.upperBound.x || e.box.lowerBound.y > q.fat.upperBound.y ||
+        q.fat.lowerBound.x > e.box.upperBound.x || q.fat.lowerBound.y > e.box.upperBound.y)
+        return;
+    if (e.proxy == proxy || (e.mask & q.category) == 0) return;
+    // Filed under several categories this mask meets: counted under the lowest only.
+    if (std::countr_zero(static_cast<unsigned>(e.category & q.mask)) != bit) return;
+    // Both moved: the pair is recorded once, by the look-up of the higher id.
+    if (e.proxy > proxy && At(e.proxy).moved) return;
+    pairs_.push_back({std::min(proxy, e.proxy), std::max(proxy, e.proxy)});
+}
+
+void TriggerBroadPhase::FindPairs() {
+    for (int bit = 0; bit < kCategoryCount; ++bit) {
+        const std::vector<Entry>& list = filed_[static_cast<std::size_t>(bit)];
+        if (list.empty()) continue;
+        lookers_.clear();
+        for (const std::int32_t proxy : queries_)
+            if (At(proxy).mask >> bit & 1u) lookers_.push_back(proxy);
+        if (lookers_.size() >= kSweptLookers && list.size() >= kSweptEntries) {
+            Sweep(bit);
+            continue;
         }
+        for (const std::int32_t proxy : lookers_) {
+            const Proxy& q = At(proxy);
+            for (const Entry& e : list) Consider(proxy, q, e, bit);
+        }
+    }
+}
+
+void TriggerBroadPhase::Sweep(int bit) {
+    // Many look-ups in one large list (shapes that all meet each other, moving together): the list
+    // sorted by its left edges once, and each look-up walks only the entries that can reach it
+    // along x. Entries far wider than the rest (a surface across the whole sea) would widen every
+    // walk, so they are checked one by one instead.
+    const std::vector<Entry>& list = filed_[static_cast<std::size_t>(bit)];
+    float total = 0.0f;
+    for (const Entry& e : list) total += e.box.upperBound.x - e.box.lowerBound.x;
+    const float wide = 4.0f * total / static_cast<float>(list.size());
+    byLeft_.clear();
+    wide_.clear();
+    float reach = 0.0f;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const float width = list[i].box.upperBound.x - list[i].box.lowerBound.x;
+        if (width > wide) {
+            wide_.push_back(static_cast<std::int32_t>(i));
+            continue;
+        }
+        reach = std::max(reach, width);
+        byLeft_.push_back({list[i].box.lowerBound.x, static_cast<std::int32_t>(i)});
+    }
+    std::sort(byLeft_.begin(), byLeft_.end(), [](const Edge& x, const Edge& y) { return x.left < y.left; });
+    // A little more than the widest, so that rounding in a width never leaves out an entry.
+    reach = reach * 1.0001f + 1e-4f;
+    for (const std::int32_t proxy : lookers_) {
+        const Proxy& q = At(proxy);
+        auto it = std::lower_bound(byLeft_.begin(), byLeft_.end(), q.fat.lowerBound.x - reach,
+                                   [](const Edge& e, float x) { return e.left < x; });
+        for (; it != byLeft_.end() && it->left <= q.fat.upperBound.x; ++it)
+            Consider(proxy, q, list[static_cast<std::size_t>(it->entry)], bit);
+        for (const std::int32_t i : wide_) Consider(proxy, q, list[static_cast<std::size_t>(i)], bit);
     }
 }
 

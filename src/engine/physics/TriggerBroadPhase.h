@@ -20,6 +20,7 @@
 // tree walks, which followed every insertion and rebalancing the sea had made.
 
 #include <box2d/b2_collision.h>
+#include <box2d/b2_common.h>
 
 #include <algorithm>
 #include <array>
@@ -103,9 +104,15 @@ private:
     void File(std::int32_t proxy);
     void Unfile(std::int32_t proxy);
     void SetFat(std::int32_t proxy, const b2AABB& fat);
+    /// New fat bounds for a proxy that left its own: it is looked up at the next UpdatePairs.
+    void Remake(std::int32_t proxy, const b2AABB& fat);
     void BufferMove(std::int32_t proxy);
-    /// Appends the pairs of `proxy` to pairs_.
-    void Query(std::int32_t proxy);
+    /// Appends the pairs of every proxy in queries_ to pairs_.
+    void FindPairs();
+    /// Appends the pair of `proxy` (`q`) and the entry of `bit`'s list, if there is one.
+    void Consider(std::int32_t proxy, const Proxy& q, const Entry& e, int bit);
+    /// FindPairs for the lookers_ into `bit`'s list, by the list's left edges.
+    void Sweep(int bit);
     void FinishPairs();
 
     std::vector<Proxy> proxies_;  ///< by id
@@ -116,20 +123,55 @@ private:
     std::vector<std::int32_t> freeIds_;
     std::int32_t nextId_ = 0;
     int liveCount_ = 0;
-    std::vector<std::int32_t> moves_;  ///< proxies to look up; kNullProxy for ones destroyed since
+    std::vector<std::int32_t> moves_;    ///< proxies to look up; kNullProxy for ones destroyed since
+    std::vector<std::int32_t> queries_;  ///< the moves the caller let through, this UpdatePairs
+    std::vector<std::int32_t> lookers_;  ///< those of them whose mask meets the list being walked
+    struct Edge {
+        float left;
+        std::int32_t entry;
+    };
+    std::vector<Edge> byLeft_;        ///< Sweep's entries by left edge
+    std::vector<std::int32_t> wide_;  ///< Sweep's entries too wide to sort with the rest
     std::vector<Pair> pairs_;
     int lastQueries_ = 0;
 };
 
+inline void TriggerBroadPhase::MoveProxy(std::int32_t proxy, const b2AABB& aabb, const b2Vec2& displacement) {
+    // b2DynamicTree::MoveProxy's rule, so that the same moves count as leaving the bounds.
+    const b2Vec2 r(b2_aabbExtension, b2_aabbExtension);
+    b2AABB fat;
+    fat.lowerBound = aabb.lowerBound - r;
+    fat.upperBound = aabb.upperBound + r;
+    const b2Vec2 d = b2_aabbMultiplier * displacement;
+    if (d.x < 0.0f)
+        fat.lowerBound.x += d.x;
+    else
+        fat.upperBound.x += d.x;
+    if (d.y < 0.0f)
+        fat.lowerBound.y += d.y;
+    else
+        fat.upperBound.y += d.y;
+    Proxy& p = At(proxy);
+    if (p.fat.Contains(aabb)) {
+        // Still inside; re-made only when the old bounds have grown too large for the motion
+        // (a fast shape that has slowed down).
+        b2AABB huge;
+        huge.lowerBound = fat.lowerBound - 4.0f * r;
+        huge.upperBound = fat.upperBound + 4.0f * r;
+        if (huge.Contains(p.fat)) return;
+    }
+    // Out of line: most calls end above.
+    Remake(proxy, fat);
+}
+
 template <class Callback>
 void TriggerBroadPhase::UpdatePairs(Callback& callback) {
     pairs_.clear();
-    lastQueries_ = 0;
-    for (const std::int32_t proxy : moves_) {
-        if (proxy == kNullProxy || !callback.MayPair(proxy)) continue;
-        ++lastQueries_;
-        Query(proxy);
-    }
+    queries_.clear();
+    for (const std::int32_t proxy : moves_)
+        if (proxy != kNullProxy && callback.MayPair(proxy)) queries_.push_back(proxy);
+    lastQueries_ = static_cast<int>(queries_.size());
+    FindPairs();
     // A proxy buffered twice, or two touched proxies, find the same pair twice.
     std::sort(pairs_.begin(), pairs_.end());
     pairs_.erase(std::unique(pairs_.begin(), pairs_.end()), pairs_.end());
