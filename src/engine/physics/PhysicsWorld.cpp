@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -32,8 +33,6 @@ constexpr std::size_t kReservedBodies = 4096;
 constexpr std::size_t kReservedContacts = 8192;
 constexpr std::size_t kReservedPairs = 1024;
 
-/// Category bits of a collider (std::uint16_t).
-constexpr int kCategoryCount = detail::TriggerBroadPhase::kCategoryCount;
 /// A moved proxy is checked against the proxies of the categories its mask meets, one by one, when
 /// they are at most this many; more, and it is looked up at once (the look-up walks the same lists,
 /// so the check would only walk them twice).
@@ -372,18 +371,20 @@ struct PhysicsWorld::Impl {
     /// category the collider's mask meets could pair with it, so the look-up would find nothing to
     /// keep. The answer is exact, not a guess: the same test as AddPair's, on the same bounds.
     bool MayPair(std::int32_t proxy) {
-        const ColliderSlot& cs = SlotOf(*static_cast<const Collider*>(triggers.UserData(proxy)));
-        const unsigned mask = cs.collider->maskBits;
+        // The broad phase's own copy of the mask (set this step), so that a fish with nothing near
+        // costs no look at its collider or its slot.
+        const unsigned mask = triggers.Mask(proxy);
         std::size_t candidates = 0;
-        for (int bit = 0; bit < kCategoryCount; ++bit)
-            if (mask >> bit & 1u) candidates += triggers.Filed(bit).size();
+        for (unsigned bits = mask; bits != 0; bits &= bits - 1)
+            candidates += triggers.Filed(std::countr_zero(bits)).size();
         if (candidates > kMaxScannedProxies) return true;
         const b2AABB& bounds = triggers.FatAABB(proxy);
-        for (int bit = 0; bit < kCategoryCount; ++bit) {
-            if ((mask >> bit & 1u) == 0) continue;
-            for (const detail::TriggerBroadPhase::Entry& other : triggers.Filed(bit)) {
+        const ColliderSlot* cs = nullptr;
+        for (unsigned bits = mask; bits != 0; bits &= bits - 1) {
+            for (const detail::TriggerBroadPhase::Entry& other : triggers.Filed(std::countr_zero(bits))) {
                 if (other.proxy == proxy || !b2TestOverlap(bounds, other.box)) continue;
-                if (ShouldPair(cs, SlotOf(*static_cast<const Collider*>(triggers.UserData(other.proxy)))))
+                if (!cs) cs = &SlotOf(*static_cast<const Collider*>(triggers.UserData(proxy)));
+                if (ShouldPair(*cs, SlotOf(*static_cast<const Collider*>(triggers.UserData(other.proxy)))))
                     return true;
             }
         }

@@ -62,6 +62,7 @@ public:
     bool TestOverlap(std::int32_t a, std::int32_t b) const { return b2TestOverlap(FatAABB(a), FatAABB(b)); }
     const b2AABB& FatAABB(std::int32_t proxy) const { return At(proxy).fat; }
     void* UserData(std::int32_t proxy) const { return At(proxy).userData; }
+    std::uint16_t Mask(std::int32_t proxy) const { return At(proxy).mask; }
     /// The proxies filed under category bit `bit` (0 to 15), in no particular order.
     const std::vector<Entry>& Filed(int bit) const { return filed_[static_cast<std::size_t>(bit)]; }
     /// Proxies looked up by the last UpdatePairs.
