@@ -38,6 +38,18 @@ constexpr std::size_t kReservedPairs = 1024;
 /// so the check would only walk them twice).
 constexpr std::size_t kMaxScannedProxies = 32;
 
+/// The passes over the tables ask for the memory of the components a slot points to this many
+/// slots ahead (and the body slots behind them half as far): in a sea too large for the caches,
+/// each fish's components would otherwise be waited for one after the other.
+constexpr std::size_t kPrefetchAhead = 16;
+
+/// Asks for the cache lines of an object that a pass will read soon (reading, not writing).
+template <class T>
+void Prefetch(const T* object, std::size_t bytes = sizeof(T)) {
+    const char* at = reinterpret_cast<const char*>(object);
+    for (std::size_t line = 0; line < bytes && line < 256; line += 64) __builtin_prefetch(at + line);
+}
+
 /// A jump longer than this in one step (metres) is a teleport, not motion the broad phase should
 /// stretch its bounds ahead for.
 constexpr float kMaxPredictedMove = 2.0f;
@@ -80,10 +92,11 @@ struct ColliderSlot {
 
 struct BodySlot {
     Rigidbody* rigidbody = nullptr;
-    b2Body* body = nullptr;  ///< made for simulated bodies, and for kinematic ones on request
-    Affine2 world;           ///< this step's reading of the transform
-    Pose pose;               ///< this step's reading of the transform
-    Pose agreed;             ///< the transform's pose when Box2D last agreed with it
+    const Transform* transform = nullptr;  ///< the Rigidbody's, which never changes
+    b2Body* body = nullptr;                ///< made for simulated bodies, and for kinematic ones on request
+    Affine2 world;                         ///< this step's reading of the transform
+    Pose pose;                             ///< this step's reading of the transform
+    Pose agreed;                           ///< the transform's pose when Box2D last agreed with it
     bool hasAgreed = false;
     bool resync = false;        ///< a fixture changed: its broad-phase bounds need refreshing
     bool simulated = false;     ///< this step's mode
@@ -248,9 +261,15 @@ struct PhysicsWorld::Impl {
     // --- the step, in its passes ---
 
     void ReadBodies() {
-        for (BodySlot& bs : bodies) {
+        for (std::size_t i = 0; i < bodies.size(); ++i) {
+            if (i + kPrefetchAhead < bodies.size()) {
+                const BodySlot& ahead = bodies[i + kPrefetchAhead];
+                Prefetch(ahead.rigidbody);
+                Prefetch(ahead.transform);
+            }
+            BodySlot& bs = bodies[i];
             const Rigidbody& rb = *bs.rigidbody;
-            bs.world = detail::WorldAffine(*rb.transform(), bs.pose);
+            bs.world = detail::WorldAffine(*bs.transform, bs.pose);
             bs.simulated = !rb.isKinematic;
             bs.resync = false;
             if (bs.simulated && !bs.body) MakeBody(bs, true);
@@ -269,8 +288,24 @@ struct PhysicsWorld::Impl {
 
     /// Solid colliders on simulated bodies and static objects get a fixture in the Box2D world,
     /// shaped in their body's frame and rewritten in place when the transform's scale changes.
+    /// Asks for what the passes over the colliders read of slot `i`'s components.
+    void PrefetchColliders(std::size_t i) {
+        if (i + kPrefetchAhead < colliders.size()) {
+            const ColliderSlot& ahead = colliders[i + kPrefetchAhead];
+            Prefetch(ahead.collider, sizeof(Collider) + 32);  // and the concrete shape's fields
+            if (ahead.resolvedOwner) Prefetch(ahead.resolvedOwner);
+        }
+        const std::size_t near = i + kPrefetchAhead / 2;
+        if (near < colliders.size() && colliders[near].resolvedOwner) {
+            const Rigidbody& owner = *colliders[near].resolvedOwner;
+            if (owner.link_.world) Prefetch(&bodies[static_cast<std::size_t>(owner.link_.slot)]);
+        }
+    }
+
     void FollowSolids() {
-        for (ColliderSlot& cs : colliders) {
+        for (std::size_t i = 0; i < colliders.size(); ++i) {
+            PrefetchColliders(i);
+            ColliderSlot& cs = colliders[i];
             const Collider& c = *cs.collider;
             cs.owner = ResolveOwner(cs);
             BodySlot* bs = cs.owner ? &SlotOf(*cs.owner) : nullptr;
@@ -393,7 +428,10 @@ struct PhysicsWorld::Impl {
 
     /// Every collider's shape in world space, and its proxy moved to match.
     void FollowTriggers() {
-        for (ColliderSlot& cs : colliders) {
+        for (std::size_t i = 0; i < colliders.size(); ++i) {
+            PrefetchColliders(i);
+            if (i + kPrefetchAhead < colliders.size()) triggers.Prefetch(colliders[i + kPrefetchAhead].proxy);
+            ColliderSlot& cs = colliders[i];
             const Collider& c = *cs.collider;
             Affine2 placement;
             // The owner lookup has just told whether the body is on the collider's own object; asking
@@ -629,6 +667,7 @@ void PhysicsWorld::Register(Rigidbody& rigidbody) {
     Impl& w = *impl_;
     BodySlot bs;
     bs.rigidbody = &rigidbody;
+    bs.transform = rigidbody.transform();
     bs.world = detail::WorldAffine(*rigidbody.transform(), bs.pose);
     w.bodies.push_back(bs);
     rigidbody.link_.world = this;

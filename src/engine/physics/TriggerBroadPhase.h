@@ -63,6 +63,10 @@ public:
     const b2AABB& FatAABB(std::int32_t proxy) const { return At(proxy).fat; }
     void* UserData(std::int32_t proxy) const { return At(proxy).userData; }
     std::uint16_t Mask(std::int32_t proxy) const { return At(proxy).mask; }
+    /// Asks for a proxy's record ahead of a MoveProxy (kNullProxy: nothing).
+    void Prefetch(std::int32_t proxy) const {
+        if (proxy != kNullProxy) __builtin_prefetch(&At(proxy));
+    }
     /// The proxies filed under category bit `bit` (0 to 15), in no particular order.
     const std::vector<Entry>& Filed(int bit) const { return filed_[static_cast<std::size_t>(bit)]; }
     /// Proxies looked up by the last UpdatePairs.
