@@ -92,9 +92,34 @@ long TimeoutMs(double seconds) {
 }  // namespace
 
 struct Web::Transfer {
-    ~Transfer() {
+    Transfer() {
+        for (std::string* text : {&url, &refusedTarget, &headerLine, &response.error})
+            text->reserve(kTextRoom);
+        requestBody.reserve(kBodyRoom);
+        response.body.reserve(kBodyRoom);
+    }
+    ~Transfer() { Release(); }
+    /// Lets go of curl's side; the texts are emptied and keep their room.
+    void Release() {
         if (easy) curl_easy_cleanup(easy);
         if (headers) curl_slist_free_all(headers);
+        easy = nullptr;
+        headers = nullptr;
+    }
+    void Empty() {
+        Release();
+        url.clear();
+        refusedTarget.clear();
+        headerLine.clear();
+        requestBody.clear();
+        response.status = 0;
+        response.body.clear();
+        response.error.clear();
+        response.networkError = false;
+        done = nullptr;
+        tooLarge = false;
+        recordId = kNoRecord;
+        errorBuffer[0] = '\0';
     }
 
     CURL* easy = nullptr;
@@ -102,6 +127,7 @@ struct Web::Transfer {
     std::string url;            ///< the address the request was sent to, before any redirect
     std::string refusedTarget;  ///< a redirect target the transfer was stopped at (empty when none)
     std::string requestBody;    ///< curl reads the POST body from here while the transfer runs
+    std::string headerLine;     ///< "name: value", built here before curl copies it
     WebResponse response;
     Callback done;
     bool tooLarge = false;
@@ -129,6 +155,21 @@ Web::~Web() {
 void Web::Init(Log& log) {
     log_ = &log;
     if (multi_) return;
+    while (spare_.size() < kSpareTransfers) spare_.push_back(std::make_unique<Transfer>());
+    for (auto* list : {&spare_, &active_, &finished_, &delivering_}) list->reserve(kSpareTransfers * 4);
+    if (records_.empty()) records_.resize(kMaxRecords);
+    for (RecordSlot& slot : records_) {
+        for (std::string* text : {&slot.record.url, &slot.record.error}) text->reserve(kTextRoom);
+        slot.record.body.reserve(kBodyRoom);
+        slot.record.headers.resize(2);  // room for two headers (a POST has its Content-Type)
+        for (auto& [name, value] : slot.record.headers) {
+            name.reserve(kTextRoom / 4);
+            value.reserve(kTextRoom / 4);
+        }
+    }
+    redactScratch_.reserve(kTextRoom);
+    redactedUrl_.reserve(kTextRoom);
+    logLine_.reserve(2 * kTextRoom);
     static std::once_flag global;
     static CURLcode globalResult = CURLE_OK;
     std::call_once(global, [] { globalResult = curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -173,6 +214,18 @@ void Web::Shutdown() {
     }
 }
 
+std::unique_ptr<Web::Transfer> Web::TakeTransfer() {
+    if (spare_.empty()) return std::make_unique<Transfer>();
+    std::unique_ptr<Transfer> transfer = std::move(spare_.back());
+    spare_.pop_back();
+    return transfer;
+}
+
+void Web::Recycle(std::unique_ptr<Transfer> transfer) {
+    transfer->Empty();
+    spare_.push_back(std::move(transfer));
+}
+
 void Web::Get(const std::string& url, Callback done, double timeoutSeconds) {
     Send(WebRequest{.method = "GET", .url = url, .timeoutSeconds = timeoutSeconds}, std::move(done));
 }
@@ -195,28 +248,35 @@ void Web::Fail(std::unique_ptr<Transfer> transfer, std::string why) {
     finished_.push_back(std::move(transfer));
 }
 
-void Web::Send(WebRequest request, Callback done) {
-    auto transfer = std::make_unique<Transfer>();
+void Web::Send(const WebRequest& request, Callback done) {
+    std::unique_ptr<Transfer> transfer = TakeTransfer();
     transfer->done = std::move(done);
     transfer->recordId = Record(request);
     if (!multi_)
-        return Fail(std::move(transfer), "not initialised: call Web::Init first (" + request.url + ")");
+        return Fail(std::move(transfer), "not initialised: call Web::Init first (" + RedactedUrl(request.url) + ")");
     const bool post = request.method == "POST";
     if (!post && request.method != "GET")
         return Fail(std::move(transfer), "refused method '" + request.method + "' (only GET and POST)");
     if (!StartsWithNoCase(request.url, "http://") && !StartsWithNoCase(request.url, "https://"))
-        return Fail(std::move(transfer), "refused address '" + request.url + "' (only http and https)");
+        return Fail(std::move(transfer), "refused address '" + RedactedUrl(request.url) + "' (only http and https)");
     for (const auto& [name, value] : request.headers) {
         if (name.empty() || name.find(':') != std::string::npos || HasLineBreak(name) || HasLineBreak(value))
-            return Fail(std::move(transfer), "refused a malformed header for " + request.url);
-        const std::string line = value.empty() ? name + ";" : name + ": " + value;  // "name;" sends it empty
+            return Fail(std::move(transfer), "refused a malformed header for " + RedactedUrl(request.url));
+        std::string& line = transfer->headerLine;
+        line.assign(name);
+        if (value.empty()) {
+            line.push_back(';');  // "name;" sends it empty
+        } else {
+            line.append(": ");
+            line.append(value);
+        }
         curl_slist* grown = curl_slist_append(transfer->headers, line.c_str());
-        if (!grown) return Fail(std::move(transfer), "out of memory for the headers of " + request.url);
+        if (!grown) return Fail(std::move(transfer), "out of memory for the headers of " + RedactedUrl(request.url));
         transfer->headers = grown;
     }
 
     CURL* easy = curl_easy_init();
-    if (!easy) return Fail(std::move(transfer), "could not make a transfer for " + request.url);
+    if (!easy) return Fail(std::move(transfer), "could not make a transfer for " + RedactedUrl(request.url));
     transfer->easy = easy;
     Transfer* t = transfer.get();
     curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
@@ -228,7 +288,7 @@ void Web::Send(WebRequest request, Callback done) {
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-    t->url = request.url;
+    t->url.assign(request.url);
     curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &CheckRedirect);
     curl_easy_setopt(easy, CURLOPT_PREREQDATA, t);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -240,7 +300,7 @@ void Web::Send(WebRequest request, Callback done) {
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "Saltline/0.1");
     if (t->headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headers);
     if (post) {
-        t->requestBody = std::move(request.body);
+        t->requestBody.assign(request.body);
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t->requestBody.data());
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->requestBody.size()));
@@ -248,7 +308,7 @@ void Web::Send(WebRequest request, Callback done) {
     const CURLMcode added = curl_multi_add_handle(Multi(multi_), easy);
     if (added != CURLM_OK)
         return Fail(std::move(transfer),
-                    std::string("could not start ") + request.url + " (" + curl_multi_strerror(added) + ")");
+                    "could not start " + RedactedUrl(request.url) + " (" + curl_multi_strerror(added) + ")");
     active_.push_back(std::move(transfer));
 }
 
@@ -261,17 +321,24 @@ void Web::Finish(Transfer* transfer, int result) {
     if (result != CURLE_OK) {
         response.networkError = true;
         const auto code = static_cast<CURLcode>(result);
-        response.error = !transfer->refusedTarget.empty()
-                             ? "refused a redirect to " + RedactedUrl(transfer->refusedTarget) +
-                                   " (only to https, or to plain http on the same host and port)"
-                         : code == CURLE_WRITE_ERROR
-                             ? "the answer is larger than " + std::to_string(kMaxResponseBytes) + " bytes"
-                         : transfer->errorBuffer[0] ? transfer->errorBuffer
-                                                    : curl_easy_strerror(code);
+        if (!transfer->refusedTarget.empty())
+            response.error = "refused a redirect to " + RedactedUrl(transfer->refusedTarget) +
+                             " (only to https, or to plain http on the same host and port)";
+        else if (code == CURLE_WRITE_ERROR)
+            response.error = "the answer is larger than " + std::to_string(kMaxResponseBytes) + " bytes";
+        else  // the common failures, written into the room the answer was made with
+            response.error.assign(transfer->errorBuffer[0] ? transfer->errorBuffer
+                                                           : curl_easy_strerror(code));
         if (log_) {
             char* url = nullptr;
             curl_easy_getinfo(transfer->easy, CURLINFO_EFFECTIVE_URL, &url);
-            log_->Warning("web: " + std::string(url ? url : "?") + " failed: " + response.error);
+            // Redacted: the log goes into the state dump, where credentials never show.
+            RedactUrlInto(url ? url : "?", redactedUrl_, redactScratch_);
+            logLine_.assign("web: ");
+            logLine_.append(redactedUrl_);
+            logLine_.append(" failed: ");
+            logLine_.append(response.error);
+            log_->Warning(logLine_);
         }
     }
     RecordAnswer(transfer->recordId, response);
@@ -301,43 +368,53 @@ void Web::Poll() {
     delivering_.swap(finished_);
     for (auto& transfer : delivering_)
         if (transfer->done) transfer->done(transfer->response);
+    for (auto& transfer : delivering_) Recycle(std::move(transfer));
     delivering_.clear();
     polling_ = false;
 }
 
 std::string Web::RedactedUrl(std::string_view url) {
-    std::string out(url);
+    std::string out, scratch;
+    RedactUrlInto(url, out, scratch);
+    return out;
+}
+
+void Web::RedactUrlInto(std::string_view url, std::string& out, std::string& scratch) {
+    scratch.assign(url);
+    out.clear();
     // user:password@host: the password goes, the user name stays (it tells which account was used).
-    const std::size_t scheme = out.find("://");
+    const std::size_t scheme = scratch.find("://");
     if (scheme != std::string::npos) {
         const std::size_t hostStart = scheme + 3;
-        const std::size_t hostEnd = std::min(out.find_first_of("/?#", hostStart), out.size());
-        const std::size_t at = out.rfind('@', hostEnd == 0 ? 0 : hostEnd - 1);
+        const std::size_t hostEnd = std::min(scratch.find_first_of("/?#", hostStart), scratch.size());
+        const std::size_t at = scratch.rfind('@', hostEnd == 0 ? 0 : hostEnd - 1);
         if (at != std::string::npos && at >= hostStart && at < hostEnd) {
-            const std::size_t colon = out.find(':', hostStart);
-            if (colon != std::string::npos && colon < at) out.replace(colon + 1, at - colon - 1, "***");
+            const std::size_t colon = scratch.find(':', hostStart);
+            if (colon != std::string::npos && colon < at) scratch.replace(colon + 1, at - colon - 1, "***");
         }
     }
-    const std::size_t query = out.find('?');
-    if (query == std::string::npos) return out;
-    const std::size_t fragment = std::min(out.find('#', query), out.size());
-    std::string redacted = out.substr(0, query + 1);
+    const std::size_t query = scratch.find('?');
+    if (query == std::string::npos) {
+        out.assign(scratch);
+        return;
+    }
+    const std::size_t fragment = std::min(scratch.find('#', query), scratch.size());
+    out.assign(scratch, 0, query + 1);
     for (std::size_t pos = query + 1;;) {
-        const std::size_t next = std::min(out.find('&', pos), fragment);
-        const std::string_view pair(out.data() + pos, next - pos);
+        const std::size_t next = std::min(scratch.find('&', pos), fragment);
+        const std::string_view pair(scratch.data() + pos, next - pos);
         const std::size_t eq = pair.find('=');
         if (eq != std::string_view::npos && LooksSecret(pair.substr(0, eq))) {
-            redacted.append(pair.substr(0, eq + 1));
-            redacted.append("***");
+            out.append(pair.substr(0, eq + 1));
+            out.append("***");
         } else {
-            redacted.append(pair);
+            out.append(pair);
         }
         if (next >= fragment) break;
-        redacted.push_back('&');
+        out.push_back('&');
         pos = next + 1;
     }
-    redacted.append(out, fragment, std::string::npos);
-    return redacted;
+    out.append(scratch, fragment, std::string::npos);
 }
 
 bool Web::IsSecretHeader(std::string_view name) {
@@ -345,36 +422,70 @@ bool Web::IsSecretHeader(std::string_view name) {
 }
 
 std::uint64_t Web::Record(const WebRequest& request) {
-    if (records_.size() >= kMaxRecords) records_.pop_front();
-    WebRecord record;
-    record.method = request.method;
-    record.url = RedactedUrl(request.url);
-    record.headers.reserve(request.headers.size());
-    for (const auto& [name, value] : request.headers)
-        record.headers.emplace_back(name, IsSecretHeader(name) ? std::string("***") : value);
+    if (records_.empty()) records_.resize(kMaxRecords);  // sent before Init: made now, once
+    if (recordCount_ == kMaxRecords) {
+        recordFirst_ = (recordFirst_ + 1) % kMaxRecords;
+        --recordCount_;
+    }
+    RecordSlot& slot = records_[(recordFirst_ + recordCount_) % kMaxRecords];
+    ++recordCount_;
+    WebRecord& record = slot.record;
+    record.method.assign(request.method);
+    RedactUrlInto(request.url, record.url, redactScratch_);
+    if (record.headers.size() < request.headers.size()) record.headers.resize(request.headers.size());
+    slot.headerCount = request.headers.size();
+    for (std::size_t i = 0; i < request.headers.size(); ++i) {
+        const auto& [name, value] = request.headers[i];
+        record.headers[i].first.assign(name);
+        record.headers[i].second.assign(IsSecretHeader(name) ? std::string_view("***")
+                                                             : std::string_view(value));
+    }
     record.bodyCut = request.body.size() > kMaxRecordedBodyBytes;
-    record.body = request.body.substr(0, kMaxRecordedBodyBytes);
+    record.body.assign(request.body, 0, kMaxRecordedBodyBytes);
     record.sentAt = time_ ? time_->realtimeSinceStartup : 0.0;
-    records_.push_back(std::move(record));
+    record.answeredAt = 0.0;
+    record.pending = true;
+    record.status = 0;
+    record.networkError = false;
+    record.error.clear();
     return nextRecordId_++;
 }
 
 void Web::RecordAnswer(std::uint64_t id, const WebResponse& response) {
-    const std::uint64_t first = nextRecordId_ - records_.size();
+    const std::uint64_t first = nextRecordId_ - recordCount_;
     if (id == kNoRecord || id < first || id >= nextRecordId_) return;  // dropped as too old
-    WebRecord& record = records_[static_cast<std::size_t>(id - first)];
+    WebRecord& record = records_[(recordFirst_ + static_cast<std::size_t>(id - first)) % kMaxRecords].record;
     record.pending = false;
     record.answeredAt = time_ ? time_->realtimeSinceStartup : 0.0;
     record.status = response.status;
     record.networkError = response.networkError;
-    record.error = response.error;
+    record.error.assign(response.error);
+}
+
+const WebRecord& Web::RecordAt(std::size_t i, std::size_t& headerCount) const {
+    const RecordSlot& slot = records_[(recordFirst_ + i) % kMaxRecords];
+    headerCount = slot.headerCount;
+    return slot.record;
+}
+
+std::vector<WebRecord> Web::Records() const {
+    std::vector<WebRecord> out;
+    out.reserve(recordCount_);
+    for (std::size_t i = 0; i < recordCount_; ++i) {
+        std::size_t headerCount = 0;
+        out.push_back(RecordAt(i, headerCount));
+        out.back().headers.resize(headerCount);
+    }
+    return out;
 }
 
 nlohmann::json Web::RecordsJson() const {
     nlohmann::json out = nlohmann::json::array();
-    for (const WebRecord& r : records_) {
+    for (std::size_t i = 0; i < recordCount_; ++i) {
+        std::size_t headerCount = 0;
+        const WebRecord& r = RecordAt(i, headerCount);
         nlohmann::json headers = nlohmann::json::object();
-        for (const auto& [name, value] : r.headers) headers[name] = value;
+        for (std::size_t k = 0; k < headerCount; ++k) headers[r.headers[k].first] = r.headers[k].second;
         out.push_back({{"method", r.method},
                        {"url", r.url},
                        {"headers", std::move(headers)},

@@ -119,8 +119,10 @@ private:
     engine::Routine DelayedAdLoad();
     engine::Routine RetryLoad(bool rewarded, float seconds);
     void RunStep(int index);
-    void Subscribe(sdk::ads::AdFormat format, sdk::ads::AdEvent event,
-                   void (AdsManager::*handler)(const sdk::ads::AdNotification&));
+    /// The handler is a template argument so that the callable handed to the SDK holds only `this`
+    /// and fits in std::function's own storage: subscribing during play takes nothing from the heap.
+    template <void (AdsManager::*Handler)(const sdk::ads::AdNotification&)>
+    void Subscribe(sdk::ads::AdFormat format, sdk::ads::AdEvent event);
     void SetLoadingPanel(bool on);
 
     void OnInterstitialLoadedEvent(const sdk::ads::AdNotification& n);
@@ -140,6 +142,8 @@ private:
     engine::RoutineHandle delayedLoad_;
     engine::RoutineHandle retryIS_;
     engine::RoutineHandle retryRV_;
+    static constexpr std::size_t kSubscriptionRoom =
+        16;  ///< ids reserved at Awake; the three formats take 12
     std::vector<int> subscriptions_;
     int initSubscription_ = 0;
     double initializedAt_ = -1.0;

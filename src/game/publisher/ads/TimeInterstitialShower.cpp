@@ -9,7 +9,9 @@
 TimeInterstitialShower* TimeInterstitialShower::instance = nullptr;
 
 TimeInterstitialShower::TimeInterstitialShower(const TimeInterstitialShower& other)
-    : engine::Cloneable<TimeInterstitialShower>(other), interval(other.interval), lastShown(other.lastShown) {}
+    : engine::Cloneable<TimeInterstitialShower>(other),
+      interval(other.interval),
+      lastShown(other.lastShown) {}
 
 TimeInterstitialShower::~TimeInterstitialShower() {
     if (instance == this) instance = nullptr;
@@ -23,7 +25,9 @@ void TimeInterstitialShower::Fields(engine::FieldVisitor& v) {
     v.Field("lastShown", lastShown);
 }
 
-float TimeInterstitialShower::Now() const { return static_cast<float>(engine().time.realtimeSinceStartup); }
+float TimeInterstitialShower::Now() const {
+    return static_cast<float>(engine().time.realtimeSinceStartup);
+}
 
 void TimeInterstitialShower::Awake() {
     if (instance && instance != this && instance->live_) {
@@ -34,6 +38,7 @@ void TimeInterstitialShower::Awake() {
     instance = this;
     live_ = true;
     bound_ = &engine();
+    subscriptions_.reserve(2);  // before play: Start subscribes twice
 }
 
 void TimeInterstitialShower::Start() {
@@ -60,12 +65,17 @@ void TimeInterstitialShower::CheckTimeAndShowInterstitial(const std::string& pla
     log().Info("====Interval  " + game::FormatDecimal(Now() - lastShown));
 }
 
-void TimeInterstitialShower::ResetTime() { lastShown = Now(); }
+void TimeInterstitialShower::ResetTime() {
+    lastShown = Now();
+}
 
 nlohmann::json TimeInterstitialShower::ToJson() const {
     const float elapsed = Now() - lastShown;
-    return {{"interval", interval}, {"lastShown", lastShown}, {"elapsed", elapsed},
-            {"due", interval < elapsed}, {"asked", asked_}};
+    return {{"interval", interval},
+            {"lastShown", lastShown},
+            {"elapsed", elapsed},
+            {"due", interval < elapsed},
+            {"asked", asked_}};
 }
 
 void TimeInterstitialShower::ResetTime(const std::string& /*adUnitID*/, const sdk::ads::AdInfo& /*adInfo*/) {

@@ -45,6 +45,10 @@ void EventsManager::Initialize() {
     retentionTracker = std::make_unique<Retention>(engine().prefs, log());
     isReady = false;
     alive_ = std::make_shared<EventsManager*>(this);
+    // The package made the id when the scene woke (its starter comes first); read now, not when the
+    // check answers during play.
+    customUserId_ = Rollcall::CustomUserID();
+    MakeRevenueHandlers();
     sdk::Services* services = sdk::Services::For(engine());
     if (!services || !services->analytics) {
         // A bare engine (a test of something else) has no SDKs; no fault of the device.
@@ -88,7 +92,7 @@ void EventsManager::OnInitialized() {
     isReady = true;
     sdk::Analytics* analytics = Analytics();
     if (!analytics) return;
-    analytics->SetUserId(Rollcall::CustomUserID());
+    analytics->SetUserId(customUserId_);
     analytics->LogEvent(sdk::Analytics::kEventAppOpen);
     SubscribeAdRevenue();
 }
@@ -100,6 +104,15 @@ void EventsManager::SubscribeAdRevenue() {
     if (!adMediation) return;
     using sdk::ads::AdEvent;
     using sdk::ads::AdFormat;
+    // Handed over, not copied; a second subscription (never in a run) makes its handlers anew.
+    if (!revenueHandlers_[0] || !revenueHandlers_[1] || !revenueHandlers_[2]) MakeRevenueHandlers();
+    adMediation->Subscribe(AdFormat::Interstitial, AdEvent::RevenuePaid, std::move(revenueHandlers_[0]));
+    adMediation->Subscribe(AdFormat::Rewarded, AdEvent::RevenuePaid, std::move(revenueHandlers_[1]));
+    adMediation->Subscribe(AdFormat::Banner, AdEvent::RevenuePaid, std::move(revenueHandlers_[2]));
+    for (auto& h : revenueHandlers_) h = nullptr;
+}
+
+void EventsManager::MakeRevenueHandlers() {
     std::weak_ptr<EventsManager*> weak = alive_;
     auto handler = [weak](void (EventsManager::*track)(const std::string&, const sdk::ads::AdInfo&)) {
         return [weak, track](const sdk::ads::AdNotification& n) {
@@ -107,12 +120,9 @@ void EventsManager::SubscribeAdRevenue() {
             if (alive && *alive) ((*alive)->*track)(n.info.adUnitId, n.info);
         };
     };
-    adMediation->Subscribe(AdFormat::Interstitial, AdEvent::RevenuePaid,
-                           handler(&EventsManager::TrackInterstitialAdRevenue));
-    adMediation->Subscribe(AdFormat::Rewarded, AdEvent::RevenuePaid,
-                           handler(&EventsManager::TrackRewardedAdRevenue));
-    adMediation->Subscribe(AdFormat::Banner, AdEvent::RevenuePaid,
-                           handler(&EventsManager::TrackBannerAdRevenue));
+    revenueHandlers_[0] = handler(&EventsManager::TrackInterstitialAdRevenue);
+    revenueHandlers_[1] = handler(&EventsManager::TrackRewardedAdRevenue);
+    revenueHandlers_[2] = handler(&EventsManager::TrackBannerAdRevenue);
 }
 
 std::string EventsManager::StageText(int stageNum) {

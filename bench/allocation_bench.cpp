@@ -1,0 +1,153 @@
+// Heap allocations of the whole game, headless, from its first frame: the game scene as the app
+// builds it (settings, the device's services with the recording backends, the scene), with no
+// settling first, so whatever grows during the first minutes of play shows here.
+//
+// "Per frame" is the frame thread's: a service that works on a thread of its own (an HTTP transfer,
+// a scene load) does that work off the frame, so other threads' allocations are counted apart and
+// reported beside it, not in it.
+//
+// After the run it lists the frames whose thread allocated (the first kListed of them) with their
+// counts and bytes. SALTLINE_ALLOC_BACKTRACE=1 also prints a backtrace of the first kTraced
+// allocations; under gdb, `break AllocatedInFrame` stops at each one.
+
+#include <benchmark/benchmark.h>
+#include <execinfo.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "AllocationCounter.h"
+#include "app/App.h"
+#include "engine/core/Engine.h"
+#include "scenes/GameScene.h"
+#include "sdk/Services.h"
+
+namespace {
+
+/// One frame that allocated on the frame thread.
+struct AllocatingFrame {
+    int frame = 0;
+    long long allocations = 0;
+    long long bytes = 0;
+};
+constexpr int kListed = 64;
+constexpr int kTraced = 1024;
+constexpr int kTraceDepth = 24;
+
+struct Trace {
+    int frame = 0;
+    std::size_t size = 0;
+    int depth = 0;
+    std::array<void*, kTraceDepth> calls{};
+};
+
+// Fixed storage: what is recorded during a frame must not allocate itself.
+std::array<Trace, kTraced> gTraces;
+int gTraceCount = 0;
+int gCurrentFrame = 0;
+
+/// Every frame-thread allocation inside a measured frame comes here (a place for a breakpoint).
+[[gnu::noinline]] void AllocatedInFrame(std::size_t size) {
+    if (gTraceCount >= kTraced) return;
+    Trace& t = gTraces[static_cast<std::size_t>(gTraceCount++)];
+    t.frame = gCurrentFrame;
+    t.size = size;
+    t.depth = backtrace(t.calls.data(), kTraceDepth);  // glibc's: malloc at most, never operator new
+}
+
+/// One measured frame, out of line so that a profiler can be told to count inside it only
+/// (valgrind --tool=callgrind --toggle-collect='*MeasuredFrame*').
+[[gnu::noinline]] void MeasuredFrame(engine::Engine& engine) {
+    engine.RunFrame(1.0 / 60.0);
+}
+
+void PrintReport(const std::array<AllocatingFrame, kListed>& listed, int allocating, bool traced) {
+    if (allocating == 0) {
+        std::printf("\nno frame allocated on the frame thread\n");
+        return;
+    }
+    std::printf("\nframes that allocated on the frame thread (%d, the first %d listed):\n", allocating,
+                std::min(allocating, kListed));
+    std::printf("  frame  allocations    bytes\n");
+    for (int i = 0; i < std::min(allocating, kListed); ++i) {
+        const AllocatingFrame& f = listed[static_cast<std::size_t>(i)];
+        std::printf("%7d %12lld %8lld\n", f.frame, f.allocations, f.bytes);
+    }
+    if (!traced) return;
+    std::fflush(stdout);
+    for (int i = 0; i < gTraceCount; ++i) {
+        const Trace& t = gTraces[static_cast<std::size_t>(i)];
+        std::printf("\nallocation %d: frame %d, %zu bytes\n", i + 1, t.frame, t.size);
+        std::fflush(stdout);
+        backtrace_symbols_fd(t.calls.data(), t.depth, STDOUT_FILENO);
+    }
+}
+
+/// Ten minutes of game time from frame 1 (the argument is the frame count). Reports the frames
+/// whose thread allocated, the first of them, the most in one frame, allocations per frame, and
+/// what other threads allocated meanwhile.
+void BM_GameAllocationsFromFirstFrame(benchmark::State& state) {
+    const auto dir = std::filesystem::temp_directory_path() / "saltline-bench-allocations";
+    const int frames = static_cast<int>(state.range(0));
+    const bool trace = std::getenv("SALTLINE_ALLOC_BACKTRACE") != nullptr;
+    for (auto _ : state) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        engine::Engine e(true, 1);
+        e.log.SetEcho(false);
+        e.settings.LoadFile(app::AssetDir() + "/settings.json");
+        const std::unique_ptr<sdk::Services> services = app::StartDeviceServices(e, dir.string(), true);
+        scenes::SceneOptions options;
+        options.assetDir = app::AssetDir();
+        if (!scenes::BuildGameScene(e, options)) {
+            state.SkipWithError("the game scene did not build");
+            break;
+        }
+        std::array<AllocatingFrame, kListed> listed{};
+        long long total = 0, worst = 0, bytes = 0;
+        int allocating = 0, first = -1;
+        const long long everyThreadBefore = bench::Allocations();
+        const long long frameThreadBefore = bench::ThreadAllocations();
+        for (int frame = 1; frame <= frames; ++frame) {
+            gCurrentFrame = frame;
+            const long long before = bench::ThreadAllocations();
+            const long long bytesBefore = bench::ThreadAllocatedBytes();
+            bench::tOnAllocation = &AllocatedInFrame;
+            MeasuredFrame(e);
+            bench::tOnAllocation = nullptr;
+            const long long made = bench::ThreadAllocations() - before;
+            const long long madeBytes = bench::ThreadAllocatedBytes() - bytesBefore;
+            total += made;
+            bytes += madeBytes;
+            worst = std::max(worst, made);
+            if (made > 0) {
+                if (allocating < kListed)
+                    listed[static_cast<std::size_t>(allocating)] = {frame, made, madeBytes};
+                ++allocating;
+                if (first < 0) first = frame;
+            }
+        }
+        const long long frameThread = bench::ThreadAllocations() - frameThreadBefore;
+        const long long otherThreads = bench::Allocations() - everyThreadBefore - frameThread;
+        state.counters["frames"] = frames;
+        state.counters["allocating_frames"] = allocating;
+        state.counters["first_allocating_frame"] = first;
+        state.counters["most_in_a_frame"] = static_cast<double>(worst);
+        state.counters["allocs_per_frame"] = static_cast<double>(total) / frames;
+        state.counters["frame_bytes"] = static_cast<double>(bytes);
+        state.counters["other_threads_allocs"] = static_cast<double>(otherThreads);
+        PrintReport(listed, allocating, trace);
+    }
+    std::filesystem::remove_all(dir);
+}
+// Ten minutes of game time: the first time attack (180 s), the respawns every 100 s, the home moves.
+BENCHMARK(BM_GameAllocationsFromFirstFrame)->Arg(36000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
