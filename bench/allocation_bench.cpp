@@ -6,7 +6,7 @@
 // a scene load) does that work off the frame, so other threads' allocations are counted apart and
 // reported beside it, not in it.
 //
-// After the run it lists the frames whose thread allocated (the first kListed of them) with their
+// After each run it lists the frames whose thread allocated (the first kListed of them) with their
 // counts and bytes. SALTLINE_ALLOC_BACKTRACE=1 also prints a backtrace of the first kTraced
 // allocations; under gdb, `break AllocatedInFrame` stops at each one.
 
@@ -24,6 +24,7 @@
 #include "AllocationCounter.h"
 #include "app/App.h"
 #include "engine/core/Engine.h"
+#include "game/publisher/ads/AdsManager.h"
 #include "scenes/GameScene.h"
 #include "sdk/Services.h"
 
@@ -88,12 +89,16 @@ void PrintReport(const std::array<AllocatingFrame, kListed>& listed, int allocat
     }
 }
 
-/// Ten minutes of game time from frame 1 (the argument is the frame count). Reports the frames
-/// whose thread allocated, the first of them, the most in one frame, allocations per frame, and
-/// what other threads allocated meanwhile.
+/// Ten minutes of game time from frame 1 (the first argument is the frame count). Reports the frames
+/// whose thread allocated, the first of them, the most in one frame, allocations per frame, and what
+/// other threads allocated meanwhile. With the second argument 1 the ads run as play runs them: the
+/// banner shown from its load, an interstitial asked for every 100 s and a rewarded video every
+/// 100 s between them (each paid by a callback), so impressions, revenue records, rewards and the
+/// ad overlay are in the count.
 void BM_GameAllocationsFromFirstFrame(benchmark::State& state) {
     const auto dir = std::filesystem::temp_directory_path() / "saltline-bench-allocations";
     const int frames = static_cast<int>(state.range(0));
+    const bool ads = state.range(1) != 0;
     const bool trace = std::getenv("SALTLINE_ALLOC_BACKTRACE") != nullptr;
     for (auto _ : state) {
         std::filesystem::remove_all(dir);
@@ -101,6 +106,7 @@ void BM_GameAllocationsFromFirstFrame(benchmark::State& state) {
         engine::Engine e(true, 1);
         e.log.SetEcho(false);
         e.settings.LoadFile(app::AssetDir() + "/settings.json");
+        if (ads) e.settings.Override("ads.showBannerOnLoad", "true");
         const std::unique_ptr<sdk::Services> services = app::StartDeviceServices(e, dir.string(), true);
         scenes::SceneOptions options;
         options.assetDir = app::AssetDir();
@@ -110,7 +116,7 @@ void BM_GameAllocationsFromFirstFrame(benchmark::State& state) {
         }
         std::array<AllocatingFrame, kListed> listed{};
         long long total = 0, worst = 0, bytes = 0;
-        int allocating = 0, first = -1;
+        int allocating = 0, first = -1, rewards = 0;
         const long long everyThreadBefore = bench::Allocations();
         const long long frameThreadBefore = bench::ThreadAllocations();
         for (int frame = 1; frame <= frames; ++frame) {
@@ -118,6 +124,10 @@ void BM_GameAllocationsFromFirstFrame(benchmark::State& state) {
             const long long before = bench::ThreadAllocations();
             const long long bytesBefore = bench::ThreadAllocatedBytes();
             bench::tOnAllocation = &AllocatedInFrame;
+            // Asked between frames, as a tap is: inside the measured frame's thread, before RunFrame.
+            if (ads && AdsManager::instance && frame % 6000 == 0) AdsManager::instance->ShowInterstitial();
+            if (ads && AdsManager::instance && frame % 6000 == 3000)
+                AdsManager::instance->ShowRewardedVideo([&rewards] { ++rewards; });
             MeasuredFrame(e);
             bench::tOnAllocation = nullptr;
             const long long made = bench::ThreadAllocations() - before;
@@ -141,12 +151,15 @@ void BM_GameAllocationsFromFirstFrame(benchmark::State& state) {
         state.counters["allocs_per_frame"] = static_cast<double>(total) / frames;
         state.counters["frame_bytes"] = static_cast<double>(bytes);
         state.counters["other_threads_allocs"] = static_cast<double>(otherThreads);
+        if (ads) state.counters["rewards_paid"] = rewards;
         PrintReport(listed, allocating, trace);
     }
     std::filesystem::remove_all(dir);
 }
-// Ten minutes of game time: the first time attack (180 s), the respawns every 100 s, the home moves.
-BENCHMARK(BM_GameAllocationsFromFirstFrame)->Arg(36000)->Iterations(1)->Unit(benchmark::kMillisecond);
+// Ten minutes of game time: the first time attack (180 s), the respawns every 100 s, the home moves;
+// then the same with the ads shown.
+BENCHMARK(BM_GameAllocationsFromFirstFrame)->Args({36000, 0})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameAllocationsFromFirstFrame)->Args({36000, 1})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -253,12 +253,14 @@ void Web::Send(const WebRequest& request, Callback done) {
     transfer->done = std::move(done);
     transfer->recordId = Record(request);
     if (!multi_)
-        return Fail(std::move(transfer), "not initialised: call Web::Init first (" + RedactedUrl(request.url) + ")");
+        return Fail(std::move(transfer),
+                    "not initialised: call Web::Init first (" + RedactedUrl(request.url) + ")");
     const bool post = request.method == "POST";
     if (!post && request.method != "GET")
         return Fail(std::move(transfer), "refused method '" + request.method + "' (only GET and POST)");
     if (!StartsWithNoCase(request.url, "http://") && !StartsWithNoCase(request.url, "https://"))
-        return Fail(std::move(transfer), "refused address '" + RedactedUrl(request.url) + "' (only http and https)");
+        return Fail(std::move(transfer),
+                    "refused address '" + RedactedUrl(request.url) + "' (only http and https)");
     for (const auto& [name, value] : request.headers) {
         if (name.empty() || name.find(':') != std::string::npos || HasLineBreak(name) || HasLineBreak(value))
             return Fail(std::move(transfer), "refused a malformed header for " + RedactedUrl(request.url));
@@ -271,7 +273,8 @@ void Web::Send(const WebRequest& request, Callback done) {
             line.append(value);
         }
         curl_slist* grown = curl_slist_append(transfer->headers, line.c_str());
-        if (!grown) return Fail(std::move(transfer), "out of memory for the headers of " + RedactedUrl(request.url));
+        if (!grown)
+            return Fail(std::move(transfer), "out of memory for the headers of " + RedactedUrl(request.url));
         transfer->headers = grown;
     }
 

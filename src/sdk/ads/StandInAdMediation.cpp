@@ -264,6 +264,9 @@ void StandInAdMediation::InitializeSdk() {
     }
     initStarted_ = true;
     initDoneAt_ = Now() + initDelay_;
+    // The house ads' pictures are painted now, while the game starts, not at the first impression
+    // in the middle of play (they are megabytes of pixels and hundreds of path pieces).
+    PaintPictures();
     engine_.log.Info("ads: initialising (user " + (userId_.empty() ? std::string("unset") : userId_) +
                      ", consent " + (consent_ ? "given" : "not given") + ")");
 }

@@ -104,6 +104,7 @@ void AdsManager::Awake() {
     live_ = true;
     bound_ = &engine();
     subscriptions_.reserve(kSubscriptionRoom);
+    for (std::string* text : {&revenue_.adUnitId, &revenue_.network, &revenue_.placement}) text->reserve(64);
     delayPerAdType = std::clamp(delayPerAdType, 0.0f, kMaxDelayPerAdType);
     if (!IsAdLoadingOrder(static_cast<int>(adLoadingOrder))) {
         log().Warning("<color=orange>AdsManager</color>: unknown ad loading order " +
@@ -458,13 +459,14 @@ void AdsManager::HideBannder() {
 void AdsManager::OnRevenuePaid(const AdNotification& n) {
     sdk::Services* services = bound_ ? sdk::Services::For(*bound_) : nullptr;
     if (!services || !services->attribution) return;
-    sdk::AdRevenue record;
-    record.adPlatform = "AppLovin";
-    record.currency = "USD";
+    // One record reused, its texts in the room Awake made: a paid impression takes nothing from the heap.
+    sdk::AdRevenue& record = revenue_;
+    record.adPlatform.assign("AppLovin");
+    record.currency.assign("USD");
     record.revenue = n.info.revenue;
-    record.adUnitId = n.info.adUnitId;
-    record.network = n.info.networkName;
-    record.placement = n.info.placement;
+    record.adUnitId.assign(n.info.adUnitId);
+    record.network.assign(n.info.networkName);
+    record.placement.assign(n.info.placement);
     services->attribution->ReportAdRevenue(record);
 }
 

@@ -24,6 +24,7 @@
 #include "engine/scene/Component.h"
 #include "game/publisher/ads/AdUnitID.h"
 #include "sdk/ads/AdMediation.h"
+#include "sdk/attribution/Attribution.h"
 
 /// Three 2-bit step indices: step 1 in bits 0-1, step 2 in bits 2-3, step 3 in bits 4-5
 /// (0 banner, 1 interstitial, 2 rewarded).
@@ -145,6 +146,7 @@ private:
     static constexpr std::size_t kSubscriptionRoom =
         16;  ///< ids reserved at Awake; the three formats take 12
     std::vector<int> subscriptions_;
+    sdk::AdRevenue revenue_;  ///< the record handed to the attribution SDK, reused for each impression
     int initSubscription_ = 0;
     double initializedAt_ = -1.0;
     double stepAt_[3] = {-1.0, -1.0, -1.0};

@@ -49,6 +49,11 @@ void EventsManager::Initialize() {
     // check answers during play.
     customUserId_ = Rollcall::CustomUserID();
     MakeRevenueHandlers();
+    for (sdk::Parameter& p : impression_) {
+        p.name.reserve(32);
+        p.value = std::string();
+        std::get<std::string>(p.value).reserve(64);  // a network's name, a placement
+    }
     sdk::Services* services = sdk::Services::For(engine());
     if (!services || !services->analytics) {
         // A bare engine (a test of something else) has no SDKs; no fault of the device.
@@ -177,15 +182,25 @@ void EventsManager::AdImpression(const sdk::ads::AdInfo& adInfo, const char* for
     if (!isReady) return;
     sdk::Analytics* analytics = Analytics();
     if (!analytics) return;
-    std::vector<sdk::Parameter> list;
-    list.reserve(6);
-    list.push_back({"ad_platform", std::string("MAX")});
-    list.push_back({"ad_source", adInfo.networkName});
-    list.push_back({"ad_format", std::string(format)});
-    if (placement) list.push_back({"ad_placement", *placement});
-    list.push_back({"currency", std::string("USD")});
-    list.push_back({"value", adInfo.revenue});
-    analytics->LogEvent("ad_impression", std::span<const sdk::Parameter>(list));
+    // The parameters are written into kept ones, reusing their texts' room.
+    std::size_t count = 0;
+    auto text = [&](const char* name, std::string_view value) {
+        sdk::Parameter& p = impression_[count++];
+        p.name.assign(name);
+        if (auto* kept = std::get_if<std::string>(&p.value))
+            kept->assign(value);
+        else
+            p.value = std::string(value);
+    };
+    text("ad_platform", "MAX");
+    text("ad_source", adInfo.networkName);
+    text("ad_format", format);
+    if (placement) text("ad_placement", *placement);
+    text("currency", "USD");
+    sdk::Parameter& value = impression_[count++];
+    value.name.assign("value");
+    value.value = adInfo.revenue;
+    analytics->LogEvent("ad_impression", std::span<const sdk::Parameter>(impression_.data(), count));
 }
 
 void EventsManager::TrackInterstitialAdRevenue(const std::string& /*adUnitID*/,

@@ -7,6 +7,7 @@
 // Events before the dependency check has passed are dropped, not queued: the ready flag is clear
 // from Initialize until then, and for the whole run when the check fails.
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -92,7 +93,8 @@ private:
     bool analyticsApp = false;  ///< the SDK's default app is held (the check passed)
     /// Lives as long as this reporter: SDK answers that arrive after it is gone find it empty.
     std::shared_ptr<EventsManager*> alive_;
-    std::string customUserId_;  ///< read by Initialize: the id the events are reported under
+    std::array<sdk::Parameter, 6> impression_;  ///< an ad impression's parameters, reused
+    std::string customUserId_;                  ///< read by Initialize: the id the events are reported under
     std::function<void(const sdk::ads::AdNotification&)> revenueHandlers_[3];  ///< IS, RV, banner
 };
 
