@@ -28,6 +28,37 @@
 #include "scenes/GameScene.h"
 #include "sdk/Services.h"
 
+// The C heap too: libraries written in C (curl, SQLite, libtheora) allocate with malloc, which the
+// operator new counter never sees. These forward to glibc's own functions and count the calling
+// thread's calls; operator new's blocks come through here as well, so the C libraries' share is the
+// difference.
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* block, std::size_t size);
+void __libc_free(void* block);
+}
+namespace {
+thread_local long long tMallocs = 0;
+}
+extern "C" {
+void* malloc(std::size_t size) {
+    ++tMallocs;
+    return __libc_malloc(size);
+}
+void* calloc(std::size_t count, std::size_t size) {
+    ++tMallocs;
+    return __libc_calloc(count, size);
+}
+void* realloc(void* block, std::size_t size) {
+    ++tMallocs;
+    return __libc_realloc(block, size);
+}
+void free(void* block) {
+    __libc_free(block);
+}
+}
+
 namespace {
 
 /// One frame that allocated on the frame thread.
@@ -114,15 +145,16 @@ void BM_GameAllocationsFromFirstFrame(benchmark::State& state) {
             state.SkipWithError("the game scene did not build");
             break;
         }
-        std::array<AllocatingFrame, kListed> listed{};
-        long long total = 0, worst = 0, bytes = 0;
-        int allocating = 0, first = -1, rewards = 0;
+        std::array<AllocatingFrame, kListed> listed{}, cListed{};
+        long long total = 0, worst = 0, bytes = 0, cBlocks = 0;
+        int allocating = 0, first = -1, rewards = 0, cAllocating = 0;
         const long long everyThreadBefore = bench::Allocations();
         const long long frameThreadBefore = bench::ThreadAllocations();
         for (int frame = 1; frame <= frames; ++frame) {
             gCurrentFrame = frame;
             const long long before = bench::ThreadAllocations();
             const long long bytesBefore = bench::ThreadAllocatedBytes();
+            const long long mallocsBefore = tMallocs;
             bench::tOnAllocation = &AllocatedInFrame;
             // Asked between frames, as a tap is: inside the measured frame's thread, before RunFrame.
             if (ads && AdsManager::instance && frame % 6000 == 0) AdsManager::instance->ShowInterstitial();
@@ -131,6 +163,12 @@ void BM_GameAllocationsFromFirstFrame(benchmark::State& state) {
             MeasuredFrame(e);
             bench::tOnAllocation = nullptr;
             const long long made = bench::ThreadAllocations() - before;
+            const long long cMade = (tMallocs - mallocsBefore) - made;  // not through operator new
+            cBlocks += cMade;
+            if (cMade > 0) {
+                if (cAllocating < kListed) cListed[static_cast<std::size_t>(cAllocating)] = {frame, cMade, 0};
+                ++cAllocating;
+            }
             const long long madeBytes = bench::ThreadAllocatedBytes() - bytesBefore;
             total += made;
             bytes += madeBytes;
@@ -151,8 +189,20 @@ void BM_GameAllocationsFromFirstFrame(benchmark::State& state) {
         state.counters["allocs_per_frame"] = static_cast<double>(total) / frames;
         state.counters["frame_bytes"] = static_cast<double>(bytes);
         state.counters["other_threads_allocs"] = static_cast<double>(otherThreads);
+        // What the C libraries took on the frame thread (malloc, not operator new), for the record.
+        state.counters["c_heap_frames"] = cAllocating;
+        state.counters["c_heap_blocks"] = static_cast<double>(cBlocks);
         if (ads) state.counters["rewards_paid"] = rewards;
         PrintReport(listed, allocating, trace);
+        if (cAllocating > 0) {
+            std::printf(
+                "frames whose thread took C-heap blocks (malloc, not operator new): %d\n  frame       "
+                "blocks\n",
+                cAllocating);
+            for (int i = 0; i < std::min(cAllocating, kListed); ++i)
+                std::printf("%7d %12lld\n", cListed[static_cast<std::size_t>(i)].frame,
+                            cListed[static_cast<std::size_t>(i)].allocations);
+        }
     }
     std::filesystem::remove_all(dir);
 }

@@ -58,6 +58,7 @@ bool LooksSecret(std::string_view name) {
 }
 
 constexpr std::uint64_t kNoRecord = std::numeric_limits<std::uint64_t>::max();
+constexpr std::size_t kKeptBodyRoom = 64u << 10;  ///< a spare transfer keeps a body's room up to this
 
 // Scheme, lower-case host and port (the scheme's default when none is written) of an address;
 // false when it does not parse.
@@ -111,9 +112,15 @@ struct Web::Transfer {
         url.clear();
         refusedTarget.clear();
         headerLine.clear();
-        requestBody.clear();
+        // A large body (a catalogue) is not kept for the run: its room goes back to the ordinary size.
+        for (std::string* body : {&requestBody, &response.body}) {
+            if (body->capacity() > kKeptBodyRoom) {
+                std::string().swap(*body);
+                body->reserve(kBodyRoom);
+            }
+            body->clear();
+        }
         response.status = 0;
-        response.body.clear();
         response.error.clear();
         response.networkError = false;
         done = nullptr;

@@ -1,5 +1,8 @@
 #include "game/publisher/ads/TimeInterstitialShower.h"
 
+#include <cstdio>
+#include <string_view>
+
 #include "engine/core/Engine.h"
 #include "engine/scene/Fields.h"
 #include "game/core/NumberFormat.h"
@@ -62,7 +65,14 @@ void TimeInterstitialShower::CheckTimeAndShowInterstitial(const std::string& pla
     if (!(interval < elapsed)) return;
     ++asked_;
     if (AdsManager::instance) AdsManager::instance->ShowInterstitial(placement);
-    log().Info("====Interval  " + game::FormatDecimal(Now() - lastShown));
+    // Written into a buffer: a break in play (a sale, a cleared target) asks this, so it runs in play.
+    const std::string number = game::FormatDecimal(Now() - lastShown);  // short: within its own room
+    char line[96];
+    const int length = std::snprintf(line, sizeof line, "====Interval  %s", number.c_str());
+    if (length >= 0 && static_cast<std::size_t>(length) < sizeof line)
+        log().Info(std::string_view(line, static_cast<std::size_t>(length)));
+    else
+        log().Info("====Interval  " + number);  // never cut, however long the number's text
 }
 
 void TimeInterstitialShower::ResetTime() {
