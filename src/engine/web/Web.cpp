@@ -94,10 +94,15 @@ long TimeoutMs(double seconds) {
 
 struct Web::Transfer {
     Transfer() {
-        for (std::string* text : {&url, &refusedTarget, &headerLine, &response.error})
+        for (std::string* text : {&url, &refusedTarget, &headerLine, &response.error, &logText})
             text->reserve(kTextRoom);
         requestBody.reserve(kBodyRoom);
         response.body.reserve(kBodyRoom);
+        requestHeaders.resize(2);  // a POST's Content-Type, and one more
+        for (auto& [name, value] : requestHeaders) {
+            name.reserve(kTextRoom / 4);
+            value.reserve(kTextRoom / 4);
+        }
     }
     ~Transfer() { Release(); }
     /// Lets go of curl's side; the texts are emptied and keep their room.
@@ -112,6 +117,10 @@ struct Web::Transfer {
         url.clear();
         refusedTarget.clear();
         headerLine.clear();
+        logText.clear();
+        headerCount = 0;
+        post = false;
+        timeoutMs = 0;
         // A large body (a catalogue) is not kept for the run: its room goes back to the ordinary size.
         for (std::string* body : {&requestBody, &response.body}) {
             if (body->capacity() > kKeptBodyRoom) {
@@ -135,6 +144,12 @@ struct Web::Transfer {
     std::string refusedTarget;  ///< a redirect target the transfer was stopped at (empty when none)
     std::string requestBody;    ///< curl reads the POST body from here while the transfer runs
     std::string headerLine;     ///< "name: value", built here before curl copies it
+    /// The request's headers, copied by Send; grown, never shrunk: the first headerCount are this one's.
+    std::vector<std::pair<std::string, std::string>> requestHeaders;
+    std::size_t headerCount = 0;
+    bool post = false;
+    long timeoutMs = 0;
+    std::string logText;  ///< a warning the worker met, logged by Poll (the log is the main thread's)
     WebResponse response;
     Callback done;
     bool tooLarge = false;
@@ -175,8 +190,6 @@ void Web::Init(Log& log) {
         }
     }
     redactScratch_.reserve(kTextRoom);
-    redactedUrl_.reserve(kTextRoom);
-    logLine_.reserve(2 * kTextRoom);
     static std::once_flag global;
     static CURLcode globalResult = CURLE_OK;
     std::call_once(global, [] { globalResult = curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -189,6 +202,9 @@ void Web::Init(Log& log) {
         log.Error("web: could not make a libcurl multi handle");
         return;
     }
+    for (auto* list : {&submitted_, &completed_, &incoming_}) list->reserve(kSpareTransfers * 4);
+    stop_ = false;
+    worker_ = std::thread([this] { Run(); });
     log.Info(std::string("web: ready (") + curl_version() + ")");
 }
 
@@ -211,10 +227,25 @@ int Web::CheckRedirect(void* transfer, char*, char*, int, int) {
 }
 
 void Web::Shutdown() {
+    if (worker_.joinable()) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        curl_multi_wakeup(Multi(multi_));
+        worker_.join();
+    }
+    // The worker is gone: what it held is this thread's now.
     for (auto& transfer : active_)
-        if (multi_) curl_multi_remove_handle(Multi(multi_), transfer->easy);
+        if (multi_ && transfer->easy) curl_multi_remove_handle(Multi(multi_), transfer->easy);
     active_.clear();
+    incoming_.clear();
+    submitted_.clear();
+    completed_.clear();
+    hasCompleted_.store(false);
     finished_.clear();
+    inFlight_ = 0;
     if (multi_) {
         curl_multi_cleanup(Multi(multi_));
         multi_ = nullptr;
@@ -259,6 +290,7 @@ void Web::Send(const WebRequest& request, Callback done) {
     std::unique_ptr<Transfer> transfer = TakeTransfer();
     transfer->done = std::move(done);
     transfer->recordId = Record(request);
+    ++inFlight_;
     if (!multi_)
         return Fail(std::move(transfer),
                     "not initialised: call Web::Init first (" + RedactedUrl(request.url) + ")");
@@ -268,10 +300,62 @@ void Web::Send(const WebRequest& request, Callback done) {
     if (!StartsWithNoCase(request.url, "http://") && !StartsWithNoCase(request.url, "https://"))
         return Fail(std::move(transfer),
                     "refused address '" + RedactedUrl(request.url) + "' (only http and https)");
-    for (const auto& [name, value] : request.headers) {
+    for (const auto& [name, value] : request.headers)
         if (name.empty() || name.find(':') != std::string::npos || HasLineBreak(name) || HasLineBreak(value))
             return Fail(std::move(transfer), "refused a malformed header for " + RedactedUrl(request.url));
-        std::string& line = transfer->headerLine;
+
+    // Copied into the transfer's own room; the worker makes curl's side of it.
+    Transfer& t = *transfer;
+    t.url.assign(request.url);
+    t.post = post;
+    if (post) t.requestBody.assign(request.body);
+    if (t.requestHeaders.size() < request.headers.size()) t.requestHeaders.resize(request.headers.size());
+    t.headerCount = request.headers.size();
+    for (std::size_t i = 0; i < request.headers.size(); ++i) {
+        t.requestHeaders[i].first.assign(request.headers[i].first);
+        t.requestHeaders[i].second.assign(request.headers[i].second);
+    }
+    t.timeoutMs = TimeoutMs(request.timeoutSeconds);
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        submitted_.push_back(std::move(transfer));
+    }
+    wake_.notify_one();
+    curl_multi_wakeup(Multi(multi_));  // out of a poll that is waiting on the transfers already in curl
+}
+
+// ---- the worker ----
+
+void Web::Run() {
+    constexpr int kPollMs = 100;  // at most this long without looking at the stop flag (woken sooner)
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            if (active_.empty()) wake_.wait(lock, [this] { return stop_ || !submitted_.empty(); });
+            if (stop_) return;
+            incoming_.swap(submitted_);
+        }
+        for (auto& transfer : incoming_) StartTransfer(std::move(transfer));
+        incoming_.clear();
+        if (active_.empty()) continue;
+        int running = 0;
+        curl_multi_perform(Multi(multi_), &running);
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(Multi(multi_), &queued)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            Transfer* transfer = nullptr;
+            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+            if (transfer) Finish(transfer, message->data.result);
+        }
+        if (!active_.empty()) curl_multi_poll(Multi(multi_), nullptr, 0, kPollMs, nullptr);
+    }
+}
+
+void Web::StartTransfer(std::unique_ptr<Transfer> transfer) {
+    Transfer* t = transfer.get();
+    for (std::size_t i = 0; i < t->headerCount; ++i) {
+        const auto& [name, value] = t->requestHeaders[i];
+        std::string& line = t->headerLine;
         line.assign(name);
         if (value.empty()) {
             line.push_back(';');  // "name;" sends it empty
@@ -279,17 +363,18 @@ void Web::Send(const WebRequest& request, Callback done) {
             line.append(": ");
             line.append(value);
         }
-        curl_slist* grown = curl_slist_append(transfer->headers, line.c_str());
+        curl_slist* grown = curl_slist_append(t->headers, line.c_str());
         if (!grown)
-            return Fail(std::move(transfer), "out of memory for the headers of " + RedactedUrl(request.url));
-        transfer->headers = grown;
+            return FailOnWorker(std::move(transfer),
+                                "out of memory for the headers of " + RedactedUrl(t->url));
+        t->headers = grown;
     }
 
     CURL* easy = curl_easy_init();
-    if (!easy) return Fail(std::move(transfer), "could not make a transfer for " + RedactedUrl(request.url));
-    transfer->easy = easy;
-    Transfer* t = transfer.get();
-    curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+    if (!easy)
+        return FailOnWorker(std::move(transfer), "could not make a transfer for " + RedactedUrl(t->url));
+    t->easy = easy;
+    curl_easy_setopt(easy, CURLOPT_URL, t->url.c_str());
     curl_easy_setopt(easy, CURLOPT_PRIVATE, t);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorBuffer);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteBody);
@@ -298,28 +383,42 @@ void Web::Send(const WebRequest& request, Callback done) {
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-    t->url.assign(request.url);
     curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &CheckRedirect);
     curl_easy_setopt(easy, CURLOPT_PREREQDATA, t);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     // Signals would reach the game's main thread; timeouts still work with the threaded resolver.
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, TimeoutMs(request.timeoutSeconds));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, t->timeoutMs);
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "Saltline/0.1");
     if (t->headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headers);
-    if (post) {
-        t->requestBody.assign(request.body);
+    if (t->post) {
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t->requestBody.data());
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->requestBody.size()));
     }
     const CURLMcode added = curl_multi_add_handle(Multi(multi_), easy);
     if (added != CURLM_OK)
-        return Fail(std::move(transfer),
-                    "could not start " + RedactedUrl(request.url) + " (" + curl_multi_strerror(added) + ")");
+        return FailOnWorker(std::move(transfer), "could not start " + RedactedUrl(t->url) + " (" +
+                                                     curl_multi_strerror(added) + ")");
     active_.push_back(std::move(transfer));
+}
+
+void Web::FailOnWorker(std::unique_ptr<Transfer> transfer, std::string why) {
+    transfer->logText = "web: " + why;
+    transfer->response.networkError = true;
+    transfer->response.error = std::move(why);
+    transfer->Release();
+    HandBack(std::move(transfer));
+}
+
+void Web::HandBack(std::unique_ptr<Transfer> transfer) {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        completed_.push_back(std::move(transfer));
+    }
+    hasCompleted_.store(true, std::memory_order_release);
 }
 
 void Web::Finish(Transfer* transfer, int result) {
@@ -339,43 +438,41 @@ void Web::Finish(Transfer* transfer, int result) {
         else  // the common failures, written into the room the answer was made with
             response.error.assign(transfer->errorBuffer[0] ? transfer->errorBuffer
                                                            : curl_easy_strerror(code));
-        if (log_) {
-            char* url = nullptr;
-            curl_easy_getinfo(transfer->easy, CURLINFO_EFFECTIVE_URL, &url);
-            // Redacted: the log goes into the state dump, where credentials never show.
-            RedactUrlInto(url ? url : "?", redactedUrl_, redactScratch_);
-            logLine_.assign("web: ");
-            logLine_.append(redactedUrl_);
-            logLine_.append(" failed: ");
-            logLine_.append(response.error);
-            log_->Warning(logLine_);
-        }
+        // Logged by Poll; redacted, as the log goes into the state dump, where credentials never show.
+        char* url = nullptr;
+        curl_easy_getinfo(transfer->easy, CURLINFO_EFFECTIVE_URL, &url);
+        transfer->logText = "web: " + RedactedUrl(url ? url : "?") + " failed: " + response.error;
     }
-    RecordAnswer(transfer->recordId, response);
     const auto it =
         std::find_if(active_.begin(), active_.end(),
                      [transfer](const std::unique_ptr<Transfer>& t) { return t.get() == transfer; });
     if (it == active_.end()) return;  // not ours: cannot happen, but never touch it twice
-    finished_.push_back(std::move(*it));
+    std::unique_ptr<Transfer> done = std::move(*it);
     active_.erase(it);
+    done->Release();  // curl's side goes here, on the thread that used it
+    HandBack(std::move(done));
 }
 
 void Web::Poll() {
-    if (polling_ || (active_.empty() && finished_.empty())) return;
+    if (polling_ || inFlight_ == 0) return;
     polling_ = true;
-    if (multi_ && !active_.empty()) {
-        int running = 0;
-        curl_multi_perform(Multi(multi_), &running);
-        int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(Multi(multi_), &queued)) {
-            if (message->msg != CURLMSG_DONE) continue;
-            Transfer* transfer = nullptr;
-            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
-            if (transfer) Finish(transfer, message->data.result);
+    if (hasCompleted_.load(std::memory_order_acquire)) {
+        const std::size_t from = finished_.size();
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            for (auto& transfer : completed_) finished_.push_back(std::move(transfer));
+            completed_.clear();
+            hasCompleted_.store(false, std::memory_order_relaxed);
+        }
+        for (std::size_t i = from; i < finished_.size(); ++i) {
+            Transfer& t = *finished_[i];
+            if (log_ && !t.logText.empty()) log_->Warning(t.logText);
+            RecordAnswer(t.recordId, t.response);
         }
     }
     // The batch is swapped out first: a callback may Send (which appends to finished_ on refusal).
     delivering_.swap(finished_);
+    inFlight_ -= std::min(inFlight_, delivering_.size());
     for (auto& transfer : delivering_)
         if (transfer->done) transfer->done(transfer->response);
     for (auto& transfer : delivering_) Recycle(std::move(transfer));

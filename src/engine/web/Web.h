@@ -1,8 +1,9 @@
 #pragma once
-// Asynchronous HTTP on libcurl's multi interface, driven from the frame loop: Send queues a request,
-// Poll (once a frame, step 8) moves every transfer along without blocking and runs the callbacks of
-// those that finished. No threads: callbacks run on the main thread, inside Poll and nowhere else,
-// so a component's callback may touch the scene freely.
+// Asynchronous HTTP on libcurl's multi interface. Send hands a request to the module's worker thread,
+// which alone drives curl (connecting, TLS, reading the answer); Poll (once a frame, step 8) takes
+// the finished ones back and runs their callbacks. Callbacks run on the main thread, inside Poll and
+// nowhere else, so a component's callback may touch the scene freely; the frame never waits on the
+// network and never does curl's work (nor its allocations).
 //
 // TLS peers are always verified (certificate chain and host name); redirects are followed (at most
 // 5) to https, or to plain http only from plain http on the same host and port; answers are capped
@@ -10,14 +11,19 @@
 //
 // Init makes what a request needs on the game's side: kSpareTransfers transfers and the kMaxRecords
 // records, with room for their texts, so that sending and answering during play take nothing from
-// the heap (libcurl's own work is its business). A text longer than its room grows it; nothing is cut.
+// the heap on the main thread (curl's own work, and its allocations, are the worker's). A text longer
+// than its room grows it; nothing is cut.
 
+#include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json_fwd.hpp>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "engine/web/WebRequest.h"
@@ -74,7 +80,7 @@ public:
     /// order they finished. Cheap when nothing is in flight. A call from inside a callback is ignored.
     void Poll();
     /// Requests whose callback has not yet started.
-    std::size_t InFlight() const { return active_.size() + finished_.size(); }
+    std::size_t InFlight() const { return inFlight_; }
 
     /// Every request sent, refused ones too (the last kMaxRecords), oldest first (a copy).
     std::vector<WebRecord> Records() const;
@@ -99,13 +105,29 @@ private:
     /// Back to the spares, emptied (its texts keep their room).
     void Recycle(std::unique_ptr<Transfer> transfer);
     void Fail(std::unique_ptr<Transfer> transfer, std::string why);
+    // The worker's side: the loop, a transfer's start, a finished one's answer, and the hand-back.
+    void Run();
+    void StartTransfer(std::unique_ptr<Transfer> transfer);
+    void FailOnWorker(std::unique_ptr<Transfer> transfer, std::string why);
     void Finish(Transfer* transfer, int result);
+    void HandBack(std::unique_ptr<Transfer> transfer);
     std::uint64_t Record(const WebRequest& request);
     void RecordAnswer(std::uint64_t id, const WebResponse& response);
 
     Log* log_ = nullptr;
     void* multi_ = nullptr;  ///< CURLM*, kept out of this header so game code never sees curl
-    std::vector<std::unique_ptr<Transfer>> active_;      ///< inside curl
+    // Between the threads, under mutex_: requests for the worker, and answers for Poll.
+    std::thread worker_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stop_ = false;
+    std::vector<std::unique_ptr<Transfer>> submitted_;
+    std::vector<std::unique_ptr<Transfer>> completed_;
+    std::atomic<bool> hasCompleted_{false};            ///< completed_ is not empty: Poll need not lock
+    std::vector<std::unique_ptr<Transfer>> active_;    ///< the worker's: inside curl
+    std::vector<std::unique_ptr<Transfer>> incoming_;  ///< the worker's: taken from submitted_
+    // The main thread's.
+    std::size_t inFlight_ = 0;
     std::vector<std::unique_ptr<Transfer>> finished_;    ///< done, callback not yet run
     std::vector<std::unique_ptr<Transfer>> delivering_;  ///< the batch whose callbacks run now
     bool polling_ = false;
@@ -122,8 +144,6 @@ private:
     std::size_t recordCount_ = 0;
     std::uint64_t nextRecordId_ = 0;  ///< id of the next record; the oldest is nextRecordId_ - recordCount_
     std::string redactScratch_;
-    std::string redactedUrl_;
-    std::string logLine_;  ///< a failure's log line, built in its room
 };
 
 }  // namespace engine
