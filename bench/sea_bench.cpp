@@ -166,50 +166,6 @@ void BM_SeaBuildAndFill(benchmark::State& state) {
 }
 BENCHMARK(BM_SeaBuildAndFill)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-/// The whole game scene headless from its first frame, as the app builds it (settings, the device's
-/// services with the recording backends, the scene), counting heap allocations in every frame from
-/// frame 1: no settling first, so whatever grows during the first minutes of play shows here.
-/// Reports the frames that allocated, the first of them, and allocations per frame over the session.
-void BM_GameAllocationsFromFirstFrame(benchmark::State& state) {
-    const auto dir = std::filesystem::temp_directory_path() / "saltline-bench-allocations";
-    const int frames = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        engine::Engine e(true, 1);
-        e.log.SetEcho(false);
-        e.settings.LoadFile(app::AssetDir() + "/settings.json");
-        const std::unique_ptr<sdk::Services> services = app::StartDeviceServices(e, dir.string(), true);
-        scenes::SceneOptions options;
-        options.assetDir = app::AssetDir();
-        if (!scenes::BuildGameScene(e, options)) {
-            state.SkipWithError("the game scene did not build");
-            break;
-        }
-        long long total = 0, worst = 0;
-        int allocating = 0, first = -1;
-        for (int frame = 1; frame <= frames; ++frame) {
-            const long long before = bench::Allocations();
-            MeasuredFrame(e);
-            const long long made = bench::Allocations() - before;
-            total += made;
-            worst = std::max(worst, made);
-            if (made > 0) {
-                ++allocating;
-                if (first < 0) first = frame;
-            }
-        }
-        state.counters["frames"] = frames;
-        state.counters["allocating_frames"] = allocating;
-        state.counters["first_allocating_frame"] = first;
-        state.counters["most_in_a_frame"] = static_cast<double>(worst);
-        state.counters["allocs_per_frame"] = static_cast<double>(total) / frames;
-    }
-    std::filesystem::remove_all(dir);
-}
-// Ten minutes of game time: the first time attack (180 s), the respawns every 100 s, the home moves.
-BENCHMARK(BM_GameAllocationsFromFirstFrame)->Arg(36000)->Iterations(1)->Unit(benchmark::kMillisecond);
-
 /// One line per size: its cost per fish, and that cost against the game's sea.
 void PrintSummary() {
     const std::map<int, SeaFigures>& figures = Figures();

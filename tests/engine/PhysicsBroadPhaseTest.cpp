@@ -1,12 +1,15 @@
 // The trigger pass's broad phase against Box2D's own: the same operations must give the same proxy
-// ids and the same pairs in the same order (what keeps seeded runs replaying as recorded), and a
-// proxy the caller rules out is never looked up.
+// ids and the same pairs, each once and in order of their proxy ids (what keeps seeded runs
+// replaying as recorded, however the proxies happen to be stored); a proxy the caller rules out is
+// never looked up, and category filters leave out exactly the pairs they should.
 
 #include <box2d/b2_broad_phase.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -31,21 +34,67 @@ struct Recorder {
     }
 };
 
-b2AABB Box(float x, float y, float half) {
+b2AABB Box(float x, float y, float half, float halfWidth) {
     b2AABB box;
-    box.lowerBound.Set(x - half, y - half);
-    box.upperBound.Set(x + half, y + half);
+    box.lowerBound.Set(x - halfWidth, y - half);
+    box.upperBound.Set(x + halfWidth, y + half);
     return box;
 }
 
 struct Mover {
     std::int32_t ours = -1, theirs = -1;
     float x, y, vx, vy, half;
+    float halfWidth = half;
+    b2AABB Bounds() const { return Box(x, y, half, halfWidth); }
 };
 
-/// Runs the same random life (create, move, touch, destroy, reuse of ids) on both broad phases
-/// and collects each step's pairs.
-void Replay(bool (*allow)(std::intptr_t), std::vector<PairList>& expected, std::vector<PairList>& got) {
+/// A proxy's filter, by tag: Box2D's broad phase knows none, so its pairs are filtered afterwards.
+struct Filter {
+    std::uint16_t category = 0x0001, mask = 0xFFFF;
+};
+
+/// Box2D's pairs of one step as ours must come: the ones the filters let through, each once, the
+/// highest ids first (the pair's lower id first in it, as Box2D gives it).
+PairList AsOursComes(const PairList& box2d, const std::vector<std::int32_t>& idOfTag,
+                     const std::vector<Filter>& filterOfTag) {
+    PairList pairs;
+    for (const auto& [a, b] : box2d) {
+        const Filter& fa = filterOfTag[static_cast<std::size_t>(a)];
+        const Filter& fb = filterOfTag[static_cast<std::size_t>(b)];
+        if ((fa.mask & fb.category) && (fb.mask & fa.category)) pairs.emplace_back(a, b);
+    }
+    auto id = [&](std::intptr_t tag) { return idOfTag[static_cast<std::size_t>(tag)]; };
+    std::sort(pairs.begin(), pairs.end(), [&](const auto& x, const auto& y) {
+        return std::pair(id(x.first), id(x.second)) > std::pair(id(y.first), id(y.second));
+    });
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    return pairs;
+}
+
+/// A random filter: mostly a fish or a hunter as the game has them, now and then several
+/// categories at once or a mask that leaves out what the other side meets.
+Filter RandomFilter(std::mt19937& rng) {
+    std::uniform_int_distribution<int> kind(0, 9);
+    switch (kind(rng)) {
+        case 0:
+            return {0x0006, 0xFFF9};  // two categories, neither meeting the other
+        case 1:
+            return {0x0003, 0xFFFF};  // two categories, meeting everything
+        case 2:
+            return {0x0001, 0x0002};  // meets fish only
+        case 3:
+        case 4:
+            return {0x0001, 0xFFFF};  // a hunter
+        default:
+            return {0x0002, 0xFFFD};  // a fish
+    }
+}
+
+/// Runs the same random life (create, move, touch, destroy, reuse of ids, and with `filters` a
+/// change of filter now and then) of `count` movers on both broad phases and collects each step's
+/// pairs, Box2D's already as ours must come. One mover in fifty is a long strip across the field.
+void Replay(bool (*allow)(std::intptr_t), bool filters, std::vector<PairList>& expected,
+            std::vector<PairList>& got, std::size_t count = 120) {
     std::mt19937 rng(2024);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     b2BroadPhase theirs;
@@ -53,9 +102,11 @@ void Replay(bool (*allow)(std::intptr_t), std::vector<PairList>& expected, std::
     Recorder theirPairs, ourPairs;
     ourPairs.allow = allow;
     ourPairs.broadPhase = &ours;
-    std::vector<Mover> movers(120);
+    std::vector<Mover> movers(count);
     std::intptr_t nextTag = 1;
     std::vector<std::intptr_t> tags(movers.size(), 0);
+    std::vector<std::int32_t> idOfTag(1, -1);
+    std::vector<Filter> filterOfTag(1);
     for (int step = 0; step < 200; ++step) {
         for (std::size_t i = 0; i < movers.size(); ++i) {
             Mover& m = movers[i];
@@ -68,15 +119,26 @@ void Replay(bool (*allow)(std::intptr_t), std::vector<PairList>& expected, std::
                      unit(rng) - 0.5f,
                      unit(rng) - 0.5f,
                      0.2f + unit(rng)};
+                if (i % 50 == 0) m.halfWidth = 15.0f;
                 tags[i] = nextTag++;
                 void* tag = reinterpret_cast<void*>(tags[i]);
-                m.theirs = theirs.CreateProxy(Box(m.x, m.y, m.half), tag);
-                m.ours = ours.CreateProxy(Box(m.x, m.y, m.half), tag);
+                const Filter f = filters ? RandomFilter(rng) : Filter{};
+                m.theirs = theirs.CreateProxy(m.Bounds(), tag);
+                m.ours = ours.CreateProxy(m.Bounds(), tag, f.category, f.mask);
                 ASSERT_EQ(m.ours, m.theirs) << "proxy ids follow the same tree";
+                idOfTag.push_back(m.ours);
+                filterOfTag.push_back(f);
                 continue;
             }
             const float roll = unit(rng);
-            if (roll < 0.01f) {
+            if (filters && roll > 0.99f) {
+                // Pairs the old filter left out may now be made: the proxy is looked up again.
+                const Filter f = RandomFilter(rng);
+                filterOfTag[static_cast<std::size_t>(tags[i])] = f;
+                ours.SetFilter(m.ours, f.category, f.mask);
+                ours.TouchProxy(m.ours);
+                theirs.TouchProxy(m.theirs);
+            } else if (roll < 0.01f) {
                 theirs.DestroyProxy(m.theirs);
                 ours.DestroyProxy(m.ours);
                 m.ours = m.theirs = -1;
@@ -87,28 +149,34 @@ void Replay(bool (*allow)(std::intptr_t), std::vector<PairList>& expected, std::
                 m.x += m.vx;
                 m.y += m.vy;
                 const b2Vec2 move(m.vx, m.vy);
-                theirs.MoveProxy(m.theirs, Box(m.x, m.y, m.half), move);
-                ours.MoveProxy(m.ours, Box(m.x, m.y, m.half), move);
+                theirs.MoveProxy(m.theirs, m.Bounds(), move);
+                ours.MoveProxy(m.ours, m.Bounds(), move);
             }
         }
         theirPairs.pairs.clear();
         ourPairs.pairs.clear();
         theirs.UpdatePairs(&theirPairs);
         ours.UpdatePairs(ourPairs);
-        expected.push_back(theirPairs.pairs);
+        expected.push_back(AsOursComes(theirPairs.pairs, idOfTag, filterOfTag));
         got.push_back(ourPairs.pairs);
     }
 }
 
-TEST(PhysicsBroadPhase, GivesBox2dsPairsInBox2dsOrder) {
-    std::vector<PairList> expected, got;
-    Replay(nullptr, expected, got);
-    std::size_t total = 0;
-    for (std::size_t step = 0; step < expected.size(); ++step) {
-        ASSERT_EQ(got[step], expected[step]) << "step " << step;
-        total += expected[step].size();
+TEST(PhysicsBroadPhase, GivesBox2dsPairsOnceEachInProxyIdOrder) {
+    // The crowded field has look-ups enough to be answered by the list's left edges.
+    for (const auto& [filters, count] :
+         {std::pair(false, 120), std::pair(true, 120), std::pair(false, 400)}) {
+        SCOPED_TRACE(std::string(filters ? "with category filters" : "every proxy meets every other") + ", " +
+                     std::to_string(count) + " movers");
+        std::vector<PairList> expected, got;
+        Replay(nullptr, filters, expected, got, static_cast<std::size_t>(count));
+        std::size_t total = 0;
+        for (std::size_t step = 0; step < expected.size(); ++step) {
+            ASSERT_EQ(got[step], expected[step]) << "step " << step;
+            total += expected[step].size();
+        }
+        EXPECT_GT(total, 500u) << "the proxies met often enough to mean something";
     }
-    EXPECT_GT(total, 500u) << "the proxies met often enough to mean something";
 }
 
 TEST(PhysicsBroadPhase, AProxyRuledOutIsNotLookedUpAndTheRestKeepTheirOrder) {
@@ -116,14 +184,14 @@ TEST(PhysicsBroadPhase, AProxyRuledOutIsNotLookedUpAndTheRestKeepTheirOrder) {
     // look-up, in the order Box2D found it in, and a pair between two odd proxies never appears.
     bool (*even)(std::intptr_t) = [](std::intptr_t tag) { return tag % 2 == 0; };
     std::vector<PairList> expected, got;
-    Replay(even, expected, got);
+    Replay(even, false, expected, got);
     for (std::size_t step = 0; step < expected.size(); ++step) {
         std::size_t k = 0;
         for (const auto& pair : got[step]) {
             EXPECT_TRUE(even(pair.first) || even(pair.second)) << "step " << step;
             while (k < expected[step].size() && expected[step][k] != pair) ++k;
             ASSERT_LT(k, expected[step].size())
-                << "step " << step << ": a pair Box2D did not find, or out of order";
+                << "step " << step << ": a pair Box2D did not find, or out of id order";
         }
     }
 }

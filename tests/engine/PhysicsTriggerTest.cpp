@@ -551,6 +551,48 @@ TEST_F(PhysicsTriggerTest, ShapesThatKeepStillOrMeetNoOneNearMakeNoLookUps) {
     EXPECT_EQ(Count("surface<FISH"), 0);
 }
 
+TEST_F(PhysicsTriggerTest, ContactsBegunInOneStepComeLaterPlacedShapeFirst) {
+    // Whichever contact comes first is acted on first (a plate knocks the harpoon away before the
+    // fish behind it is caught), so the order must follow the shapes, not where they are kept: two
+    // fish here are filed again under a passing category, which puts them last in their list.
+    constexpr std::uint16_t kFish = 0x0002;
+    std::vector<CircleCollider*> school;
+    for (const char* tag : {"A", "B", "C", "D"}) {
+        GameObject* fish = Thing(tag, tag, {0.3f * static_cast<float>(school.size()), 0.0f});
+        CircleCollider* body = Circle(fish, 0.3f);
+        body->categoryBits = kFish;
+        body->maskBits = 0xFFFF & ~kFish;
+        school.push_back(body);
+    }
+    GameObject* harpoon = Thing("harpoon", "HARPOON", {20, 0});
+    Circle(harpoon, 1.0f);
+    Step();
+    for (const std::uint16_t category : {std::uint16_t{0x0008}, kFish}) {
+        school[0]->categoryBits = school[1]->categoryBits = category;
+        Step();
+    }
+    harpoon->transform()->localPosition.x = 0.45f;
+    Step();
+    std::vector<std::string> heard;
+    for (const std::string& entry : journal)
+        if (entry.rfind("harpoon<", 0) == 0) heard.push_back(entry);
+    EXPECT_EQ(heard, (std::vector<std::string>{"harpoon<D", "harpoon<C", "harpoon<B", "harpoon<A"}));
+
+    Restart();
+    GameObject* fish = Thing("fish", "FISH", {0, 0});
+    Circle(fish, 0.5f);
+    Circle(Thing("plate", "SHIELD", {-0.6f, 0}, Body::Static, fish), 0.2f);
+    GameObject* shot = Thing("harpoon", "HARPOON", {-20, 0});
+    Circle(shot, 0.2f);
+    Step();
+    shot->transform()->localPosition.x = -0.6f;  // reaches the plate and the fish behind it at once
+    Step();
+    heard.clear();
+    for (const std::string& entry : journal)
+        if (entry.rfind("harpoon<", 0) == 0) heard.push_back(entry);
+    EXPECT_EQ(heard, (std::vector<std::string>{"harpoon<SHIELD", "harpoon<FISH"}));
+}
+
 TEST_F(PhysicsTriggerTest, ACategoryChangedAtRunTimeIsSeenByShapesThatMoveLater) {
     // b meets everything but category 0x2; a starts in 0x2, far away, then moves to 0x1 while
     // still far away. b then swims onto a: b's check must find a under its new category.

@@ -112,4 +112,39 @@ TEST_F(WebRecordTest, KeepsOnlyTheLastRecordsAndCutsLongBodies) {
     EXPECT_FALSE(web_.Records().back().pending) << "a refused request is answered in its record too";
 }
 
+// Records are slots reused in a ring: a slot that held a longer address, more headers or an error
+// shows only what its new request sent, and a long address is kept whole (redacted, never cut).
+TEST_F(WebRecordTest, AReusedRecordShowsOnlyItsOwnRequest) {
+    for (std::size_t i = 0; i < Web::kMaxRecords; ++i)
+        web_.Send({.method = "POST",
+                   .url = "ftp://x/" + std::string(2 * Web::kTextRoom, 'p') + "?token=s3cret",
+                   .headers = {{"Accept", "a"}, {"X-Api-Key", "k"}, {"Via", "v"}},
+                   .body = "old"},
+                  nullptr);
+    web_.Poll();
+    const std::string longUrl = "ftp://y/" + std::string(3 * Web::kTextRoom, 'q') + "?key=hunter2&n=1";
+    for (std::size_t i = 0; i < Web::kMaxRecords; ++i)
+        web_.Send({.method = "GET", .url = i == 0 ? longUrl : "ftp://y", .headers = {{"Accept", "b"}}},
+                  nullptr);
+    const auto records = web_.Records();
+    ASSERT_EQ(records.size(), Web::kMaxRecords);
+    EXPECT_EQ(records[0].url, "ftp://y/" + std::string(3 * Web::kTextRoom, 'q') + "?key=***&n=1");
+    EXPECT_EQ(records[1].url, "ftp://y");
+    for (const engine::WebRecord& r : records) {
+        EXPECT_EQ(r.method, "GET");
+        ASSERT_EQ(r.headers.size(), 1u);
+        EXPECT_EQ(r.headers[0].second, "b");
+        EXPECT_EQ(r.body, "");
+        EXPECT_FALSE(r.pending) << "refused at once, and answered in its record";
+    }
+    EXPECT_EQ(records[1].error, "refused address 'ftp://y' (only http and https)");
+    const nlohmann::json dumped = web_.RecordsJson();
+    EXPECT_EQ(dumped[1]["headers"], nlohmann::json({{"Accept", "b"}}));
+    // The refusal names the address redacted, in the record and in the log (both reach the dump).
+    EXPECT_EQ(dumped.dump().find("hunter2"), std::string::npos);
+    EXPECT_EQ(dumped.dump().find("s3cret"), std::string::npos);
+    EXPECT_FALSE(log_.Contains("hunter2"));
+    EXPECT_FALSE(log_.Contains("s3cret"));
+}
+
 }  // namespace

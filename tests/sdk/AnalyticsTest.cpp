@@ -1,3 +1,4 @@
+#include <fstream>
 #include <limits>
 #include <optional>
 
@@ -201,6 +202,64 @@ TEST_F(AnalyticsTest, AnSdkLetGoBeforeItsAnswerNeverAnswers) {
     Frames(2);
     EXPECT_EQ(answers, 0);
     EXPECT_EQ(deliveries_.Pending(), 0u);
+}
+
+// Lines are built in place in reserved room; they must be the bytes the library's dump of the same
+// object writes, for every kind of value, texts longer than the room included (never cut).
+TEST_F(AnalyticsTest, LinesBuiltInPlaceAreTheLibrarysDump) {
+    const std::string longText(3 * sdk::JsonLinesFile::kLineRoom, 'x');  // past the line's room too
+    const std::vector<std::vector<Parameter>> events{
+        {},
+        {Parameter{"Fish", std::string("Stage 007")}, Parameter{"Retention", std::string("Day 0")}},
+        {Parameter{"long", longText}, Parameter{std::string(100, 'n'), std::int64_t{1}}},
+        {Parameter{"escapes", std::string("q\"b\\n\nt\tc\x01\x1f\x7f")},
+         Parameter{"utf8", std::string("Fisch \xc3\xbc \xe2\x82\xac")},
+         Parameter{"bad utf8", std::string("a\xff\xfe b \xc3")}},
+        {Parameter{"min", std::numeric_limits<std::int64_t>::min()},
+         Parameter{"max", std::numeric_limits<std::int64_t>::max()}, Parameter{"tenth", 0.1},
+         Parameter{"huge", 1e300}, Parameter{"whole", 2.0}, Parameter{"minus zero", -0.0},
+         Parameter{"nan", std::numeric_limits<double>::quiet_NaN()},
+         Parameter{"inf", -std::numeric_limits<double>::infinity()}},
+    };
+    LocalAnalytics analytics(engine_, deliveries_, Config());
+    analytics.SetUserId("u\"1");
+    std::vector<std::string> expected;
+    for (const auto& parameters : events) {
+        analytics.LogEvent("ev\xe9nt", std::span<const Parameter>(parameters));
+        nlohmann::ordered_json line;
+        line["event"] = "ev\xe9nt";
+        line["parameters"] = sdk::ParametersJson(parameters);
+        line["userId"] = "u\"1";
+        line["frame"] = engine_.time.frameCount;
+        line["time"] = engine_.time.unscaledTime;
+        expected.push_back(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+        Frames(1);
+    }
+    std::ifstream in(Path("analytics.jsonl"), std::ios::binary);
+    std::vector<std::string> written;
+    for (std::string text; std::getline(in, text);) written.push_back(text);
+    ASSERT_EQ(written.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(written[i], expected[i]) << "event " << i;
+}
+
+// Slots are reused oldest first: a reused slot shows only its new event, whatever the old one held.
+TEST_F(AnalyticsTest, AReusedSlotHoldsOnlyItsNewEvent) {
+    LocalAnalytics::Config c = Config();
+    c.maxEvents = 2;
+    LocalAnalytics analytics(engine_, deliveries_, c);
+    analytics.LogEvent("wide", {Parameter{"a", std::string(200, 'a')}, Parameter{"b", std::int64_t{2}},
+                                Parameter{"c", 3.5}, Parameter{"d", std::string("d")}});
+    analytics.LogEvent("second");
+    analytics.LogEvent("narrow", {Parameter{"b", std::string("now text")}});
+    const auto kept = analytics.Events();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].name, "second");
+    EXPECT_TRUE(kept[0].parameters.empty());
+    EXPECT_EQ(kept[1].name, "narrow");
+    ASSERT_EQ(kept[1].parameters.size(), 1u);
+    EXPECT_EQ(std::get<std::string>(kept[1].parameters[0].value), "now text");
+    EXPECT_EQ(analytics.ToJson()["events"][1]["parameters"],
+              nlohmann::json::parse(R"([{"name":"b","value":"now text"}])"));
 }
 
 }  // namespace

@@ -1,4 +1,7 @@
+#include <fstream>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "SdkFixture.h"
 #include "sdk/attribution/LocalAttribution.h"
@@ -55,6 +58,38 @@ TEST_F(AttributionTest, AnUnwritableFileKeepsRecordsInMemory) {
     EXPECT_DOUBLE_EQ(attribution.Records().front().revenue, 0.01);
     EXPECT_EQ(Warnings(), 1);
     EXPECT_EQ(attribution.ToJson()["forgotten"], 1);
+}
+
+// Lines are built in place and slots reused: texts longer than their room, escapes and bad UTF-8
+// come out as the library's dump of the record writes them, and a reused slot holds only its record.
+TEST_F(AttributionTest, LinesBuiltInPlaceAreTheLibrarysDump) {
+    LocalAttribution attribution(engine_, {Path("attribution.jsonl"), 1});
+    const std::vector<AdRevenue> records{
+        {"AppLovin", "USD", 0.5, std::string(300, 'u'), "Net \"q\" \xff", std::string(40, 'p')},
+        {"AppLovin", "USD", 1e-7, "unit", "n", ""},
+    };
+    std::vector<std::string> expected;
+    for (const AdRevenue& r : records) {
+        attribution.ReportAdRevenue(r);
+        nlohmann::ordered_json line;
+        line["adPlatform"] = r.adPlatform;
+        line["currency"] = r.currency;
+        line["revenue"] = r.revenue;
+        line["adUnitId"] = r.adUnitId;
+        line["network"] = r.network;
+        line["placement"] = r.placement;
+        line["userId"] = "";
+        line["frame"] = engine_.time.frameCount;
+        line["time"] = engine_.time.unscaledTime;
+        expected.push_back(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    }
+    std::ifstream in(Path("attribution.jsonl"), std::ios::binary);
+    std::vector<std::string> written;
+    for (std::string text; std::getline(in, text);) written.push_back(text);
+    EXPECT_EQ(written, expected);
+    ASSERT_EQ(attribution.Records().size(), 1u);
+    EXPECT_EQ(attribution.Records()[0].adUnitId, "unit");
+    EXPECT_EQ(attribution.Records()[0].placement, "");
 }
 
 class SocialTest : public sdktest::SdkFixture {};

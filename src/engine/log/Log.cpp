@@ -14,8 +14,15 @@ const char* Log::LevelName(LogLevel level) {
     return "info";
 }
 
+Log::Log() : lines_(kReservedLines), fileBuffer_(kFileBufferBytes) {
+    for (LogLine& line : lines_) line.text.reserve(kReservedLineBytes);
+}
+
 void Log::Write(LogLevel level, std::string_view text) {
-    lines_.push_back({level, std::string(text)});
+    if (count_ == lines_.size()) lines_.emplace_back();
+    LogLine& line = lines_[count_++];
+    line.level = level;
+    line.text.assign(text);
     if (echo_ && level >= echoLevel_) {
         std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(text.size()), text.data());
     }
@@ -26,13 +33,13 @@ void Log::Write(LogLevel level, std::string_view text) {
 }
 
 bool Log::Contains(std::string_view needle, LogLevel level) const {
-    for (const auto& line : lines_)
+    for (const auto& line : Lines())
         if (line.level == level && line.text.find(needle) != std::string::npos) return true;
     return false;
 }
 
 bool Log::Contains(std::string_view needle) const {
-    for (const auto& line : lines_)
+    for (const auto& line : Lines())
         if (line.text.find(needle) != std::string::npos) return true;
     return false;
 }
@@ -40,6 +47,7 @@ bool Log::Contains(std::string_view needle) const {
 void Log::AttachFile(const std::string& path) {
     if (file_) std::fclose(file_);
     file_ = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
+    if (file_) std::setvbuf(file_, fileBuffer_.data(), _IOFBF, fileBuffer_.size());
 }
 
 Log::~Log() {

@@ -92,6 +92,13 @@ Affine2 WorldAffine(const Transform& t, Pose& pose) {
     Affine2 m = LocalAffine(t);
     float degrees = t.localEulerAngles.z;
     for (const Transform* p = t.parent(); p; p = p->parent()) {
+        if (p->localEulerAngles.z == 0.0f && p->localScale.x == 1.0f && p->localScale.y == 1.0f) {
+            // Most ancestors (the pools' parents, the sea's layers) only shift what they hold:
+            // what Compose would make of it, without its products by one and by zero.
+            m.tx += p->localPosition.x;
+            m.ty += p->localPosition.y;
+            continue;
+        }
         m = Compose(LocalAffine(*p), m);
         degrees += p->localEulerAngles.z;
     }

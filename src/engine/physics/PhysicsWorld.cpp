@@ -3,7 +3,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
-#include <array>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -33,55 +33,70 @@ constexpr std::size_t kReservedBodies = 4096;
 constexpr std::size_t kReservedContacts = 8192;
 constexpr std::size_t kReservedPairs = 1024;
 
-/// Category bits of a collider (std::uint16_t).
-constexpr int kCategoryCount = 16;
 /// A moved proxy is checked against the proxies of the categories its mask meets, one by one, when
-/// they are at most this many; more, and the tree is asked at once.
+/// they are at most this many; more, and it is looked up at once (the look-up walks the same lists,
+/// so the check would only walk them twice).
 constexpr std::size_t kMaxScannedProxies = 32;
+
+/// The passes over the tables ask for the memory of the components a slot points to this many
+/// slots ahead (and the body slots behind them half as far): in a sea too large for the caches,
+/// each fish's components would otherwise be waited for one after the other.
+constexpr std::size_t kPrefetchAhead = 16;
+
+/// Asks for the cache lines of an object that a pass will read soon (reading, not writing).
+template <class T>
+void Prefetch(const T* object, std::size_t bytes = sizeof(T)) {
+    const char* at = reinterpret_cast<const char*>(object);
+    for (std::size_t line = 0; line < bytes && line < 256; line += 64) __builtin_prefetch(at + line);
+}
 
 /// A jump longer than this in one step (metres) is a teleport, not motion the broad phase should
 /// stretch its bounds ahead for.
 constexpr float kMaxPredictedMove = 2.0f;
 
 struct ColliderSlot {
+    // What every step reads, first, so that a large sea's step walks as few cache lines as it can;
+    // what only a contact, a change or a solid needs comes after.
     Collider* collider = nullptr;
-    Rigidbody* owner = nullptr;  ///< this step's nearest Rigidbody (nullptr: static)
+    Rigidbody* owner = nullptr;    ///< this step's nearest Rigidbody (nullptr: static)
+    b2Fixture* fixture = nullptr;  ///< solid side: a fixture in the Box2D world (see below)
 
     // Trigger side: a broad-phase proxy and the shape in world space.
     std::int32_t proxy = detail::TriggerBroadPhase::kNullProxy;
-    BodyShape worldShape;
-    detail::ShapeKey worldKey;  ///< what worldShape was made from, but for the translation
-    glm::vec2 placedAt{0.0f};   ///< ... and the translation
-    b2AABB bounds{b2Vec2(0.0f, 0.0f), b2Vec2(0.0f, 0.0f)};
-    b2CircleShape circle;  // the world shape in Box2D form, written only when Box2D must test it
-    b2PolygonShape polygon;
     bool box2dShapeStale = true;
     // What the proxy's pairs were last looked for with: a change asks the broad phase to look again.
-    Rigidbody* pairedOwner = nullptr;
-    std::uint16_t pairedCategory = 0, pairedMask = 0;
     bool pairedTrigger = false;
-
-    // Solid side: a fixture in the Box2D world, for solids on simulated bodies and static objects.
-    b2Fixture* fixture = nullptr;
-    b2Body* staticBody = nullptr;       ///< its own body when no Rigidbody is above it
-    Rigidbody* fixtureOwner = nullptr;  ///< the Rigidbody whose body holds the fixture
-    Pose staticPose;
-    BodyShape bodyShape;  ///< what the fixture's shape holds, in its body's frame
+    std::uint16_t pairedCategory = 0, pairedMask = 0;
+    Rigidbody* pairedOwner = nullptr;
+    glm::vec2 placedAt{0.0f};  ///< the translation worldShape was made or moved to
+    b2AABB bounds{b2Vec2(0.0f, 0.0f), b2Vec2(0.0f, 0.0f)};
+    detail::ShapeKey worldKey;  ///< what worldShape was made from, but for the translation
+    BodyShape worldShape;
 
     // Owner lookup cache, valid while the rigidbody set (version) and the ancestors are unchanged.
     Rigidbody* resolvedOwner = nullptr;
     bool resolvedOnSelf = false;  ///< resolvedOwner is on the collider's own object
+    int chainLength = -1;         ///< -1: nothing cached
     std::uint64_t resolvedVersion = 0;
-    int chainLength = -1;  ///< -1: nothing cached
     const Transform* chain[kChainDepth] = {};
+
+    b2CircleShape circle;  // the world shape in Box2D form, written only when Box2D must test it
+    b2PolygonShape polygon;
+
+    // Solid side, for solids on simulated bodies and static objects.
+    b2Body* staticBody = nullptr;       ///< its own body when no Rigidbody is above it
+    Rigidbody* fixtureOwner = nullptr;  ///< the Rigidbody whose body holds the fixture
+    Pose staticPose;
+    BodyShape bodyShape;  ///< what the fixture's shape holds, in its body's frame
 };
 
 struct BodySlot {
     Rigidbody* rigidbody = nullptr;
-    b2Body* body = nullptr;  ///< made for simulated bodies, and for kinematic ones on request
-    Affine2 world;           ///< this step's reading of the transform
-    Pose pose;               ///< this step's reading of the transform
-    Pose agreed;             ///< the transform's pose when Box2D last agreed with it
+    const Transform* transform = nullptr;  ///< the Rigidbody's, which never changes
+    b2Body* body = nullptr;                ///< made for simulated bodies, and for kinematic ones on request
+    Affine2 world;                         ///< this step's reading of the transform
+    Pose pose;                             ///< this step's reading of the transform
+    Pose agreed;                           ///< the transform's pose when Box2D last agreed with it
     bool hasAgreed = false;
     bool resync = false;        ///< a fixture changed: its broad-phase bounds need refreshing
     bool simulated = false;     ///< this step's mode
@@ -120,10 +135,6 @@ b2AABB BoundsOf(const BodyShape& s) {
 struct PhysicsWorld::Impl {
     b2World world{b2Vec2(0.0f, -9.81f)};
     detail::TriggerBroadPhase triggers;
-    /// Placed proxies by category bit (as filed: ColliderSlot::pairedCategory), with each proxy's
-    /// place in those lists by proxy id, so that filing and unfiling are O(1).
-    std::vector<std::int32_t> byCategory[kCategoryCount];
-    std::vector<std::array<std::int32_t, kCategoryCount>> filedAt;
     detail::ContactTable contacts{kReservedContacts};
     std::vector<std::uint32_t> proxyGeneration;  ///< by proxy id; bumped when a proxy is destroyed
     std::vector<ColliderSlot> colliders;
@@ -138,8 +149,6 @@ struct PhysicsWorld::Impl {
         bodies.reserve(kReservedBodies);
         pairs.reserve(kReservedPairs);
         proxyGeneration.reserve(kReservedColliders * 2);
-        filedAt.reserve(kReservedColliders * 2);
-        for (std::vector<std::int32_t>& list : byCategory) list.reserve(kReservedColliders);
         world.SetAllowSleeping(false);
         identity.SetIdentity();
     }
@@ -252,9 +261,15 @@ struct PhysicsWorld::Impl {
     // --- the step, in its passes ---
 
     void ReadBodies() {
-        for (BodySlot& bs : bodies) {
+        for (std::size_t i = 0; i < bodies.size(); ++i) {
+            if (i + kPrefetchAhead < bodies.size()) {
+                const BodySlot& ahead = bodies[i + kPrefetchAhead];
+                Prefetch(ahead.rigidbody);
+                Prefetch(ahead.transform);
+            }
+            BodySlot& bs = bodies[i];
             const Rigidbody& rb = *bs.rigidbody;
-            bs.world = detail::WorldAffine(*rb.transform(), bs.pose);
+            bs.world = detail::WorldAffine(*bs.transform, bs.pose);
             bs.simulated = !rb.isKinematic;
             bs.resync = false;
             if (bs.simulated && !bs.body) MakeBody(bs, true);
@@ -273,8 +288,24 @@ struct PhysicsWorld::Impl {
 
     /// Solid colliders on simulated bodies and static objects get a fixture in the Box2D world,
     /// shaped in their body's frame and rewritten in place when the transform's scale changes.
+    /// Asks for what the passes over the colliders read of slot `i`'s components.
+    void PrefetchColliders(std::size_t i) {
+        if (i + kPrefetchAhead < colliders.size()) {
+            const ColliderSlot& ahead = colliders[i + kPrefetchAhead];
+            Prefetch(ahead.collider, sizeof(Collider) + 32);  // and the concrete shape's fields
+            if (ahead.resolvedOwner) Prefetch(ahead.resolvedOwner);
+        }
+        const std::size_t near = i + kPrefetchAhead / 2;
+        if (near < colliders.size() && colliders[near].resolvedOwner) {
+            const Rigidbody& owner = *colliders[near].resolvedOwner;
+            if (owner.link_.world) Prefetch(&bodies[static_cast<std::size_t>(owner.link_.slot)]);
+        }
+    }
+
     void FollowSolids() {
-        for (ColliderSlot& cs : colliders) {
+        for (std::size_t i = 0; i < colliders.size(); ++i) {
+            PrefetchColliders(i);
+            ColliderSlot& cs = colliders[i];
             const Collider& c = *cs.collider;
             cs.owner = ResolveOwner(cs);
             BodySlot* bs = cs.owner ? &SlotOf(*cs.owner) : nullptr;
@@ -371,51 +402,24 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    // --- proxies by category, so that a moved proxy can tell it meets no one without the tree ---
-
-    void File(std::int32_t proxy, std::uint16_t category) {
-        const auto id = static_cast<std::size_t>(proxy);
-        if (id >= filedAt.size()) filedAt.resize(id + 1);
-        for (int bit = 0; bit < kCategoryCount; ++bit) {
-            std::int32_t& place = filedAt[id][static_cast<std::size_t>(bit)];
-            place = -1;
-            if ((category >> bit & 1u) == 0) continue;
-            std::vector<std::int32_t>& list = byCategory[bit];
-            place = static_cast<std::int32_t>(list.size());
-            list.push_back(proxy);
-        }
-    }
-
-    void Unfile(std::int32_t proxy) {
-        std::array<std::int32_t, kCategoryCount>& places = filedAt[static_cast<std::size_t>(proxy)];
-        for (int bit = 0; bit < kCategoryCount; ++bit) {
-            const std::int32_t place = places[static_cast<std::size_t>(bit)];
-            if (place < 0) continue;
-            std::vector<std::int32_t>& list = byCategory[bit];
-            const std::int32_t last = list.back();
-            list[static_cast<std::size_t>(place)] = last;
-            filedAt[static_cast<std::size_t>(last)][static_cast<std::size_t>(bit)] = place;
-            list.pop_back();
-            places[static_cast<std::size_t>(bit)] = -1;
-        }
-    }
-
     /// Asked by the broad phase before it looks a moved proxy up: false only when no proxy of a
     /// category the collider's mask meets could pair with it, so the look-up would find nothing to
     /// keep. The answer is exact, not a guess: the same test as AddPair's, on the same bounds.
     bool MayPair(std::int32_t proxy) {
-        const ColliderSlot& cs = SlotOf(*static_cast<const Collider*>(triggers.UserData(proxy)));
-        const unsigned mask = cs.collider->maskBits;
+        // The broad phase's own copy of the mask (set this step), so that a fish with nothing near
+        // costs no look at its collider or its slot.
+        const unsigned mask = triggers.Mask(proxy);
         std::size_t candidates = 0;
-        for (int bit = 0; bit < kCategoryCount; ++bit)
-            if (mask >> bit & 1u) candidates += byCategory[bit].size();
+        for (unsigned bits = mask; bits != 0; bits &= bits - 1)
+            candidates += triggers.Filed(std::countr_zero(bits)).size();
         if (candidates > kMaxScannedProxies) return true;
         const b2AABB& bounds = triggers.FatAABB(proxy);
-        for (int bit = 0; bit < kCategoryCount; ++bit) {
-            if ((mask >> bit & 1u) == 0) continue;
-            for (const std::int32_t other : byCategory[bit]) {
-                if (other == proxy || !b2TestOverlap(bounds, triggers.FatAABB(other))) continue;
-                if (ShouldPair(cs, SlotOf(*static_cast<const Collider*>(triggers.UserData(other)))))
+        const ColliderSlot* cs = nullptr;
+        for (unsigned bits = mask; bits != 0; bits &= bits - 1) {
+            for (const detail::TriggerBroadPhase::Entry& other : triggers.Filed(std::countr_zero(bits))) {
+                if (other.proxy == proxy || !b2TestOverlap(bounds, other.box)) continue;
+                if (!cs) cs = &SlotOf(*static_cast<const Collider*>(triggers.UserData(proxy)));
+                if (ShouldPair(*cs, SlotOf(*static_cast<const Collider*>(triggers.UserData(other.proxy)))))
                     return true;
             }
         }
@@ -424,7 +428,10 @@ struct PhysicsWorld::Impl {
 
     /// Every collider's shape in world space, and its proxy moved to match.
     void FollowTriggers() {
-        for (ColliderSlot& cs : colliders) {
+        for (std::size_t i = 0; i < colliders.size(); ++i) {
+            PrefetchColliders(i);
+            if (i + kPrefetchAhead < colliders.size()) triggers.Prefetch(colliders[i + kPrefetchAhead].proxy);
+            ColliderSlot& cs = colliders[i];
             const Collider& c = *cs.collider;
             Affine2 placement;
             // The owner lookup has just told whether the body is on the collider's own object; asking
@@ -444,10 +451,8 @@ struct PhysicsWorld::Impl {
                 // be pairs now, though neither has moved.
                 triggers.TouchProxy(cs.proxy);
             }
-            if (placed && c.categoryBits != cs.pairedCategory) {
-                Unfile(cs.proxy);
-                File(cs.proxy, c.categoryBits);
-            }
+            if (placed && (c.categoryBits != cs.pairedCategory || c.maskBits != cs.pairedMask))
+                triggers.SetFilter(cs.proxy, c.categoryBits, c.maskBits);
             cs.pairedOwner = cs.owner;
             cs.pairedCategory = c.categoryBits;
             cs.pairedMask = c.maskBits;
@@ -464,10 +469,9 @@ struct PhysicsWorld::Impl {
             cs.box2dShapeStale = true;
             const b2AABB bounds = BoundsOf(cs.worldShape);
             if (!placed) {
-                cs.proxy = triggers.CreateProxy(bounds, cs.collider);
+                cs.proxy = triggers.CreateProxy(bounds, cs.collider, c.categoryBits, c.maskBits);
                 const auto id = static_cast<std::size_t>(cs.proxy);
                 if (id >= proxyGeneration.size()) proxyGeneration.resize(id + 1, 0);
-                File(cs.proxy, c.categoryBits);
             } else {
                 b2Vec2 move = bounds.GetCenter() - cs.bounds.GetCenter();
                 if (move.LengthSquared() > kMaxPredictedMove * kMaxPredictedMove) move.SetZero();
@@ -642,7 +646,6 @@ void PhysicsWorld::Unregister(Collider& collider) {
     w.DetachFixture(cs);
     if (cs.proxy != detail::TriggerBroadPhase::kNullProxy) {
         // Its contacts go stale with the generation and are dropped at the next step.
-        w.Unfile(cs.proxy);
         w.triggers.DestroyProxy(cs.proxy);
         ++w.proxyGeneration[static_cast<std::size_t>(cs.proxy)];
     }
@@ -664,6 +667,7 @@ void PhysicsWorld::Register(Rigidbody& rigidbody) {
     Impl& w = *impl_;
     BodySlot bs;
     bs.rigidbody = &rigidbody;
+    bs.transform = rigidbody.transform();
     bs.world = detail::WorldAffine(*rigidbody.transform(), bs.pose);
     w.bodies.push_back(bs);
     rigidbody.link_.world = this;

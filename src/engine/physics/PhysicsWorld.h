@@ -3,12 +3,12 @@
 // the fixed step (frame step 2) in scaled time. World units are metres.
 //
 // Design notes.
-// - Trigger contacts are found by our own pass on Box2D's broad phase (b2BroadPhase's logic over
-//   its dynamic tree, in TriggerBroadPhase) and its exact overlap test (b2TestOverlap), with a table
-//   of near pairs that remembers which ones touch. Only shapes that left their fat bounds (or were
-//   placed or changed) are looked up, and only when a shape of a category their mask meets is near:
-//   proxies are filed by category bit, and a mask that meets only small categories is checked
-//   against those few, so a fish among fish that ignore it costs no tree walk, and a shape that
+// - Trigger contacts are found by our own pass with Box2D's broad-phase rules (its fat bounds and
+//   proxy ids, in TriggerBroadPhase, over packed lists of proxies by category bit rather than a
+//   tree) and its exact overlap test (b2TestOverlap), with a table of near pairs that remembers
+//   which ones touch. Only shapes that left their fat bounds (or were placed or changed) are looked
+//   up, and only when a shape of a category their mask meets is near, against the lists of those
+//   categories only, so a fish among fish that ignore it costs a few box tests, and a shape that
 //   keeps still costs no look-up at all. Every collider is a proxy placed from its transform after the step,
 //   moved with its motion as the prediction, so a fish's bounds are rebuilt every few steps rather than every
 //   step. Pairs need a Rigidbody on at least one side (two static things cannot begin to overlap), never two
@@ -28,7 +28,10 @@
 // - Solid fixtures are rewritten in place when a transform's scale changes, so Box2D keeps their
 //   contacts and warm starts.
 // - Trigger pairs that began are collected after the world's step and only then delivered as
-//   OnTriggerEnter to both objects, so no game code runs while Box2D is stepping. Handlers may
+//   OnTriggerEnter to both objects, so no game code runs while Box2D is stepping. Pairs whose
+//   bounds began to overlap in one step are taken in descending order of their proxy ids, so
+//   contacts that begin together come the later-placed shape first (a shield plate before its
+//   fish), whatever order the colliders are kept in. Handlers may
 //   deactivate objects or disable colliders: such a collider leaves the pending pairs at once,
 //   so nothing is delivered to or about it afterwards.
 // - Registration follows activation: OnEnable registers a component, OnDisable (or destruction)

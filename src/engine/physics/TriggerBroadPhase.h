@@ -1,18 +1,29 @@
 #pragma once
-// Private to the physics module: the trigger pass's broad phase. It is Box2D 2.4's b2BroadPhase
-// over the same b2DynamicTree, operation for operation (the same proxy ids, the same tree, the same
-// move buffer, the same pairs in the same order), with one addition: before a moved proxy is looked
-// up in the tree, the caller is asked whether it could pair with anything at all. A fish that meets
-// no other fish (its mask leaves the fish category out) then costs its tree update and nothing
-// more, where b2BroadPhase would walk the tree and list every neighbour for the filter to drop.
+// Private to the physics module: the trigger pass's broad phase. It keeps Box2D 2.4's broad-phase
+// rules (fat bounds made and re-made as b2DynamicTree::MoveProxy makes them, the same proxy ids, a
+// move buffer of the proxies to look up, a pair of two moved proxies found once) but holds no tree:
+// proxies are filed in packed lists, one per category bit, and a moved proxy is checked against the
+// lists of the categories its mask meets, one box test each. A fish among fish that ignore it then
+// costs a few loads and compares when it leaves its bounds, however large the sea; keeping a tree
+// cost a removal, a reinsertion and a rebalancing every time instead, for look-ups that mostly never
+// came. Before a moved proxy is checked, the caller is asked whether it could pair with anything at
+// all, so a proxy it rules out is never looked up.
 //
-// Rejected: a tree per category, queried only for the categories a mask meets. It is cheaper still,
-// but the order pairs are found in would follow other trees, and with it the order contacts of one
-// step are delivered in; seeded runs would no longer replay the runs recorded before it.
+// Pairs are delivered sorted by their proxy ids, each once (as Box2D 2.3's broad phase sorted its
+// pair buffer), so their order follows the proxies alone and never how they happen to be stored.
+// It is the order new contacts of one step are delivered in, and handlers act on the first (a fish
+// that takes a bait, a plate that knocks the harpoon away), so seeded runs depend on it. The highest
+// ids come first: a shape placed after another, as a fish's shield plate is after its fish, is
+// delivered first, so a harpoon that reaches a plate and the fish behind it in one step glances off
+// the plate, as the tree's walk gave it (the tree visits the later of two neighbours first).
+// Rejected: a tree per category, and the one tree before this; their pairs came in the order of the
+// tree walks, which followed every insertion and rebalancing the sea had made.
 
 #include <box2d/b2_collision.h>
-#include <box2d/b2_dynamic_tree.h>
+#include <box2d/b2_common.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -21,66 +32,156 @@ namespace engine::physics::detail {
 class TriggerBroadPhase {
 public:
     static constexpr std::int32_t kNullProxy = -1;
+    static constexpr int kCategoryCount = 16;
+
+    /// A proxy's place in the list of one of its categories: its fat bounds, copied there so that a
+    /// look-up walks one packed array.
+    struct Entry {
+        b2AABB box;
+        std::int32_t proxy;
+        std::uint16_t category, mask;
+    };
 
     TriggerBroadPhase();
 
-    /// A proxy with fat bounds around `aabb`; reported for pairs at the next UpdatePairs.
-    std::int32_t CreateProxy(const b2AABB& aabb, void* userData);
-    /// Removes the proxy; its pairs are the caller's to drop.
+    /// A proxy with fat bounds around `aabb`; reported for pairs at the next UpdatePairs. Two
+    /// proxies pair only when each one's `mask` meets the other's `category` (Box2D's defaults
+    /// let every proxy meet every other).
+    std::int32_t CreateProxy(const b2AABB& aabb, void* userData, std::uint16_t category = 0x0001,
+                             std::uint16_t mask = 0xFFFF);
+    /// Removes the proxy; its pairs are the caller's to drop. Its id may be given out again.
     void DestroyProxy(std::int32_t proxy);
     /// Moves the proxy; it is looked up at the next UpdatePairs only when it left its fat bounds.
     void MoveProxy(std::int32_t proxy, const b2AABB& aabb, const b2Vec2& displacement);
     /// Looks the proxy up again at the next UpdatePairs, though it has not moved.
     void TouchProxy(std::int32_t proxy);
+    /// Changes which proxies this one may pair with. The caller touches it when pairs it could not
+    /// make before may now exist.
+    void SetFilter(std::int32_t proxy, std::uint16_t category, std::uint16_t mask);
 
-    bool TestOverlap(std::int32_t a, std::int32_t b) const {
-        return b2TestOverlap(tree_.GetFatAABB(a), tree_.GetFatAABB(b));
+    bool TestOverlap(std::int32_t a, std::int32_t b) const { return b2TestOverlap(FatAABB(a), FatAABB(b)); }
+    const b2AABB& FatAABB(std::int32_t proxy) const { return At(proxy).fat; }
+    void* UserData(std::int32_t proxy) const { return At(proxy).userData; }
+    std::uint16_t Mask(std::int32_t proxy) const { return At(proxy).mask; }
+    /// Asks for a proxy's record ahead of a MoveProxy (kNullProxy: nothing).
+    void Prefetch(std::int32_t proxy) const {
+        if (proxy != kNullProxy) __builtin_prefetch(&At(proxy));
     }
-    const b2AABB& FatAABB(std::int32_t proxy) const { return tree_.GetFatAABB(proxy); }
-    void* UserData(std::int32_t proxy) const { return tree_.GetUserData(proxy); }
-    int Height() const { return tree_.GetHeight(); }
-    /// Tree look-ups made by the last UpdatePairs.
+    /// The proxies filed under category bit `bit` (0 to 15), in no particular order.
+    const std::vector<Entry>& Filed(int bit) const { return filed_[static_cast<std::size_t>(bit)]; }
+    /// Proxies looked up by the last UpdatePairs.
     int LastQueries() const { return lastQueries_; }
 
     /// For every proxy moved or touched since the last call that `callback.MayPair(proxy)` lets
     /// through, finds the proxies whose fat bounds overlap its own and calls
-    /// `callback.AddPair(userDataA, userDataB)` once per new pair, the lower proxy id first. The
-    /// callback must not change the broad phase.
+    /// `callback.AddPair(userDataA, userDataB)` once per new pair, the lower proxy id first, the
+    /// pairs in descending order of their lower and then their higher id. The callback must not
+    /// change the broad phase.
     template <class Callback>
     void UpdatePairs(Callback& callback);
 
-    /// Box2D's tree calls this for every proxy a query overlaps.
-    bool QueryCallback(std::int32_t proxy);
-
 private:
+    static constexpr std::array<std::int32_t, kCategoryCount> Unfiled() {
+        std::array<std::int32_t, kCategoryCount> places{};
+        places.fill(-1);
+        return places;
+    }
+    struct Proxy {
+        b2AABB fat;
+        void* userData = nullptr;
+        std::uint16_t category = 0, mask = 0;
+        bool live = false;
+        bool moved = false;     ///< left its bounds (or was made) since the last UpdatePairs
+        bool buffered = false;  ///< in the move buffer
+        /// Its place in each category's list, or -1 for the categories it is not in.
+        std::array<std::int32_t, kCategoryCount> filedAt = Unfiled();
+    };
     struct Pair {
         std::int32_t a, b;
+        /// Sorts the highest ids first.
+        bool operator<(const Pair& o) const { return a != o.a ? a > o.a : b > o.b; }
+        bool operator==(const Pair&) const = default;
     };
 
-    void BufferMove(std::int32_t proxy) { moves_.push_back(proxy); }
+    const Proxy& At(std::int32_t proxy) const { return proxies_[static_cast<std::size_t>(proxy)]; }
+    Proxy& At(std::int32_t proxy) { return proxies_[static_cast<std::size_t>(proxy)]; }
+    std::int32_t AllocateId();
+    void File(std::int32_t proxy);
+    void Unfile(std::int32_t proxy);
+    void SetFat(std::int32_t proxy, const b2AABB& fat);
+    /// New fat bounds for a proxy that left its own: it is looked up at the next UpdatePairs.
+    void Remake(std::int32_t proxy, const b2AABB& fat);
+    void BufferMove(std::int32_t proxy);
+    /// Appends the pairs of every proxy in queries_ to pairs_.
+    void FindPairs();
+    /// Appends the pair of `proxy` (`q`) and the entry of `bit`'s list, if there is one.
+    void Consider(std::int32_t proxy, const Proxy& q, const Entry& e, int bit);
+    /// FindPairs for the lookers_ into `bit`'s list, by the list's left edges.
+    void Sweep(int bit);
+    void FinishPairs();
 
-    b2DynamicTree tree_;
-    std::vector<std::int32_t> moves_;  ///< proxies to look up; kNullProxy for ones destroyed since
+    std::vector<Proxy> proxies_;  ///< by id
+    std::array<std::vector<Entry>, kCategoryCount> filed_;
+    // Ids as b2DynamicTree gives them out: a tree node per proxy and one per pair of subtrees, all
+    // from one pool, last freed first. Proxy ids are the caller's keys, and the order pairs are
+    // delivered in follows them.
+    std::vector<std::int32_t> freeIds_;
+    std::int32_t nextId_ = 0;
+    int liveCount_ = 0;
+    std::vector<std::int32_t> moves_;    ///< proxies to look up; kNullProxy for ones destroyed since
+    std::vector<std::int32_t> queries_;  ///< the moves the caller let through, this UpdatePairs
+    std::vector<std::int32_t> lookers_;  ///< those of them whose mask meets the list being walked
+    struct Edge {
+        float left;
+        std::int32_t entry;
+    };
+    std::vector<Edge> byLeft_;        ///< Sweep's entries by left edge
+    std::vector<std::int32_t> wide_;  ///< Sweep's entries too wide to sort with the rest
     std::vector<Pair> pairs_;
-    std::int32_t queryProxy_ = kNullProxy;
     int lastQueries_ = 0;
 };
+
+inline void TriggerBroadPhase::MoveProxy(std::int32_t proxy, const b2AABB& aabb, const b2Vec2& displacement) {
+    // b2DynamicTree::MoveProxy's rule, so that the same moves count as leaving the bounds.
+    const b2Vec2 r(b2_aabbExtension, b2_aabbExtension);
+    b2AABB fat;
+    fat.lowerBound = aabb.lowerBound - r;
+    fat.upperBound = aabb.upperBound + r;
+    const b2Vec2 d = b2_aabbMultiplier * displacement;
+    if (d.x < 0.0f)
+        fat.lowerBound.x += d.x;
+    else
+        fat.upperBound.x += d.x;
+    if (d.y < 0.0f)
+        fat.lowerBound.y += d.y;
+    else
+        fat.upperBound.y += d.y;
+    Proxy& p = At(proxy);
+    if (p.fat.Contains(aabb)) {
+        // Still inside; re-made only when the old bounds have grown too large for the motion
+        // (a fast shape that has slowed down).
+        b2AABB huge;
+        huge.lowerBound = fat.lowerBound - 4.0f * r;
+        huge.upperBound = fat.upperBound + 4.0f * r;
+        if (huge.Contains(p.fat)) return;
+    }
+    // Out of line: most calls end above.
+    Remake(proxy, fat);
+}
 
 template <class Callback>
 void TriggerBroadPhase::UpdatePairs(Callback& callback) {
     pairs_.clear();
-    lastQueries_ = 0;
-    for (const std::int32_t proxy : moves_) {
-        if (proxy == kNullProxy || !callback.MayPair(proxy)) continue;
-        queryProxy_ = proxy;
-        ++lastQueries_;
-        // The fat bounds, so that a pair that may touch later is not missed.
-        tree_.Query(this, tree_.GetFatAABB(proxy));
-    }
-    for (const Pair& p : pairs_) callback.AddPair(tree_.GetUserData(p.a), tree_.GetUserData(p.b));
+    queries_.clear();
     for (const std::int32_t proxy : moves_)
-        if (proxy != kNullProxy) tree_.ClearMoved(proxy);
-    moves_.clear();
+        if (proxy != kNullProxy && callback.MayPair(proxy)) queries_.push_back(proxy);
+    lastQueries_ = static_cast<int>(queries_.size());
+    FindPairs();
+    // A proxy buffered twice, or two touched proxies, find the same pair twice.
+    std::sort(pairs_.begin(), pairs_.end());
+    pairs_.erase(std::unique(pairs_.begin(), pairs_.end()), pairs_.end());
+    for (const Pair& p : pairs_) callback.AddPair(At(p.a).userData, At(p.b).userData);
+    FinishPairs();
 }
 
 }  // namespace engine::physics::detail

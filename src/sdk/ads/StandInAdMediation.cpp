@@ -1,6 +1,7 @@
 #include "sdk/ads/StandInAdMediation.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 #include "engine/core/Engine.h"
@@ -28,7 +29,6 @@ constexpr int kBannerPixelsW = 640;
 constexpr int kBannerPixelsH = 100;
 constexpr int kCloseIconSide = 128;
 constexpr float kArtSize = 840.0f;
-constexpr std::size_t kQueueReserve = 64;
 
 constexpr std::array<AdEvent, 8> kEvents{AdEvent::Loaded,        AdEvent::LoadFailed,    AdEvent::Displayed,
                                          AdEvent::DisplayFailed, AdEvent::Clicked,       AdEvent::Hidden,
@@ -140,10 +140,22 @@ StandInAdMediation::HouseGames() {
     return games;
 }
 
-StandInAdMediation::StandInAdMediation(engine::Engine& engine) : engine_(engine), fillRandom_(engine.seed() ^ 0xAD5EED5ULL) {
+StandInAdMediation::StandInAdMediation(engine::Engine& engine)
+    : engine_(engine), fillRandom_(engine.seed() ^ 0xAD5EED5ULL) {
     ReadSettings();
-    pending_.reserve(kQueueReserve);
-    delivering_.reserve(kQueueReserve);
+    notes_.resize(kNoteRoom);
+    for (Pending& p : notes_)
+        for (std::string* text : {&p.note.info.adUnitId, &p.note.info.networkName, &p.note.info.placement,
+                                  &p.note.info.impressionId, &p.note.rewardLabel})
+            text->reserve(kTextRoom);
+    freeNotes_.reserve(kNoteRoom);
+    for (std::size_t i = kNoteRoom; i > 0; --i) freeNotes_.push_back(i - 1);  // slot 0 first
+    pending_.reserve(kNoteRoom);
+    delivering_.reserve(kNoteRoom);
+    subscriptions_.resize(kSubscriptionRoom);
+    for (FormatState& st : formats_)
+        for (std::string* text : {&st.adUnitId, &st.network, &st.placement, &st.impression})
+            text->reserve(kTextRoom);
     engine_.AddSystem(this);
     engine_.operations.Register("AdMediation.CloseAd", [this] { PressClose(); });
     engine_.operations.Register("AdMediation.ClickAd", [this] { PressAd(); });
@@ -252,6 +264,9 @@ void StandInAdMediation::InitializeSdk() {
     }
     initStarted_ = true;
     initDoneAt_ = Now() + initDelay_;
+    // The house ads' pictures are painted now, while the game starts, not at the first impression
+    // in the middle of play (they are megabytes of pixels and hundreds of path pieces).
+    PaintPictures();
     engine_.log.Info("ads: initialising (user " + (userId_.empty() ? std::string("unset") : userId_) +
                      ", consent " + (consent_ ? "given" : "not given") + ")");
 }
@@ -266,17 +281,37 @@ int StandInAdMediation::SubscribeInitialized(InitHandler handler) {
 int StandInAdMediation::Subscribe(AdFormat format, AdEvent event, Handler handler) {
     const int id = nextId_;
     nextId_ = engine::SaturatingAdd(nextId_, 1);
-    subscriptions_.push_back({id, format, event, std::make_shared<Handler>(std::move(handler))});
+    if (subscriptionCount_ == subscriptions_.size()) subscriptions_.emplace_back();
+    Subscription& s = subscriptions_[subscriptionCount_++];
+    s.id = id;
+    s.format = format;
+    s.event = event;
+    s.handler = std::move(handler);
+    s.live = true;
     return id;
 }
 
+void StandInAdMediation::CompactSubscriptions() {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < subscriptionCount_; ++i) {
+        if (!subscriptions_[i].live) continue;
+        if (kept != i) subscriptions_[kept] = std::move(subscriptions_[i]);
+        ++kept;
+    }
+    for (std::size_t i = kept; i < subscriptionCount_; ++i) {
+        subscriptions_[i].handler = nullptr;
+        subscriptions_[i].live = false;
+    }
+    subscriptionCount_ = kept;
+}
+
 void StandInAdMediation::Unsubscribe(int id) {
-    for (auto& s : subscriptions_)
-        if (s.id == id) s.handler.reset();
+    for (std::size_t i = 0; i < subscriptionCount_; ++i)
+        if (subscriptions_[i].id == id) subscriptions_[i].live = false;
     for (auto& h : initHandlers_)
         if (h.first == id) h.second.reset();
     if (deliveringNow_) return;  // compacted once the batch is through
-    std::erase_if(subscriptions_, [](const Subscription& s) { return !s.handler; });
+    CompactSubscriptions();
     std::erase_if(initHandlers_, [](const auto& h) { return !h.second; });
 }
 
@@ -374,7 +409,13 @@ std::string StandInAdMediation::Show(AdFormat format, std::string_view adUnitId,
     st.shows = engine::SaturatingAdd(st.shows, 1);
     st.shownFor = 0.0;
     st.rewardSent = false;
-    st.impression = std::string(FormatName(format)) + "-" + std::to_string(++impressions_);
+    // "rewarded-3", written into the state's own text.
+    char number[16];
+    impressions_ = engine::SaturatingAdd(impressions_, 1);
+    const auto written = std::to_chars(number, number + sizeof number, impressions_).ptr;
+    st.impression.assign(FormatName(format));
+    st.impression.push_back('-');
+    st.impression.append(number, written);
     showing_ = &st;
     showingFormat_ = format;
     ShowOverlay(format);
@@ -487,50 +528,79 @@ void StandInAdMediation::Close(bool watchedFully) {
     st.placement.clear();
 }
 
-AdInfo StandInAdMediation::InfoFor(AdFormat format, bool withRevenue) const {
+void StandInAdMediation::InfoFor(AdFormat format, bool withRevenue, AdInfo& info) const {
     const FormatState& st = state(format);
-    AdInfo info;
-    info.adUnitId = st.adUnitId;
-    info.networkName = st.network;
-    info.placement = st.placement;
+    info.adUnitId.assign(st.adUnitId);
+    info.networkName.assign(st.network);
+    info.placement.assign(st.placement);
     info.revenue = withRevenue ? st.config.revenue : 0.0;
-    if (withRevenue && format != AdFormat::Banner) info.impressionId = st.impression;
-    return info;
+    if (withRevenue && format != AdFormat::Banner)
+        info.impressionId.assign(st.impression);
+    else
+        info.impressionId.clear();
+}
+
+std::size_t StandInAdMediation::TakeNoteSlot() {
+    if (freeNotes_.empty()) {
+        notes_.emplace_back();
+        return notes_.size() - 1;
+    }
+    const std::size_t slot = freeNotes_.back();
+    freeNotes_.pop_back();
+    return slot;
 }
 
 void StandInAdMediation::Queue(AdFormat format, AdEvent event, double delay, AdErrorCode error) {
     const bool affected = faultEvents_.empty() ||
                           std::find(faultEvents_.begin(), faultEvents_.end(), event) != faultEvents_.end();
     if (affected && Draw(dropRate_)) return;
-    Pending p;
+    const std::size_t slot = TakeNoteSlot();
+    Pending& p = notes_[slot];
     p.due = Now() + delay + (affected ? lateSeconds_ : 0.0);
     p.seq = nextSeq_++;
     p.note.format = format;
     p.note.event = event;
-    p.note.info = InfoFor(format, event != AdEvent::Loaded && event != AdEvent::LoadFailed);
+    InfoFor(format, event != AdEvent::Loaded && event != AdEvent::LoadFailed, p.note.info);
     p.note.error = error;
     if (event == AdEvent::ReceivedReward) {
         const FormatConfig& c = state(format).config;
-        p.note.rewardLabel = c.rewardLabel;
+        p.note.rewardLabel.assign(c.rewardLabel);
         p.note.rewardAmount = c.rewardAmount;
+    } else {
+        p.note.rewardLabel.clear();
+        p.note.rewardAmount = 0;
     }
     const bool twice = affected && Draw(duplicateRate_);
     if (twice) {
-        Pending copy = p;
+        const std::size_t copySlot = TakeNoteSlot();
+        Pending& copy = notes_[copySlot];  // a deque: taking a slot left `p` where it was
+        copy.due = p.due;
         copy.seq = nextSeq_++;
-        pending_.push_back(std::move(copy));
+        copy.note.format = p.note.format;
+        copy.note.event = p.note.event;
+        copy.note.info.adUnitId.assign(p.note.info.adUnitId);
+        copy.note.info.networkName.assign(p.note.info.networkName);
+        copy.note.info.placement.assign(p.note.info.placement);
+        copy.note.info.revenue = p.note.info.revenue;
+        copy.note.info.impressionId.assign(p.note.info.impressionId);
+        copy.note.error = p.note.error;
+        copy.note.rewardLabel.assign(p.note.rewardLabel);
+        copy.note.rewardAmount = p.note.rewardAmount;
+        pending_.push_back(copySlot);
     }
-    pending_.push_back(std::move(p));
+    pending_.push_back(slot);
 }
 
 void StandInAdMediation::Deliver(const AdNotification& note) {
     // By index with the count fixed: a handler may subscribe (joins from the next notification on)
     // or unsubscribe (its slot is emptied, not removed).
-    const std::size_t count = subscriptions_.size();
-    for (std::size_t i = 0; i < count && i < subscriptions_.size(); ++i) {
-        if (subscriptions_[i].format != note.format || subscriptions_[i].event != note.event) continue;
-        std::shared_ptr<Handler> h = subscriptions_[i].handler;  // survives a reallocation inside the call
-        if (h && *h) (*h)(note);
+    // The slots are a deque and compaction waits for the batch's end, so the handler called stays
+    // where it is whatever it does.
+    const std::size_t count = subscriptionCount_;
+    for (std::size_t i = 0; i < count && i < subscriptionCount_; ++i) {
+        Subscription& s = subscriptions_[i];
+        if (s.format != note.format || s.event != note.event) continue;
+        if (s.live && s.handler) s.handler(note);
     }
 }
 
@@ -587,24 +657,26 @@ void StandInAdMediation::AfterLateUpdate() {
     if (!pending_.empty()) {
         std::size_t keep = 0;
         for (std::size_t i = 0; i < pending_.size(); ++i) {
-            if (pending_[i].due <= now)
-                delivering_.push_back(std::move(pending_[i]));
-            else {
-                if (keep != i) pending_[keep] = std::move(pending_[i]);
-                ++keep;
-            }
+            if (notes_[pending_[i]].due <= now)
+                delivering_.push_back(pending_[i]);
+            else
+                pending_[keep++] = pending_[i];
         }
-        pending_.resize(keep, Pending{});
-        std::sort(delivering_.begin(), delivering_.end(), [](const Pending& a, const Pending& b) {
-            return a.due != b.due ? a.due < b.due : a.seq < b.seq;
+        pending_.resize(keep);
+        // Slot numbers are sorted, not the notes: moving notes would hand their texts' room around.
+        std::sort(delivering_.begin(), delivering_.end(), [this](std::size_t a, std::size_t b) {
+            const Pending& x = notes_[a];
+            const Pending& y = notes_[b];
+            return x.due != y.due ? x.due < y.due : x.seq < y.seq;
         });
         if (reorder_) std::reverse(delivering_.begin(), delivering_.end());
-        for (const Pending& p : delivering_) Deliver(p.note);
+        for (std::size_t slot : delivering_) Deliver(notes_[slot].note);
+        for (std::size_t slot : delivering_) freeNotes_.push_back(slot);
         delivering_.clear();
     }
 
     deliveringNow_ = false;
-    std::erase_if(subscriptions_, [](const Subscription& s) { return !s.handler; });
+    CompactSubscriptions();
     std::erase_if(initHandlers_, [](const auto& h) { return !h.second; });
 }
 
@@ -624,8 +696,9 @@ nlohmann::json StandInAdMediation::ToJson() const {
         one["loads"] = st.loads;
         one["failedLoads"] = st.failedLoads;
         one["shows"] = st.shows;
-        one["pendingCallbacks"] = std::count_if(pending_.begin(), pending_.end(),
-                                                [f](const Pending& p) { return p.note.format == f; });
+        one["pendingCallbacks"] = std::count_if(pending_.begin(), pending_.end(), [&](std::size_t slot) {
+            return notes_[slot].note.format == f;
+        });
         if (f == AdFormat::Banner) {
             one["created"] = st.created;
             one["visible"] = st.visible;

@@ -20,6 +20,7 @@
 // (ads.headlessClose = "atOnce", counted as fully watched), or never ("never").
 
 #include <array>
+#include <deque>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -104,6 +105,11 @@ public:
     bool bannerVisible() const;
     /// Notifications queued and not yet delivered, all formats.
     std::size_t pendingCount() const { return pending_.size(); }
+    /// Notification slots and subscription slots made with the SDK; more are made only past these.
+    static constexpr std::size_t kNoteRoom = 64;
+    static constexpr std::size_t kSubscriptionRoom = 64;
+    /// Bytes each text of a notification slot (ad unit id, network, placement, ...) has room for.
+    static constexpr std::size_t kTextRoom = 64;
     /// State for the dump: initialisation, and per format loaded, shows and pending callbacks.
     nlohmann::json ToJson() const;
 
@@ -150,10 +156,11 @@ private:
         AdNotification note;
     };
     struct Subscription {
-        int id;
-        AdFormat format;
-        AdEvent event;
-        std::shared_ptr<Handler> handler;  ///< shared: a call survives the list growing under it
+        int id = 0;
+        AdFormat format = AdFormat::Interstitial;
+        AdEvent event = AdEvent::Loaded;
+        Handler handler;
+        bool live = false;  ///< cleared by Unsubscribe; the handler goes only when no call runs
     };
     enum class HeadlessClose { AfterLength, AtOnce, Never };
 
@@ -165,7 +172,12 @@ private:
     void ReadSettings();
     /// Queues a notification due after `delay`, through the fault modes.
     void Queue(AdFormat format, AdEvent event, double delay = 0.0, AdErrorCode error = AdErrorCode::None);
-    AdInfo InfoFor(AdFormat format, bool withRevenue) const;
+    /// Writes what the notification says about the ad into `info`, reusing its texts' room.
+    void InfoFor(AdFormat format, bool withRevenue, AdInfo& info) const;
+    /// A free notification slot (a new one only when all kNoteRoom are queued).
+    std::size_t TakeNoteSlot();
+    /// Drops unsubscribed slots, keeping the order of the rest; never while a handler runs.
+    void CompactSubscriptions();
     void StartLoad(AdFormat format);
     void FinishLoad(AdFormat format);
     void Close(bool watchedFully);
@@ -210,9 +222,16 @@ private:
 
     double clock_ = 0.0;  ///< real seconds seen by AfterLateUpdate
     std::uint64_t nextSeq_ = 0;
-    std::vector<Pending> pending_;
-    std::vector<Pending> delivering_;
-    std::vector<Subscription> subscriptions_;
+    // Notifications live in slots that keep their texts' room; the queues hold slot numbers. A
+    // deque, so a slot never moves while a handler reads it (a handler may queue more).
+    std::deque<Pending> notes_;
+    std::vector<std::size_t> freeNotes_;
+    std::vector<std::size_t> pending_;
+    std::vector<std::size_t> delivering_;
+    // The first subscriptionCount_ slots are subscribed, in order. A deque: a handler that subscribes
+    // while it runs must not move itself, and slots past the count are kept for later subscriptions.
+    std::deque<Subscription> subscriptions_;
+    std::size_t subscriptionCount_ = 0;
     std::vector<std::pair<int, std::shared_ptr<InitHandler>>> initHandlers_;
     int nextId_ = 1;
     bool deliveringNow_ = false;  ///< unsubscribing then empties slots instead of erasing them

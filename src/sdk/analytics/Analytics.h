@@ -57,7 +57,7 @@ public:
     /// Starts the dependency check; `done` runs later, on the main thread between frames.
     virtual void CheckDependencies(std::function<void(DependencyStatus)> done) = 0;
     /// The user id later events are reported under.
-    virtual void SetUserId(std::string userId) = 0;
+    virtual void SetUserId(std::string_view userId) = 0;
     /// Logs `name` with `parameters` in their order.
     virtual void LogEvent(std::string_view name, std::span<const Parameter> parameters) = 0;
 

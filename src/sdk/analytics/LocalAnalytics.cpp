@@ -1,5 +1,6 @@
 #include "sdk/analytics/LocalAnalytics.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -30,6 +31,10 @@ bool SameLetters(std::string_view a, std::string_view b) {
             return false;
     return true;
 }
+
+// The alternatives of Parameter::value, by index.
+constexpr std::size_t kInteger = 1;
+constexpr std::size_t kNumber = 2;
 
 template <class Json>
 Json ValueJson(const Parameter& p) {
@@ -92,6 +97,39 @@ LocalAnalytics::LocalAnalytics(engine::Engine& engine, Deliveries& deliveries, C
       config_(std::move(config)),
       file_(config_.filePath, engine.log, "analytics") {
     if (config_.maxEvents == 0) config_.maxEvents = 1;
+    userId_.reserve(kTextRoom * 2);  // a custom user id is 32 hex digits
+    // Slots for the default count are made now; a larger maxEvents grows the ring as events come.
+    events_.resize(std::min(config_.maxEvents, kMaxEvents));
+    for (EventSlot& e : events_) {
+        e.name.reserve(kTextRoom);
+        e.parameters.resize(kParameterRoom);
+        for (ParameterSlot& p : e.parameters) {
+            p.name.reserve(kTextRoom);
+            p.text.reserve(kTextRoom);
+        }
+    }
+}
+
+Parameter LocalAnalytics::ToParameter(const ParameterSlot& slot) {
+    Parameter p{slot.name, slot.text};
+    if (slot.kind == kInteger) p.value = slot.integer;
+    if (slot.kind == kNumber) p.value = slot.number;
+    return p;
+}
+
+std::vector<Event> LocalAnalytics::Events() const {
+    std::vector<Event> out;
+    out.reserve(count_);
+    for (std::size_t i = 0; i < count_; ++i) {
+        const EventSlot& slot = Kept(i);
+        Event e;
+        e.name = slot.name;
+        for (std::size_t k = 0; k < slot.used; ++k) e.parameters.push_back(ToParameter(slot.parameters[k]));
+        e.frame = slot.frame;
+        e.time = slot.time;
+        out.push_back(std::move(e));
+    }
+    return out;
 }
 
 void LocalAnalytics::CheckDependencies(std::function<void(DependencyStatus)> done) {
@@ -106,8 +144,8 @@ void LocalAnalytics::CheckDependencies(std::function<void(DependencyStatus)> don
                       });
 }
 
-void LocalAnalytics::SetUserId(std::string userId) {
-    userId_ = std::move(userId);
+void LocalAnalytics::SetUserId(std::string_view userId) {
+    userId_.assign(userId);  // into the room made with the SDK
 }
 
 void LocalAnalytics::LogEvent(std::string_view name, std::span<const Parameter> parameters) {
@@ -117,25 +155,62 @@ void LocalAnalytics::LogEvent(std::string_view name, std::span<const Parameter> 
                                 std::string(DependencyStatusName(*status_)) + "); events are dropped");
         return;
     }
-    Event event;
-    event.name = std::string(name);
-    event.parameters.assign(parameters.begin(), parameters.end());
-    event.frame = engine_.time.frameCount;
-    event.time = engine_.time.unscaledTime;
-
-    nlohmann::ordered_json line;
-    line["event"] = event.name;
-    line["parameters"] = ParametersJson(event.parameters);
-    line["userId"] = userId_;
-    line["frame"] = event.frame;
-    line["time"] = event.time;
-    file_.Append(line);
-
-    if (events_.size() >= config_.maxEvents) {
-        events_.pop_front();
+    // The oldest slot is reused once maxEvents are kept (until then the ring has not turned).
+    if (count_ == events_.size() && events_.size() < config_.maxEvents) {
+        events_.emplace_back();
+    } else if (count_ == events_.size()) {
+        first_ = (first_ + 1) % events_.size();
+        --count_;
         ++forgotten_;
     }
-    events_.push_back(std::move(event));
+    EventSlot& event = events_[(first_ + count_) % events_.size()];
+    ++count_;
+    event.name.assign(name);
+    if (event.parameters.size() < parameters.size()) event.parameters.resize(parameters.size());
+    event.used = parameters.size();
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+        const Parameter& from = parameters[i];
+        ParameterSlot& to = event.parameters[i];
+        to.name.assign(from.name);
+        to.kind = from.value.index();
+        if (const auto* text = std::get_if<std::string>(&from.value)) to.text.assign(*text);
+        if (const auto* integer = std::get_if<std::int64_t>(&from.value)) to.integer = *integer;
+        if (const auto* number = std::get_if<double>(&from.value)) to.number = *number;
+    }
+    event.frame = engine_.time.frameCount;
+    event.time = engine_.time.unscaledTime;
+    WriteLine(event);
+}
+
+// {"event":..,"parameters":[{"name":..,"value":..},..],"userId":..,"frame":..,"time":..}: the line
+// ParametersJson and an ordered_json object of these members would dump, built without either.
+void LocalAnalytics::WriteLine(const EventSlot& event) {
+    if (!file_.writing()) return;
+    file_.StartLine();
+    file_.Raw("{\"event\":");
+    file_.Text(event.name);
+    file_.Raw(",\"parameters\":[");
+    for (std::size_t i = 0; i < event.used; ++i) {
+        const ParameterSlot& p = event.parameters[i];
+        file_.Raw(i == 0 ? "{\"name\":" : ",{\"name\":");
+        file_.Text(p.name);
+        file_.Raw(",\"value\":");
+        if (p.kind == kInteger)
+            file_.Integer(p.integer);
+        else if (p.kind == kNumber)
+            file_.Number(p.number);
+        else
+            file_.Text(p.text);
+        file_.Raw("}");
+    }
+    file_.Raw("],\"userId\":");
+    file_.Text(userId_);
+    file_.Raw(",\"frame\":");
+    file_.Integer(event.frame);
+    file_.Raw(",\"time\":");
+    file_.Number(event.time);
+    file_.Raw("}");
+    file_.FinishLine();
 }
 
 nlohmann::json LocalAnalytics::ToJson() const {
@@ -146,11 +221,13 @@ nlohmann::json LocalAnalytics::ToJson() const {
                               : checking_ ? std::string("checking")
                                           : std::string("unchecked");
     nlohmann::json events = nlohmann::json::array();
-    for (const Event& e : events_) {
+    for (std::size_t i = 0; i < count_; ++i) {
+        const EventSlot& e = Kept(i);
         // An array of {name, value} objects: the dump's objects sort their keys, arrays keep order.
         nlohmann::json parameters = nlohmann::json::array();
-        for (const Parameter& p : e.parameters)
-            parameters.push_back({{"name", p.name}, {"value", ValueJson<nlohmann::json>(p)}});
+        for (std::size_t k = 0; k < e.used; ++k)
+            parameters.push_back({{"name", e.parameters[k].name},
+                                  {"value", ValueJson<nlohmann::json>(ToParameter(e.parameters[k]))}});
         events.push_back(
             {{"name", e.name}, {"parameters", std::move(parameters)}, {"frame", e.frame}, {"time", e.time}});
     }

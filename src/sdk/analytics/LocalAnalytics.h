@@ -3,12 +3,16 @@
 // events go to a JSON Lines file in the data folder and stay in memory (the last kMaxEvents by
 // default) for the state dump. Like the real kind it takes events before the check has answered (it
 // queues them there) and drops them, with one warning, once the check has failed.
+//
+// The events kept are slots made with the SDK (maxEvents of them, with room for kParameterRoom
+// parameters and short texts), reused oldest first, and each line of the file is built in place:
+// an event logged during play takes nothing from the heap.
 
 #include <cstddef>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "sdk/analytics/Analytics.h"
 #include "sdk/core/JsonLinesFile.h"
@@ -26,6 +30,10 @@ class LocalAnalytics final : public Analytics {
 public:
     static constexpr std::size_t kMaxEvents = 1000;
     static constexpr const char* kFileName = "analytics.jsonl";
+    /// Parameters an event slot has room for before it grows (the ad impression has six).
+    static constexpr std::size_t kParameterRoom = 6;
+    /// Bytes of a name or a text value a slot has room for before it grows.
+    static constexpr std::size_t kTextRoom = 32;
 
     struct Config {
         std::string filePath;  ///< empty: events are kept in memory only
@@ -43,12 +51,13 @@ public:
     LocalAnalytics(engine::Engine& engine, Deliveries& deliveries, Config config);
 
     void CheckDependencies(std::function<void(DependencyStatus)> done) override;
-    void SetUserId(std::string userId) override;
+    void SetUserId(std::string_view userId) override;
     using Analytics::LogEvent;
     void LogEvent(std::string_view name, std::span<const Parameter> parameters) override;
     nlohmann::json ToJson() const override;
 
-    const std::deque<Event>& Events() const { return events_; }
+    /// The events kept, oldest first (a copy).
+    std::vector<Event> Events() const;
     const std::string& UserId() const { return userId_; }
     /// The check's answer once it has been delivered.
     std::optional<DependencyStatus> Status() const { return status_; }
@@ -63,7 +72,28 @@ private:
     bool checking_ = false;  ///< a check was started and has not answered yet
     /// Answers still queued when this goes hold only a weak view of it, and are then skipped.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-    std::deque<Event> events_;
+    /// A kept parameter; its texts keep their room when the slot is reused, whatever its kind.
+    struct ParameterSlot {
+        std::string name;
+        std::size_t kind = 0;  ///< the index the value had in Parameter::value
+        std::string text;
+        std::int64_t integer = 0;
+        double number = 0.0;
+    };
+    struct EventSlot {
+        std::string name;
+        std::vector<ParameterSlot> parameters;  ///< grown, never shrunk; `used` of them hold this event's
+        std::size_t used = 0;
+        std::int64_t frame = 0;
+        double time = 0.0;
+    };
+    const EventSlot& Kept(std::size_t i) const { return events_[(first_ + i) % events_.size()]; }
+    static Parameter ToParameter(const ParameterSlot& slot);
+    void WriteLine(const EventSlot& event);
+
+    std::vector<EventSlot> events_;  ///< a ring of maxEvents slots, count_ of them in use from first_
+    std::size_t first_ = 0;
+    std::size_t count_ = 0;
     std::size_t forgotten_ = 0;  ///< events pushed out of memory by newer ones (still in the file)
     std::size_t dropped_ = 0;    ///< events refused after a failed check
 };

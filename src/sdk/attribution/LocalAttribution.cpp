@@ -1,5 +1,6 @@
 #include "sdk/attribution/LocalAttribution.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -36,10 +37,23 @@ LocalAttribution::Config LocalAttribution::Config::FromSettings(const engine::Se
 LocalAttribution::LocalAttribution(engine::Engine& engine, Config config)
     : engine_(engine), config_(std::move(config)), file_(config_.filePath, engine.log, "attribution") {
     if (config_.maxRecords == 0) config_.maxRecords = 1;
+    // Slots for the default count are made now; a larger maxRecords grows the ring as records come.
+    records_.resize(std::min(config_.maxRecords, kMaxRecords));
+    for (AdRevenue& r : records_)
+        for (std::string* text : {&r.adPlatform, &r.currency, &r.adUnitId, &r.network, &r.placement})
+            text->reserve(kTextRoom);
+    userId_.reserve(2 * kTextRoom);
+}
+
+std::vector<AdRevenue> LocalAttribution::Records() const {
+    std::vector<AdRevenue> out;
+    out.reserve(count_);
+    for (std::size_t i = 0; i < count_; ++i) out.push_back(Kept(i));
+    return out;
 }
 
 void LocalAttribution::SetCustomUserId(std::string userId) {
-    userId_ = std::move(userId);
+    userId_.assign(userId);  // into the room made with the SDK
 }
 
 void LocalAttribution::ReportAdRevenue(const AdRevenue& record) {
@@ -49,23 +63,56 @@ void LocalAttribution::ReportAdRevenue(const AdRevenue& record) {
                             record.adUnitId + "): the revenue is not a number");
         return;
     }
-    nlohmann::ordered_json line = RecordJson<nlohmann::ordered_json>(record);
-    line["userId"] = userId_;
-    line["frame"] = engine_.time.frameCount;
-    line["time"] = engine_.time.unscaledTime;
-    file_.Append(line);
-    if (records_.size() >= config_.maxRecords) {
-        records_.pop_front();
+    WriteLine(record);
+    // The oldest slot is reused once maxRecords are kept (until then the ring has not turned).
+    if (count_ == records_.size() && records_.size() < config_.maxRecords) {
+        records_.emplace_back();
+    } else if (count_ == records_.size()) {
+        first_ = (first_ + 1) % records_.size();
+        --count_;
         ++forgotten_;
     }
-    records_.push_back(record);
+    AdRevenue& slot = records_[(first_ + count_) % records_.size()];
+    ++count_;
+    slot.adPlatform.assign(record.adPlatform);
+    slot.currency.assign(record.currency);
+    slot.revenue = record.revenue;
+    slot.adUnitId.assign(record.adUnitId);
+    slot.network.assign(record.network);
+    slot.placement.assign(record.placement);
+}
+
+// The line RecordJson's ordered_json with the user id, frame and time would dump, built in place.
+void LocalAttribution::WriteLine(const AdRevenue& r) {
+    if (!file_.writing()) return;
+    file_.StartLine();
+    file_.Raw("{\"adPlatform\":");
+    file_.Text(r.adPlatform);
+    file_.Raw(",\"currency\":");
+    file_.Text(r.currency);
+    file_.Raw(",\"revenue\":");
+    file_.Number(r.revenue);
+    file_.Raw(",\"adUnitId\":");
+    file_.Text(r.adUnitId);
+    file_.Raw(",\"network\":");
+    file_.Text(r.network);
+    file_.Raw(",\"placement\":");
+    file_.Text(r.placement);
+    file_.Raw(",\"userId\":");
+    file_.Text(userId_);
+    file_.Raw(",\"frame\":");
+    file_.Integer(engine_.time.frameCount);
+    file_.Raw(",\"time\":");
+    file_.Number(engine_.time.unscaledTime);
+    file_.Raw("}");
+    file_.FinishLine();
 }
 
 nlohmann::json LocalAttribution::ToJson() const {
     nlohmann::json out = nlohmann::json::object();
     out["userId"] = userId_;
     nlohmann::json records = nlohmann::json::array();
-    for (const AdRevenue& r : records_) records.push_back(RecordJson<nlohmann::json>(r));
+    for (std::size_t i = 0; i < count_; ++i) records.push_back(RecordJson<nlohmann::json>(Kept(i)));
     out["revenue"] = std::move(records);
     out["forgotten"] = forgotten_;
     out["refused"] = refused_;

@@ -2,10 +2,14 @@
 // The stand-in attribution SDK: revenue records go to a JSON Lines file in the data folder and stay
 // in memory (the last kMaxRecords by default) for the state dump. A record whose revenue is not a
 // finite number is refused with a warning: the real kind rejects it too, and JSON cannot hold it.
+//
+// The records kept are slots made with the SDK (maxRecords of them, with room for short texts), reused
+// oldest first, and each line of the file is built in place: a record taken during play takes
+// nothing from the heap.
 
 #include <cstddef>
-#include <deque>
 #include <string>
+#include <vector>
 
 #include "sdk/attribution/Attribution.h"
 #include "sdk/core/JsonLinesFile.h"
@@ -22,6 +26,8 @@ class LocalAttribution final : public Attribution {
 public:
     static constexpr std::size_t kMaxRecords = 1000;
     static constexpr const char* kFileName = "attribution.jsonl";
+    /// Bytes of each text of a record slot reserved before it grows.
+    static constexpr std::size_t kTextRoom = 32;
 
     struct Config {
         std::string filePath;  ///< empty: records are kept in memory only
@@ -37,7 +43,8 @@ public:
     void ReportAdRevenue(const AdRevenue& record) override;
     nlohmann::json ToJson() const override;
 
-    const std::deque<AdRevenue>& Records() const { return records_; }
+    /// The records kept, oldest first (a copy).
+    std::vector<AdRevenue> Records() const;
     const std::string& CustomUserId() const { return userId_; }
 
 private:
@@ -45,7 +52,12 @@ private:
     Config config_;
     JsonLinesFile file_;
     std::string userId_;
-    std::deque<AdRevenue> records_;
+    const AdRevenue& Kept(std::size_t i) const { return records_[(first_ + i) % records_.size()]; }
+    void WriteLine(const AdRevenue& r);
+
+    std::vector<AdRevenue> records_;  ///< a ring of maxRecords slots, count_ of them in use from first_
+    std::size_t first_ = 0;
+    std::size_t count_ = 0;
     std::size_t forgotten_ = 0;
     std::size_t refused_ = 0;
 };

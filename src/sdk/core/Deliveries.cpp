@@ -13,6 +13,8 @@ constexpr double kSlack = 1e-6;
 }  // namespace
 
 Deliveries::Deliveries(engine::Engine& engine) : engine_(engine) {
+    pending_.reserve(kRoom);
+    running_.reserve(kRoom);
     engine_.AddSystem(this);
 }
 

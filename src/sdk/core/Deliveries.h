@@ -19,6 +19,9 @@ namespace sdk {
 
 class Deliveries final : public engine::FrameSystem {
 public:
+    /// Answers the queues have room for from the start; more grow them.
+    static constexpr std::size_t kRoom = 32;
+
     /// Joins the engine's frame; the engine must outlive this.
     explicit Deliveries(engine::Engine& engine);
     ~Deliveries() override;

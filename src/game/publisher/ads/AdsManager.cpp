@@ -103,6 +103,8 @@ void AdsManager::Awake() {
     instance = this;
     live_ = true;
     bound_ = &engine();
+    subscriptions_.reserve(kSubscriptionRoom);
+    for (std::string* text : {&revenue_.adUnitId, &revenue_.network, &revenue_.placement}) text->reserve(64);
     delayPerAdType = std::clamp(delayPerAdType, 0.0f, kMaxDelayPerAdType);
     if (!IsAdLoadingOrder(static_cast<int>(adLoadingOrder))) {
         log().Warning("<color=orange>AdsManager</color>: unknown ad loading order " +
@@ -151,11 +153,11 @@ void AdsManager::ValidateAdUnitID() {
     }
 }
 
-void AdsManager::Subscribe(AdFormat format, AdEvent event,
-                           void (AdsManager::*handler)(const AdNotification&)) {
+template <void (AdsManager::*Handler)(const AdNotification&)>
+void AdsManager::Subscribe(AdFormat format, AdEvent event) {
     if (sdk::ads::AdMediation* ads = Sdk())
         subscriptions_.push_back(
-            ads->Subscribe(format, event, [this, handler](const AdNotification& n) { (this->*handler)(n); }));
+            ads->Subscribe(format, event, [this](const AdNotification& n) { (this->*Handler)(n); }));
 }
 
 void AdsManager::OnSdkInitialized() {
@@ -233,11 +235,11 @@ void AdsManager::InitializeInterstitialAds() {
         log().Warning("Trying to initialize <color=blue>Interstitial</color> Ad with EMPTY Ad Unit ID!");
         return;
     }
-    Subscribe(AdFormat::Interstitial, AdEvent::Loaded, &AdsManager::OnInterstitialLoadedEvent);
-    Subscribe(AdFormat::Interstitial, AdEvent::LoadFailed, &AdsManager::OnInterstitialFailedEvent);
-    Subscribe(AdFormat::Interstitial, AdEvent::DisplayFailed, &AdsManager::InterstitialFailedToDisplayEvent);
-    Subscribe(AdFormat::Interstitial, AdEvent::Hidden, &AdsManager::OnInterstitialDismissedEvent);
-    Subscribe(AdFormat::Interstitial, AdEvent::RevenuePaid, &AdsManager::OnRevenuePaid);
+    Subscribe<&AdsManager::OnInterstitialLoadedEvent>(AdFormat::Interstitial, AdEvent::Loaded);
+    Subscribe<&AdsManager::OnInterstitialFailedEvent>(AdFormat::Interstitial, AdEvent::LoadFailed);
+    Subscribe<&AdsManager::InterstitialFailedToDisplayEvent>(AdFormat::Interstitial, AdEvent::DisplayFailed);
+    Subscribe<&AdsManager::OnInterstitialDismissedEvent>(AdFormat::Interstitial, AdEvent::Hidden);
+    Subscribe<&AdsManager::OnRevenuePaid>(AdFormat::Interstitial, AdEvent::RevenuePaid);
     LoadInterstitial();
 }
 
@@ -312,12 +314,12 @@ void AdsManager::InitializeRewardedAds() {
         log().Warning("Trying to initialize <color=blue>Rewarded</color> Ad with EMPTY Ad Unit ID!");
         return;
     }
-    Subscribe(AdFormat::Rewarded, AdEvent::Loaded, &AdsManager::OnRewardedAdLoadedEvent);
-    Subscribe(AdFormat::Rewarded, AdEvent::LoadFailed, &AdsManager::OnRewardedAdFailedEvent);
-    Subscribe(AdFormat::Rewarded, AdEvent::DisplayFailed, &AdsManager::OnRewardedAdFailedToDisplayEvent);
-    Subscribe(AdFormat::Rewarded, AdEvent::Hidden, &AdsManager::OnRewardedAdDismissedEvent);
-    Subscribe(AdFormat::Rewarded, AdEvent::ReceivedReward, &AdsManager::OnRewardedAdReceivedRewardEvent);
-    Subscribe(AdFormat::Rewarded, AdEvent::RevenuePaid, &AdsManager::OnRevenuePaid);
+    Subscribe<&AdsManager::OnRewardedAdLoadedEvent>(AdFormat::Rewarded, AdEvent::Loaded);
+    Subscribe<&AdsManager::OnRewardedAdFailedEvent>(AdFormat::Rewarded, AdEvent::LoadFailed);
+    Subscribe<&AdsManager::OnRewardedAdFailedToDisplayEvent>(AdFormat::Rewarded, AdEvent::DisplayFailed);
+    Subscribe<&AdsManager::OnRewardedAdDismissedEvent>(AdFormat::Rewarded, AdEvent::Hidden);
+    Subscribe<&AdsManager::OnRewardedAdReceivedRewardEvent>(AdFormat::Rewarded, AdEvent::ReceivedReward);
+    Subscribe<&AdsManager::OnRevenuePaid>(AdFormat::Rewarded, AdEvent::RevenuePaid);
     LoadRewardedAd();
 }
 
@@ -422,7 +424,7 @@ void AdsManager::InitializeBannerAds() {
         log().Warning("Please initialize the <color=blue>ad SDK</color> before initializing the banner ad");
         return;
     }
-    Subscribe(AdFormat::Banner, AdEvent::RevenuePaid, &AdsManager::OnRevenuePaid);
+    Subscribe<&AdsManager::OnRevenuePaid>(AdFormat::Banner, AdEvent::RevenuePaid);
     Sdk()->CreateBanner(adUnitIDs.bannerAdUnitId());
     isBannerCreated = true;
     if (showBannerOnLoad) ShowBanner();
@@ -457,13 +459,14 @@ void AdsManager::HideBannder() {
 void AdsManager::OnRevenuePaid(const AdNotification& n) {
     sdk::Services* services = bound_ ? sdk::Services::For(*bound_) : nullptr;
     if (!services || !services->attribution) return;
-    sdk::AdRevenue record;
-    record.adPlatform = "AppLovin";
-    record.currency = "USD";
+    // One record reused, its texts in the room Awake made: a paid impression takes nothing from the heap.
+    sdk::AdRevenue& record = revenue_;
+    record.adPlatform.assign("AppLovin");
+    record.currency.assign("USD");
     record.revenue = n.info.revenue;
-    record.adUnitId = n.info.adUnitId;
-    record.network = n.info.networkName;
-    record.placement = n.info.placement;
+    record.adUnitId.assign(n.info.adUnitId);
+    record.network.assign(n.info.networkName);
+    record.placement.assign(n.info.placement);
     services->attribution->ReportAdRevenue(record);
 }
 

@@ -24,6 +24,7 @@
 #include "engine/scene/Component.h"
 #include "game/publisher/ads/AdUnitID.h"
 #include "sdk/ads/AdMediation.h"
+#include "sdk/attribution/Attribution.h"
 
 /// Three 2-bit step indices: step 1 in bits 0-1, step 2 in bits 2-3, step 3 in bits 4-5
 /// (0 banner, 1 interstitial, 2 rewarded).
@@ -119,8 +120,10 @@ private:
     engine::Routine DelayedAdLoad();
     engine::Routine RetryLoad(bool rewarded, float seconds);
     void RunStep(int index);
-    void Subscribe(sdk::ads::AdFormat format, sdk::ads::AdEvent event,
-                   void (AdsManager::*handler)(const sdk::ads::AdNotification&));
+    /// The handler is a template argument so that the callable handed to the SDK holds only `this`
+    /// and fits in std::function's own storage: subscribing during play takes nothing from the heap.
+    template <void (AdsManager::*Handler)(const sdk::ads::AdNotification&)>
+    void Subscribe(sdk::ads::AdFormat format, sdk::ads::AdEvent event);
     void SetLoadingPanel(bool on);
 
     void OnInterstitialLoadedEvent(const sdk::ads::AdNotification& n);
@@ -140,7 +143,10 @@ private:
     engine::RoutineHandle delayedLoad_;
     engine::RoutineHandle retryIS_;
     engine::RoutineHandle retryRV_;
+    static constexpr std::size_t kSubscriptionRoom =
+        16;  ///< ids reserved at Awake; the three formats take 12
     std::vector<int> subscriptions_;
+    sdk::AdRevenue revenue_;  ///< the record handed to the attribution SDK, reused for each impression
     int initSubscription_ = 0;
     double initializedAt_ = -1.0;
     double stepAt_[3] = {-1.0, -1.0, -1.0};

@@ -1,5 +1,8 @@
 #include "game/publisher/ads/TimeInterstitialShower.h"
 
+#include <cstdio>
+#include <string_view>
+
 #include "engine/core/Engine.h"
 #include "engine/scene/Fields.h"
 #include "game/core/NumberFormat.h"
@@ -9,7 +12,9 @@
 TimeInterstitialShower* TimeInterstitialShower::instance = nullptr;
 
 TimeInterstitialShower::TimeInterstitialShower(const TimeInterstitialShower& other)
-    : engine::Cloneable<TimeInterstitialShower>(other), interval(other.interval), lastShown(other.lastShown) {}
+    : engine::Cloneable<TimeInterstitialShower>(other),
+      interval(other.interval),
+      lastShown(other.lastShown) {}
 
 TimeInterstitialShower::~TimeInterstitialShower() {
     if (instance == this) instance = nullptr;
@@ -23,7 +28,9 @@ void TimeInterstitialShower::Fields(engine::FieldVisitor& v) {
     v.Field("lastShown", lastShown);
 }
 
-float TimeInterstitialShower::Now() const { return static_cast<float>(engine().time.realtimeSinceStartup); }
+float TimeInterstitialShower::Now() const {
+    return static_cast<float>(engine().time.realtimeSinceStartup);
+}
 
 void TimeInterstitialShower::Awake() {
     if (instance && instance != this && instance->live_) {
@@ -34,6 +41,7 @@ void TimeInterstitialShower::Awake() {
     instance = this;
     live_ = true;
     bound_ = &engine();
+    subscriptions_.reserve(2);  // before play: Start subscribes twice
 }
 
 void TimeInterstitialShower::Start() {
@@ -57,15 +65,27 @@ void TimeInterstitialShower::CheckTimeAndShowInterstitial(const std::string& pla
     if (!(interval < elapsed)) return;
     ++asked_;
     if (AdsManager::instance) AdsManager::instance->ShowInterstitial(placement);
-    log().Info("====Interval  " + game::FormatDecimal(Now() - lastShown));
+    // Written into a buffer: a break in play (a sale, a cleared target) asks this, so it runs in play.
+    const std::string number = game::FormatDecimal(Now() - lastShown);  // short: within its own room
+    char line[96];
+    const int length = std::snprintf(line, sizeof line, "====Interval  %s", number.c_str());
+    if (length >= 0 && static_cast<std::size_t>(length) < sizeof line)
+        log().Info(std::string_view(line, static_cast<std::size_t>(length)));
+    else
+        log().Info("====Interval  " + number);  // never cut, however long the number's text
 }
 
-void TimeInterstitialShower::ResetTime() { lastShown = Now(); }
+void TimeInterstitialShower::ResetTime() {
+    lastShown = Now();
+}
 
 nlohmann::json TimeInterstitialShower::ToJson() const {
     const float elapsed = Now() - lastShown;
-    return {{"interval", interval}, {"lastShown", lastShown}, {"elapsed", elapsed},
-            {"due", interval < elapsed}, {"asked", asked_}};
+    return {{"interval", interval},
+            {"lastShown", lastShown},
+            {"elapsed", elapsed},
+            {"due", interval < elapsed},
+            {"asked", asked_}};
 }
 
 void TimeInterstitialShower::ResetTime(const std::string& /*adUnitID*/, const sdk::ads::AdInfo& /*adInfo*/) {

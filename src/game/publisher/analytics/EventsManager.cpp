@@ -45,6 +45,15 @@ void EventsManager::Initialize() {
     retentionTracker = std::make_unique<Retention>(engine().prefs, log());
     isReady = false;
     alive_ = std::make_shared<EventsManager*>(this);
+    // The package made the id when the scene woke (its starter comes first); read now, not when the
+    // check answers during play.
+    customUserId_ = Rollcall::CustomUserID();
+    MakeRevenueHandlers();
+    for (sdk::Parameter& p : impression_) {
+        p.name.reserve(32);
+        p.value = std::string();
+        std::get<std::string>(p.value).reserve(64);  // a network's name, a placement
+    }
     sdk::Services* services = sdk::Services::For(engine());
     if (!services || !services->analytics) {
         // A bare engine (a test of something else) has no SDKs; no fault of the device.
@@ -88,7 +97,7 @@ void EventsManager::OnInitialized() {
     isReady = true;
     sdk::Analytics* analytics = Analytics();
     if (!analytics) return;
-    analytics->SetUserId(Rollcall::CustomUserID());
+    analytics->SetUserId(customUserId_);
     analytics->LogEvent(sdk::Analytics::kEventAppOpen);
     SubscribeAdRevenue();
 }
@@ -100,6 +109,15 @@ void EventsManager::SubscribeAdRevenue() {
     if (!adMediation) return;
     using sdk::ads::AdEvent;
     using sdk::ads::AdFormat;
+    // Handed over, not copied; a second subscription (never in a run) makes its handlers anew.
+    if (!revenueHandlers_[0] || !revenueHandlers_[1] || !revenueHandlers_[2]) MakeRevenueHandlers();
+    adMediation->Subscribe(AdFormat::Interstitial, AdEvent::RevenuePaid, std::move(revenueHandlers_[0]));
+    adMediation->Subscribe(AdFormat::Rewarded, AdEvent::RevenuePaid, std::move(revenueHandlers_[1]));
+    adMediation->Subscribe(AdFormat::Banner, AdEvent::RevenuePaid, std::move(revenueHandlers_[2]));
+    for (auto& h : revenueHandlers_) h = nullptr;
+}
+
+void EventsManager::MakeRevenueHandlers() {
     std::weak_ptr<EventsManager*> weak = alive_;
     auto handler = [weak](void (EventsManager::*track)(const std::string&, const sdk::ads::AdInfo&)) {
         return [weak, track](const sdk::ads::AdNotification& n) {
@@ -107,12 +125,9 @@ void EventsManager::SubscribeAdRevenue() {
             if (alive && *alive) ((*alive)->*track)(n.info.adUnitId, n.info);
         };
     };
-    adMediation->Subscribe(AdFormat::Interstitial, AdEvent::RevenuePaid,
-                           handler(&EventsManager::TrackInterstitialAdRevenue));
-    adMediation->Subscribe(AdFormat::Rewarded, AdEvent::RevenuePaid,
-                           handler(&EventsManager::TrackRewardedAdRevenue));
-    adMediation->Subscribe(AdFormat::Banner, AdEvent::RevenuePaid,
-                           handler(&EventsManager::TrackBannerAdRevenue));
+    revenueHandlers_[0] = handler(&EventsManager::TrackInterstitialAdRevenue);
+    revenueHandlers_[1] = handler(&EventsManager::TrackRewardedAdRevenue);
+    revenueHandlers_[2] = handler(&EventsManager::TrackBannerAdRevenue);
 }
 
 std::string EventsManager::StageText(int stageNum) {
@@ -167,15 +182,25 @@ void EventsManager::AdImpression(const sdk::ads::AdInfo& adInfo, const char* for
     if (!isReady) return;
     sdk::Analytics* analytics = Analytics();
     if (!analytics) return;
-    std::vector<sdk::Parameter> list;
-    list.reserve(6);
-    list.push_back({"ad_platform", std::string("MAX")});
-    list.push_back({"ad_source", adInfo.networkName});
-    list.push_back({"ad_format", std::string(format)});
-    if (placement) list.push_back({"ad_placement", *placement});
-    list.push_back({"currency", std::string("USD")});
-    list.push_back({"value", adInfo.revenue});
-    analytics->LogEvent("ad_impression", std::span<const sdk::Parameter>(list));
+    // The parameters are written into kept ones, reusing their texts' room.
+    std::size_t count = 0;
+    auto text = [&](const char* name, std::string_view value) {
+        sdk::Parameter& p = impression_[count++];
+        p.name.assign(name);
+        if (auto* kept = std::get_if<std::string>(&p.value))
+            kept->assign(value);
+        else
+            p.value = std::string(value);
+    };
+    text("ad_platform", "MAX");
+    text("ad_source", adInfo.networkName);
+    text("ad_format", format);
+    if (placement) text("ad_placement", *placement);
+    text("currency", "USD");
+    sdk::Parameter& value = impression_[count++];
+    value.name.assign("value");
+    value.value = adInfo.revenue;
+    analytics->LogEvent("ad_impression", std::span<const sdk::Parameter>(impression_.data(), count));
 }
 
 void EventsManager::TrackInterstitialAdRevenue(const std::string& /*adUnitID*/,

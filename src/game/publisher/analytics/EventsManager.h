@@ -7,6 +7,8 @@
 // Events before the dependency check has passed are dropped, not queued: the ready flag is clear
 // from Initialize until then, and for the whole run when the check fails.
 
+#include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -21,6 +23,7 @@ struct Services;
 namespace ads {
 class AdMediation;
 struct AdInfo;
+struct AdNotification;
 }  // namespace ads
 }  // namespace sdk
 
@@ -81,12 +84,18 @@ private:
                        int stageNum);
     void AdImpression(const sdk::ads::AdInfo& adInfo, const char* format, const std::string* placement);
     void SubscribeAdRevenue();
+    /// The revenue handlers, made by Initialize (before play) and handed to the ad SDK once the
+    /// check has passed, so that subscribing takes nothing from the heap then.
+    void MakeRevenueHandlers();
     sdk::Analytics* Analytics() const;
 
     bool isReady = true;
     bool analyticsApp = false;  ///< the SDK's default app is held (the check passed)
     /// Lives as long as this reporter: SDK answers that arrive after it is gone find it empty.
     std::shared_ptr<EventsManager*> alive_;
+    std::array<sdk::Parameter, 6> impression_;  ///< an ad impression's parameters, reused
+    std::string customUserId_;                  ///< read by Initialize: the id the events are reported under
+    std::function<void(const sdk::ads::AdNotification&)> revenueHandlers_[3];  ///< IS, RV, banner
 };
 
 }  // namespace Brinecove

@@ -51,6 +51,10 @@ Accessor::Accessor(engine::Engine& engine) : engine_(&engine) {
         // A development machine reports on every start, so the test server sees each run.
         if (engine.prefs.HasKey(LAST_ACCESS)) engine.prefs.SetString(LAST_ACCESS, kOffDevice);
     }
+    // A retry starts its routine from inside a web answer, during play. The run allows at most
+    // RETRY_THRESHOLD of them, so their routines are made now, before play, and started as needed.
+    retries_.reserve(static_cast<std::size_t>(RETRY_THRESHOLD));
+    for (int i = 0; i < RETRY_THRESHOLD; ++i) retries_.push_back(RetryAfterDelay());
 }
 
 Accessor::~Accessor() {
@@ -143,7 +147,16 @@ void Accessor::CreateFormAndPostV2() {
     data.idfa = tracking ? Rollcall::identifier->ForAdvertising() : std::string();
     data.accessType = isInstall ? "install" : "access";
     bodyBuffer = data.ToJson();
+    PrepareRequest();
     PostAccessV2();
+}
+
+void Accessor::PrepareRequest() {
+    request_ = engine::WebRequest{.method = "POST",
+                                  .url = URL,
+                                  .headers = {{"Content-Type", "application/json"}},
+                                  .body = bodyBuffer,
+                                  .timeoutSeconds = timeoutSeconds_};
 }
 
 void Accessor::PostAccessV2() {
@@ -151,16 +164,15 @@ void Accessor::PostAccessV2() {
     inFlight_ = true;
     ++attempts;
     const std::uint64_t generation = Rollcall::generation();
-    engine_->web.Send(engine::WebRequest{.method = "POST",
-                                         .url = URL,
-                                         .headers = {{"Content-Type", "application/json"}},
-                                         .body = bodyBuffer,
-                                         .timeoutSeconds = timeoutSeconds_},
-                      [generation](const engine::WebResponse& response) {
-                          // An answer for a package that was dropped (its engine's scene went).
-                          if (generation != Rollcall::generation() || !Rollcall::accessor) return;
-                          Rollcall::accessor->onWebRequestComplete(response);
-                      });
+    // Made with the body, unless a caller set the body or the address since (a test may).
+    if (request_.method != "POST" || request_.body != bodyBuffer || request_.url != URL ||
+        request_.timeoutSeconds != timeoutSeconds_)
+        PrepareRequest();
+    engine_->web.Send(request_, [generation](const engine::WebResponse& response) {
+        // An answer for a package that was dropped (its engine's scene went).
+        if (generation != Rollcall::generation() || !Rollcall::accessor) return;
+        Rollcall::accessor->onWebRequestComplete(response);
+    });
 }
 
 void Accessor::onWebRequestComplete(const engine::WebResponse& response) {
@@ -168,14 +180,21 @@ void Accessor::onWebRequestComplete(const engine::WebResponse& response) {
     if (!response.ok()) {
         if (retryCount < RETRY_THRESHOLD) {
             ++retryCount;
-            engine_->log.Warning("[ROLLCALL] ERROR: " + std::to_string(response.status));
-            retry_ = engine_->routines.Start(nullptr, RetryAfterDelay());
+            char line[48];  // a long's digits and the prefix
+            std::snprintf(line, sizeof line, "[ROLLCALL] ERROR: %ld", response.status);
+            engine_->log.Warning(line);
+            // The routine made for this retry; a threshold raised after start makes one now.
+            const auto made = static_cast<std::size_t>(retryCount - 1);
+            retry_ = engine_->routines.Start(
+                nullptr, made < retries_.size() ? std::move(retries_[made]) : RetryAfterDelay());
         }
         // Past the threshold the run gives up quietly; the date stays old, so the next start
         // tries again.
         return;
     }
-    engine_->log.Info("[ROLLCALL] SUCCESSFUL: " + std::to_string(response.status));
+    char line[48];
+    std::snprintf(line, sizeof line, "[ROLLCALL] SUCCESSFUL: %ld", response.status);
+    engine_->log.Info(line);
     engine_->prefs.SetString(LAST_ACCESS, Today());
     bodyBuffer.clear();
     bodyBuffer.shrink_to_fit();

@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/routine/Routine.h"
+#include "engine/web/WebRequest.h"
 
 namespace engine {
 class Engine;
@@ -69,6 +71,7 @@ public:
 
 private:
     engine::Routine RetryAfterDelay();
+    void PrepareRequest();
     static std::string Today();
 
     engine::Engine* engine_;
@@ -78,6 +81,10 @@ private:
     bool inFlight_ = false;
     double timeoutSeconds_ = kDefaultTimeoutSeconds;
     engine::RoutineHandle retry_;
+    /// The report's request, made with the body (before play): each attempt sends it as it is, so a
+    /// retry builds nothing.
+    engine::WebRequest request_;
+    std::vector<engine::Routine> retries_;  ///< retry i's routine, made before play; moved out when started
 };
 
 }  // namespace Brinecove
