@@ -42,9 +42,10 @@ RoutineScheduler::~RoutineScheduler() {
 void RoutineScheduler::Attach(Engine& engine) {
     engine_ = &engine;
     slots_.reserve(64);
-    for (std::vector<WaitEntry>* list :
-         {&scaledWaits_, &realWaits_, &polled_, &taken_, &notYet_, &begunInPass_})
+    for (std::vector<WaitEntry>* list : {&polled_, &taken_, &notYet_, &begunInPass_})
         list->reserve(kReservedWaits);
+    scaledWaits_.Reserve(kReservedWaits);
+    realWaits_.Reserve(kReservedWaits);
 }
 
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
@@ -141,17 +142,34 @@ void RoutineScheduler::Resume() {
     resuming_ = false;
 }
 
-void RoutineScheduler::TakeEnded(std::vector<WaitEntry>& queue, double now) {
-    while (!queue.empty() && queue.front().end - kQueueSlack <= now) {
-        std::pop_heap(queue.begin(), queue.end(), EndsLater);
-        const WaitEntry e = queue.back();
-        queue.pop_back();
-        if (!IsCurrent(e)) continue;  // stopped since it was queued
-        if (IsDue(slots_[e.slot]))
-            taken_.push_back(e);
-        else
-            notYet_.push_back(e);
+void RoutineScheduler::TakeEnded(WaitQueue& queue, double now) {
+    std::vector<WaitEntry>& run = queue.run;
+    while (queue.runHead < run.size() && run[queue.runHead].end - kQueueSlack <= now)
+        Take(run[queue.runHead++]);
+    if (queue.runHead == run.size()) {
+        run.clear();
+        queue.runHead = 0;
+    } else if (queue.runHead >= run.size() / 2) {
+        // Close up once the taken half outweighs the rest: every entry moves at most once per
+        // length of the run, and the run stays within its reserve.
+        run.erase(run.begin(), run.begin() + static_cast<std::ptrdiff_t>(queue.runHead));
+        queue.runHead = 0;
     }
+    std::vector<WaitEntry>& heap = queue.heap;
+    while (!heap.empty() && heap.front().end - kQueueSlack <= now) {
+        std::pop_heap(heap.begin(), heap.end(), EndsLater);
+        const WaitEntry e = heap.back();
+        heap.pop_back();
+        Take(e);
+    }
+}
+
+void RoutineScheduler::Take(const WaitEntry& e) {
+    if (!IsCurrent(e)) return;  // stopped since it was queued
+    if (IsDue(slots_[e.slot]))
+        taken_.push_back(e);
+    else
+        notYet_.push_back(e);
 }
 
 void RoutineScheduler::Clear() {
@@ -170,9 +188,11 @@ void RoutineScheduler::Clear() {
     }
     // What is left queued names routines that are gone; a step still running is destroyed at its
     // wait, which then queues nothing.
-    if (!resuming_)
-        for (std::vector<WaitEntry>* list : {&scaledWaits_, &realWaits_, &polled_, &begunInPass_})
-            list->clear();
+    if (!resuming_) {
+        for (std::vector<WaitEntry>* list : {&polled_, &begunInPass_}) list->clear();
+        scaledWaits_.Clear();
+        realWaits_.Clear();
+    }
 }
 
 void RoutineScheduler::BeginWait(std::uint32_t slot, std::coroutine_handle<> leaf, detail::WaitKind kind,
@@ -206,9 +226,13 @@ void RoutineScheduler::BeginWait(std::uint32_t slot, std::coroutine_handle<> lea
 }
 
 void RoutineScheduler::Queue(const WaitEntry& e, detail::WaitKind kind) {
-    std::vector<WaitEntry>& queue = kind == detail::WaitKind::Real ? realWaits_ : scaledWaits_;
-    queue.push_back(e);
-    std::push_heap(queue.begin(), queue.end(), EndsLater);
+    WaitQueue& queue = kind == detail::WaitKind::Real ? realWaits_ : scaledWaits_;
+    if (queue.runHead == queue.run.size() || e.end >= queue.run.back().end) {
+        queue.run.push_back(e);
+        return;
+    }
+    queue.heap.push_back(e);
+    std::push_heap(queue.heap.begin(), queue.heap.end(), EndsLater);
 }
 
 void RoutineScheduler::Fail(std::uint32_t slot, std::string_view what) {

@@ -106,8 +106,29 @@ private:
     void Step(std::uint32_t slot);
     bool CheckUntil(std::uint32_t slot);
     void Destroy(std::uint32_t slot);
+    /// The timed waits of one clock. Most waits of a sea are the same few lengths begun frame after
+    /// frame, so they end in the order they are queued: those go to the back of a run kept in
+    /// order of end, taken from its front at the cost of a step each. Only a wait that would end
+    /// before the run's last goes into the heap. Rejected: the heap alone, whose every take walks
+    /// its height, a cache miss a level once the waits of a large sea outgrow the cache.
+    struct WaitQueue {
+        std::vector<WaitEntry> run;  ///< from runHead on, ends never decreasing
+        std::size_t runHead = 0;
+        std::vector<WaitEntry> heap;  ///< std::push_heap with EndsLater: the soonest end on top
+        void Reserve(std::size_t n) {
+            run.reserve(n);
+            heap.reserve(n);
+        }
+        void Clear() {
+            run.clear();
+            runHead = 0;
+            heap.clear();
+        }
+    };
     /// Moves the timed waits of `queue` that may have ended by `now` to `taken_`.
-    void TakeEnded(std::vector<WaitEntry>& queue, double now);
+    void TakeEnded(WaitQueue& queue, double now);
+    /// Takes `e` from a queue: to `taken_` when due, to `notYet_` when not; dropped when stale.
+    void Take(const WaitEntry& e);
     /// Puts a timed wait into its clock's queue.
     void Queue(const WaitEntry& e, detail::WaitKind kind);
     static bool EndsLater(const WaitEntry& a, const WaitEntry& b) { return a.end > b.end; }
@@ -117,10 +138,9 @@ private:
 
     Engine* engine_ = nullptr;
     std::vector<Slot> slots_;  // indexed, never by reference across a step: a step may grow it
-    // Heaps (std::push_heap with EndsLater): the soonest end on top. A stopped routine's entry stays
-    // until it comes up and is dropped there.
-    std::vector<WaitEntry> scaledWaits_;
-    std::vector<WaitEntry> realWaits_;
+    // A stopped routine's entry stays until it comes up and is dropped there.
+    WaitQueue scaledWaits_;
+    WaitQueue realWaits_;
     std::vector<WaitEntry> polled_;       ///< frame waits and WaitUntil tests, looked at every pass
     std::vector<WaitEntry> taken_;        ///< this pass's share, sorted into start order
     std::vector<WaitEntry> notYet_;       ///< taken near its end but not due after all

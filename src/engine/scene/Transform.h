@@ -92,23 +92,10 @@ private:
     // its position moved). Keyed by the exact bits of their inputs, so a result read back is the
     // one computing it would give. Rejected: caching world matrices down the hierarchy, which
     // would change the order of the products and with it the rounding of every world position.
-    struct RotationScaleKey {
-        glm::vec3 scale{0.0f};
-        float rotationZ = 0.0f;
-    };
+    // In the order a frame reads them: a swimming fish's step needs its values, its heading and
+    // its remembered axis, all within the first lines of the object.
     mutable float sinCosOf_ = 0.0f;
     mutable float cos_ = 1.0f, sin_ = 0.0f;
-    mutable RotationScaleKey rotationScaleKey_;
-    mutable glm::vec3 translationKey_{0.0f};
-    mutable bool rotationScaleKnown_ = false;
-    mutable bool translationKnown_ = false;
-    mutable bool inverseKnown_ = false;
-    mutable bool inverseIsOfLocal_ = false;  ///< inverse_ was taken of local_ at localVersion_
-    /// Counts the changes of local_, so that the inverse of a root's matrix is known without
-    /// comparing it.
-    mutable std::uint64_t localVersion_ = 0;
-    mutable std::uint64_t inverseVersion_ = 0;
-    mutable glm::mat4 local_{1.0f};
     /// What right() was last worked out from (its own rotation and scale; a root parent's values).
     struct RightKey {
         glm::vec3 scale{0.0f};
@@ -120,6 +107,21 @@ private:
     mutable RightKey rightKey_;
     mutable glm::vec3 right_{1.0f, 0.0f, 0.0f};
     mutable bool rightKnown_ = false;
+    mutable bool rotationScaleKnown_ = false;
+    mutable bool translationKnown_ = false;
+    mutable bool inverseKnown_ = false;
+    mutable bool inverseIsOfLocal_ = false;  ///< inverse_ was taken of local_ at localVersion_
+    struct RotationScaleKey {
+        glm::vec3 scale{0.0f};
+        float rotationZ = 0.0f;
+    };
+    mutable RotationScaleKey rotationScaleKey_;
+    mutable glm::vec3 translationKey_{0.0f};
+    /// Counts the changes of local_, so that the inverse of a root's matrix is known without
+    /// comparing it.
+    mutable std::uint64_t localVersion_ = 0;
+    mutable std::uint64_t inverseVersion_ = 0;
+    mutable glm::mat4 local_{1.0f};
     std::vector<Transform*> children_;
     mutable glm::mat4 inverseOf_{1.0f};
     mutable glm::mat4 inverse_{1.0f};
