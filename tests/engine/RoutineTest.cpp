@@ -208,7 +208,7 @@ TEST_F(RoutineTest, TimedWaitsOfMixedLengthsResumeOnTheirFramesInStartOrder) {
     // Waits queued in the order they end and waits that end before ones queued earlier (the
     // short ones after the long), on both clocks, each resumed on its own frame, a frame's in
     // start order, again and again as they wait anew.
-    const int lengths[] = {30, 12, 30, 60, 6, 1, 45, 12};
+    const int lengths[] = {30, 12, 30, 60, 6, 1, 45, 12, 20, 15, 10, 5, 4, 3};  // more lengths than runs
     constexpr int kTimes = 3;
     for (std::size_t r = 0; r < std::size(lengths); ++r)
         routines.Start(nullptr, Repeating(engine, journal, r, lengths[r], r % 2 == 0, kTimes));

@@ -1,6 +1,7 @@
 #include "engine/routine/RoutineScheduler.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <string>
 
@@ -143,17 +144,19 @@ void RoutineScheduler::Resume() {
 }
 
 void RoutineScheduler::TakeEnded(WaitQueue& queue, double now) {
-    std::vector<WaitEntry>& run = queue.run;
-    while (queue.runHead < run.size() && run[queue.runHead].end - kQueueSlack <= now)
-        Take(run[queue.runHead++]);
-    if (queue.runHead == run.size()) {
-        run.clear();
-        queue.runHead = 0;
-    } else if (queue.runHead >= run.size() / 2) {
-        // Close up once the taken half outweighs the rest: every entry moves at most once per
-        // length of the run, and the run stays within its reserve.
-        run.erase(run.begin(), run.begin() + static_cast<std::ptrdiff_t>(queue.runHead));
-        queue.runHead = 0;
+    for (WaitRun& run : queue.runs) {
+        std::vector<WaitEntry>& entries = run.entries;
+        while (run.head < entries.size() && entries[run.head].end - kQueueSlack <= now)
+            Take(entries[run.head++]);
+        if (run.empty()) {
+            entries.clear();
+            run.head = 0;
+        } else if (run.head >= entries.size() / 2) {
+            // Closed up once the taken half outweighs the rest: every entry moves at most once per
+            // length of the run, and the run stays within twice what it holds.
+            entries.erase(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(run.head));
+            run.head = 0;
+        }
     }
     std::vector<WaitEntry>& heap = queue.heap;
     while (!heap.empty() && heap.front().end - kQueueSlack <= now) {
@@ -227,8 +230,25 @@ void RoutineScheduler::BeginWait(std::uint32_t slot, std::coroutine_handle<> lea
 
 void RoutineScheduler::Queue(const WaitEntry& e, detail::WaitKind kind) {
     WaitQueue& queue = kind == detail::WaitKind::Real ? realWaits_ : scaledWaits_;
-    if (queue.runHead == queue.run.size() || e.end >= queue.run.back().end) {
-        queue.run.push_back(e);
+    const float seconds = slots_[e.slot].waitSeconds;
+    WaitRun* claimable = nullptr;
+    bool lengthHasRun = false;
+    for (WaitRun& run : queue.runs) {
+        if (run.empty()) {
+            if (!claimable) claimable = &run;
+        } else if (std::memcmp(&run.seconds, &seconds, sizeof seconds) == 0) {
+            lengthHasRun = true;
+            if (e.end >= run.entries.back().end) {
+                run.entries.push_back(e);
+                return;
+            }
+        }
+    }
+    if (!lengthHasRun && claimable) {
+        claimable->entries.clear();
+        claimable->head = 0;
+        claimable->seconds = seconds;
+        claimable->entries.push_back(e);
         return;
     }
     queue.heap.push_back(e);

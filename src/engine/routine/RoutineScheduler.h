@@ -106,22 +106,32 @@ private:
     void Step(std::uint32_t slot);
     bool CheckUntil(std::uint32_t slot);
     void Destroy(std::uint32_t slot);
-    /// The timed waits of one clock. Most waits of a sea are the same few lengths begun frame after
-    /// frame, so they end in the order they are queued: those go to the back of a run kept in
-    /// order of end, taken from its front at the cost of a step each. Only a wait that would end
-    /// before the run's last goes into the heap. Rejected: the heap alone, whose every take walks
-    /// its height, a cache miss a level once the waits of a large sea outgrow the cache.
+    /// Waits of one length, begun frame after frame, end in the order they are queued: such a run
+    /// is kept in that order and taken from its front at the cost of a step each.
+    struct WaitRun {
+        float seconds = 0.0f;            ///< the length every wait of the run has
+        std::vector<WaitEntry> entries;  ///< from head on, ends never decreasing
+        std::size_t head = 0;
+        bool empty() const { return head == entries.size(); }
+    };
+    /// The timed waits of one clock. Most waits of a sea are one of a few lengths (the fish's 0.3 s
+    /// heading checks): each such length holds a run while it has waits queued. A wait of another
+    /// length, or one that would end before its run's last, goes into the heap. Rejected: the heap
+    /// alone, whose every take walks its height, a cache miss a level once the waits of a large sea
+    /// outgrow the cache; one run for every length, which a single long wait would block for all.
     struct WaitQueue {
-        std::vector<WaitEntry> run;  ///< from runHead on, ends never decreasing
-        std::size_t runHead = 0;
+        static constexpr std::size_t kRuns = 4;
+        WaitRun runs[kRuns];
         std::vector<WaitEntry> heap;  ///< std::push_heap with EndsLater: the soonest end on top
         void Reserve(std::size_t n) {
-            run.reserve(n);
+            for (WaitRun& run : runs) run.entries.reserve(n);
             heap.reserve(n);
         }
         void Clear() {
-            run.clear();
-            runHead = 0;
+            for (WaitRun& run : runs) {
+                run.entries.clear();
+                run.head = 0;
+            }
             heap.clear();
         }
     };
