@@ -14,7 +14,7 @@ inline float Run(const Easing& easing, float t) {
 }
 
 /// EvaluateEase.
-inline float At(Ease ease, float t) {
+[[gnu::always_inline]] inline float At(Ease ease, float t) {
     // Several of the classic formulas miss their endpoints by a little (exponential ones by 2^-10),
     // which would leave a finished tween visibly short of its target.
     if (!(t > 0.0f)) return 0.0f;

@@ -174,7 +174,7 @@ std::uint32_t TweenManager::NewNode(Kind kind, const void* target, float duratio
     n.to = n.end = h.from = h.change = glm::vec3(0.0f);
     n.lastStart = 0.0f;
     UpdateTop(slot);
-    topLevel_.push_back({slot, n.generation});
+    topLevel_.push_back({&h, {slot, n.generation}});
     ++live_;
     return slot;
 }
@@ -261,6 +261,66 @@ void TweenManager::AddInterval(TweenHandle sequence, float seconds) {
 // ---------------------------------------------------------------------------------------------------
 // The frame
 
+inline float TweenManager::EasedAt(std::uint32_t slot, const Hot& h, double t) const {
+    const double length = h.duration;
+    const bool forever = h.loops < 0 && length > 0.0;
+    const double loops = h.loops < 1 ? 1.0 : static_cast<double>(h.loops);
+    double loop = loops - 1.0;
+    double fraction = 1.0;
+    if (length > 0.0) {
+        const double x = (t - h.delay) / length;
+        if (forever || x < loops) {
+            loop = FloorNonNegative(x);
+            fraction = x - loop;
+        }
+    }
+    // Picked by index, not by a branch: which way a yoyo plays differs from tween to tween, and a
+    // guessed branch missed half the time.
+    const double ways[2] = {fraction, 1.0 - fraction};
+    const float p = static_cast<float>(ways[h.yoyo && IsOddLoop(loop) ? 1 : 0]);
+    return h.useCurve ? nodes_[slot].curve.Evaluate(p) : ease_detail::At(static_cast<Ease>(h.ease), p);
+}
+
+inline void TweenManager::Apply(std::uint32_t slot, Hot& h, float eased) {
+    glm::vec3 v = h.from + h.change * eased;
+    if (eased == 1.0f) v = nodes_[slot].end;  // exact, whatever the rounding of from + change
+    if (eased == 0.0f) v = h.from;
+    // A root's world values are its local ones: written here as SetPosition and SetEulerAngles write
+    // them (the angles less a parent turn of 0), without a call into the scene for each tween.
+    Transform* t = h.transform;
+    switch (h.kind) {
+        case Kind::Move:
+            if (t->parent())
+                t->SetPosition(v);
+            else
+                t->localPosition = v;
+            break;
+        case Kind::LocalMove:
+            t->localPosition = v;
+            break;
+        case Kind::Rotate:
+            if (t->parent())
+                t->SetEulerAngles(v);
+            else
+                t->localEulerAngles = {v.x, v.y, v.z - 0.0f};
+            break;
+        case Kind::LocalRotate:
+            t->localEulerAngles = v;
+            break;
+        case Kind::Scale:
+            t->localScale = v;
+            break;
+        case Kind::Float:
+            nodes_[slot].setFloat(v.x);
+            break;
+        case Kind::Vector:
+            nodes_[slot].setVector(v);
+            break;
+        case Kind::Sequence:
+            break;
+    }
+}
+
 void TweenManager::Advance() {
     if (!engine_ || depth_ > 0) return;
     // With the list compacted, every entry the walk meets was a live top-level tween when it began,
@@ -271,29 +331,28 @@ void TweenManager::Advance() {
     const double real = engine_->time.unscaledTime;
     // Tweens made by callbacks during this walk are past `count`: they start next frame.
     const std::size_t count = topLevel_.size();
-    for (std::size_t k = 0; k < count && k < topLevel_.size(); ++k) {
+    // Nothing leaves the list before the walk ends; a callback's new tween may move it, so it is
+    // looked up afresh for each tween.
+    for (std::size_t k = 0; k < std::min(count, topLevel_.size()); ++k) {
+        const std::size_t end = std::min(count, topLevel_.size());
+        const Entry* entries = topLevel_.data();
         // 100,000 tweens do not fit a cache: ask for the hot lines a few tweens ahead, and for the
         // transforms and callbacks of the ones nearer (their hot lines have arrived by then), so that
         // the walk does not wait on memory twice per tween. Only hints: nothing is read through them.
-        if (k + kPrefetchSlots < count && k + kPrefetchSlots < topLevel_.size()) {
-            const std::uint32_t ahead = topLevel_[k + kPrefetchSlots].slot;
-            if (ahead < nodes_.size()) __builtin_prefetch(&nodes_.hot(ahead));
-        }
-        if (k + kPrefetchTargets < count && k + kPrefetchTargets < topLevel_.size()) {
-            const std::uint32_t ahead = topLevel_[k + kPrefetchTargets].slot;
-            if (ahead < nodes_.size()) {
-                const Hot& a = nodes_.hot(ahead);
-                if (const Transform* t = a.transform) {
-                    // Its local values and its parent may straddle two lines.
-                    __builtin_prefetch(t, 1);
-                    __builtin_prefetch(reinterpret_cast<const char*>(t) + 56, 1);
-                }
-                if (a.hasUpdate || a.kind == Kind::Float) __builtin_prefetch(&nodes_[ahead].setFloat);
-                if (a.kind == Kind::Vector) __builtin_prefetch(&nodes_[ahead].setVector);
+        if (k + kPrefetchSlots < end) __builtin_prefetch(entries[k + kPrefetchSlots].hot);
+        if (k + kPrefetchTargets < end) {
+            const Entry& ahead = entries[k + kPrefetchTargets];
+            const Hot& a = *ahead.hot;
+            if (const Transform* t = a.transform) {
+                // Its local values and its parent may straddle two lines.
+                __builtin_prefetch(t, 1);
+                __builtin_prefetch(reinterpret_cast<const char*>(t) + 56, 1);
             }
+            if (a.hasUpdate || a.kind == Kind::Float) __builtin_prefetch(&nodes_[ahead.ref.slot].setFloat);
+            if (a.kind == Kind::Vector) __builtin_prefetch(&nodes_[ahead.ref.slot].setVector);
         }
-        const Ref r = topLevel_[k];
-        Hot& h = nodes_.hot(r.slot);
+        const Ref r = entries[k].ref;
+        Hot& h = *entries[k].hot;
         if (!h.top) continue;
         double now = (h.realTime ? real : scaled) - h.created;
         if (!(now > 0.0)) now = 0.0;
@@ -327,24 +386,6 @@ void TweenManager::Render(std::uint32_t slot, double t0, double t1, bool startin
         RenderSequence(slot, t0, t1, starting, mode);
     else
         RenderTween(slot, t0, t1, starting, mode);
-}
-
-float TweenManager::EasedAt(std::uint32_t slot, const Hot& h, double t) const {
-    const double length = h.duration;
-    const bool forever = h.loops < 0 && length > 0.0;
-    const double loops = h.loops < 1 ? 1.0 : static_cast<double>(h.loops);
-    double loop = loops - 1.0;
-    double fraction = 1.0;
-    if (length > 0.0) {
-        const double x = (t - h.delay) / length;
-        if (forever || x < loops) {
-            loop = FloorNonNegative(x);
-            fraction = x - loop;
-        }
-    }
-    const bool backward = h.yoyo && IsOddLoop(loop);
-    const float p = static_cast<float>(backward ? 1.0 - fraction : fraction);
-    return h.useCurve ? nodes_[slot].curve.Evaluate(p) : ease_detail::At(static_cast<Ease>(h.ease), p);
 }
 
 void TweenManager::RenderTween(std::uint32_t slot, double t0, double t1, bool starting, Mode mode) {
@@ -553,46 +594,6 @@ void TweenManager::StartValues(std::uint32_t slot) {
     }
 }
 
-void TweenManager::Apply(std::uint32_t slot, Hot& h, float eased) {
-    glm::vec3 v = h.from + h.change * eased;
-    if (eased == 1.0f) v = nodes_[slot].end;  // exact, whatever the rounding of from + change
-    if (eased == 0.0f) v = h.from;
-    // A root's world values are its local ones: written here as SetPosition and SetEulerAngles write
-    // them (the angles less a parent turn of 0), without a call into the scene for each tween.
-    Transform* t = h.transform;
-    switch (h.kind) {
-        case Kind::Move:
-            if (t->parent())
-                t->SetPosition(v);
-            else
-                t->localPosition = v;
-            break;
-        case Kind::LocalMove:
-            t->localPosition = v;
-            break;
-        case Kind::Rotate:
-            if (t->parent())
-                t->SetEulerAngles(v);
-            else
-                t->localEulerAngles = {v.x, v.y, v.z - 0.0f};
-            break;
-        case Kind::LocalRotate:
-            t->localEulerAngles = v;
-            break;
-        case Kind::Scale:
-            t->localScale = v;
-            break;
-        case Kind::Float:
-            nodes_[slot].setFloat(v.x);
-            break;
-        case Kind::Vector:
-            nodes_[slot].setVector(v);
-            break;
-        case Kind::Sequence:
-            break;
-    }
-}
-
 // ---------------------------------------------------------------------------------------------------
 // Killing
 
@@ -714,9 +715,9 @@ void TweenManager::Compact() {
     // Nothing died and nothing joined a sequence: every entry is still a live top-level tween.
     if (depth_ > 0 || !topLevelDirty_) return;
     topLevelDirty_ = false;
-    topLevel_.erase(
-        std::remove_if(topLevel_.begin(), topLevel_.end(), [this](const Ref& r) { return !IsTopLevel(r); }),
-        topLevel_.end());
+    topLevel_.erase(std::remove_if(topLevel_.begin(), topLevel_.end(),
+                                   [this](const Entry& e) { return !IsTopLevel(e.ref); }),
+                    topLevel_.end());
 }
 
 // ---------------------------------------------------------------------------------------------------

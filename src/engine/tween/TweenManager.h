@@ -193,6 +193,11 @@ private:
         std::uint32_t slot;
         std::uint32_t generation;
     };
+    /// A top-level tween in the walk's list: its hot line found without going through the blocks.
+    struct Entry {
+        Hot* hot;
+        Ref ref;
+    };
 
     // Used by TweenRef and SequenceRef: the node to configure, or null for stale handles.
     Node* Editable(TweenHandle handle);
@@ -208,7 +213,7 @@ private:
     bool IsTopLevel(Ref r) const;
     static double TotalTime(const Hot& h);
     /// The eased fraction of its change a tween past its delay shows at own time `t`.
-    float EasedAt(std::uint32_t slot, const Hot& h, double t) const;
+    [[gnu::always_inline]] inline float EasedAt(std::uint32_t slot, const Hot& h, double t) const;
     /// Marks whether a slot counts as a live top-level tween, after its state or parent changed.
     void UpdateTop(std::uint32_t slot);
 
@@ -221,7 +226,7 @@ private:
     void Pass(std::uint32_t slot, double c0, double c1, bool starting, Mode mode);
     void JumpParts(std::uint32_t slot, double c);
     void StartValues(std::uint32_t slot);
-    void Apply(std::uint32_t slot, Hot& h, float eased);
+    [[gnu::always_inline]] inline void Apply(std::uint32_t slot, Hot& h, float eased);
     void Complete(std::uint32_t slot);
     void KillNode(std::uint32_t slot);
     void ReleaseDying();
@@ -241,7 +246,7 @@ private:
     std::vector<Ref> killScratch_;            ///< Kill(target)'s matches; keeps its capacity
     std::uint64_t nextSerial_ = 0;
     NodeStore nodes_;
-    std::vector<Ref> topLevel_;  ///< top-level tweens in the order they were made
+    std::vector<Entry> topLevel_;  ///< top-level tweens in the order they were made
     std::uint32_t freeHead_ = kNone;
     std::uint32_t dyingHead_ = kNone;
     int live_ = 0;
