@@ -292,7 +292,8 @@ TEST_F(TweenTest, CallbacksMayMakeAndKillTweensThemselvesIncluded) {
 // Under way (past the frame that reads the start values), a setter that kills tweens, itself among
 // them, and makes enough new ones to move the list being walked: the killed ones are not written
 // again, not even later in the same walk, its own update callback does not run, the rest of the walk
-// goes on, and the new tweens wait for the next frame.
+// goes on, and the new tweens wait for the next frame. A callback that changes a later tween's
+// settings is seen by that tween in the same walk.
 TEST_F(TweenTest, ASetterUnderWayKillsAndMakesTweensMidWalk) {
     float a = 0.0f, b = 0.0f, c = 0.0f;
     int frame = 0, aUpdates = 0;
@@ -337,6 +338,26 @@ TEST_F(TweenTest, ASetterUnderWayKillsAndMakesTweensMidWalk) {
     EXPECT_GT(made.back(), 0.0f);
     EXPECT_EQ(a, aAtDeath);
     EXPECT_EQ(aUpdates, 2);
+
+    // A callback that changes how a later tween plays takes effect in the same walk.
+    tweens.Clear();
+    float d = 0.0f, e = 0.0f;
+    TweenHandle eased;
+    int dFrames = 0;
+    tweens
+        .Float(
+            &d, [&] { return d; }, [&](float v) { d = v; }, 1.0f, 1.0f)
+        .OnUpdate([&] {
+            if (++dFrames == 3) engine::TweenRef(&tweens, eased).SetEase(Ease::InQuad);
+        });
+    eased = tweens
+                .Float(
+                    &e, [&] { return e; }, [&](float v) { e = v; }, 10.0f, 1.0f)
+                .SetEase(Ease::Linear);
+    Frames(2);
+    EXPECT_NEAR(e, 10.0f * 2.0f / 60.0f, 1e-4f);
+    Frames(1);
+    EXPECT_NEAR(e, 10.0f * (3.0f / 60.0f) * (3.0f / 60.0f), 1e-4f);
 }
 
 TEST_F(TweenTest, SequencePlaysPartsInOrderWithIntervalsAndCallbacks) {

@@ -21,8 +21,8 @@ constexpr float kShortestDuration = 1e-6f;
 // A forever tween completed by Kill is given this many loops at most.
 constexpr double kMostLoops = 1e9;
 // How far ahead Advance asks for slots, and for the transforms behind them.
-constexpr std::size_t kPrefetchSlots = 16;
-constexpr std::size_t kPrefetchTargets = 8;
+constexpr std::size_t kPrefetchSlots = 32;
+constexpr std::size_t kPrefetchTargets = 16;
 
 std::uint32_t NextGeneration(std::uint32_t g) {
     return g == 0xffffffffu ? 1u : g + 1u;
@@ -321,6 +321,25 @@ inline void TweenManager::Apply(std::uint32_t slot, Hot& h, float eased) {
     }
 }
 
+inline TweenManager::Plan TweenManager::PlanFrame(std::uint32_t slot, const Hot& h, double scaled,
+                                                  double real) const {
+    Plan p;
+    double now = (h.realTime ? real : scaled) - h.created;
+    if (!(now > 0.0)) now = 0.0;
+    p.total = TotalTime(h);
+    p.finite = std::isfinite(p.total);
+    if (p.finite && now + kTimeEpsilon >= p.total) now = p.total;
+    p.now = now;
+    p.first = h.lastTime < 0.0;
+    p.paused = !p.first && now == h.lastTime;  // a time scale of 0
+    // The common frame of a tween under way, as RenderTween plays it: no start value to read, no
+    // completion, no finish.
+    p.underWay =
+        !p.paused && h.kind != Kind::Sequence && h.started && now >= h.delay && !(p.finite && now >= p.total);
+    p.eased = p.underWay ? EasedAt(slot, h, now) : 0.0f;
+    return p;
+}
+
 void TweenManager::Advance() {
     if (!engine_ || depth_ > 0) return;
     // With the list compacted, every entry the walk meets was a live top-level tween when it began,
@@ -329,48 +348,54 @@ void TweenManager::Advance() {
     ++depth_;
     const double scaled = engine_->time.time;
     const double real = engine_->time.unscaledTime;
-    // Tweens made by callbacks during this walk are past `count`: they start next frame.
+    // Tweens made by callbacks during this walk are past `count`: they start next frame. Nothing
+    // leaves the list before the walk ends, but a callback's new tween may move it.
     const std::size_t count = topLevel_.size();
-    // Nothing leaves the list before the walk ends; a callback's new tween may move it, so it is
-    // looked up afresh for each tween.
-    for (std::size_t k = 0; k < std::min(count, topLevel_.size()); ++k) {
+    // A batch of tweens is planned first, then played in order. The plans run no callback and write
+    // nothing, so the divisions and eases of a batch overlap instead of waiting on each other; a
+    // plan stays true while its tween lives unless a callback changed a tween's settings, and then
+    // the rest of the batch is planned again.
+    Plan plans[kPlanBatch];
+    for (std::size_t base = 0; base < std::min(count, topLevel_.size()); base += kPlanBatch) {
         const std::size_t end = std::min(count, topLevel_.size());
+        const std::size_t batch = std::min(kPlanBatch, end - base);
         const Entry* entries = topLevel_.data();
-        // 100,000 tweens do not fit a cache: ask for the hot lines a few tweens ahead, and for the
-        // transforms and callbacks of the ones nearer (their hot lines have arrived by then), so that
-        // the walk does not wait on memory twice per tween. Only hints: nothing is read through them.
-        if (k + kPrefetchSlots < end) __builtin_prefetch(entries[k + kPrefetchSlots].hot);
-        if (k + kPrefetchTargets < end) {
-            const Entry& ahead = entries[k + kPrefetchTargets];
-            const Hot& a = *ahead.hot;
-            if (const Transform* t = a.transform) {
-                // Its local values and its parent may straddle two lines.
-                __builtin_prefetch(t, 1);
-                __builtin_prefetch(reinterpret_cast<const char*>(t) + 56, 1);
+        for (std::size_t i = 0; i < batch; ++i) {
+            const std::size_t k = base + i;
+            // 100,000 tweens do not fit a cache: ask for the hot lines some tweens ahead, and for the
+            // transforms and callbacks of nearer ones (their hot lines have arrived by then), so that
+            // the walk does not wait on memory twice per tween. Only hints: nothing is read through them.
+            if (k + kPrefetchSlots < end) __builtin_prefetch(entries[k + kPrefetchSlots].hot);
+            if (k + kPrefetchTargets < end) {
+                const Entry& ahead = entries[k + kPrefetchTargets];
+                const Hot& a = *ahead.hot;
+                if (const Transform* t = a.transform) {
+                    // Its local values and its parent may straddle two lines.
+                    __builtin_prefetch(t, 1);
+                    __builtin_prefetch(reinterpret_cast<const char*>(t) + 56, 1);
+                }
+                if (a.hasUpdate || a.kind == Kind::Float)
+                    __builtin_prefetch(&nodes_[ahead.ref.slot].setFloat);
+                if (a.kind == Kind::Vector) __builtin_prefetch(&nodes_[ahead.ref.slot].setVector);
             }
-            if (a.hasUpdate || a.kind == Kind::Float) __builtin_prefetch(&nodes_[ahead.ref.slot].setFloat);
-            if (a.kind == Kind::Vector) __builtin_prefetch(&nodes_[ahead.ref.slot].setVector);
+            plans[i] = PlanFrame(entries[k].ref.slot, *entries[k].hot, scaled, real);
         }
-        const Ref r = entries[k].ref;
-        Hot& h = *entries[k].hot;
-        if (!h.top) continue;
-        double now = (h.realTime ? real : scaled) - h.created;
-        if (!(now > 0.0)) now = 0.0;
-        const double total = TotalTime(h);
-        const bool finite = std::isfinite(total);
-        if (finite && now + kTimeEpsilon >= total) now = total;
-        const bool first = h.lastTime < 0.0;
-        if (!first && now == h.lastTime) continue;  // paused by a time scale of 0
-        if (h.kind != Kind::Sequence && h.started && now >= h.delay && !(finite && now >= total)) {
-            // The common frame of a tween under way, as RenderTween plays it: no start value to read,
-            // no completion, no finish.
-            h.lastTime = now;
-            Apply(r.slot, h, EasedAt(r.slot, h, now));
-            if (h.hasUpdate && h.top) nodes_[r.slot].onUpdate();
-            continue;
+        const std::uint64_t edits = edits_;
+        for (std::size_t i = 0; i < batch && base + i < topLevel_.size(); ++i) {
+            const Entry e = topLevel_[base + i];
+            Hot& h = *e.hot;
+            if (!h.top) continue;
+            const Plan p = edits_ == edits ? plans[i] : PlanFrame(e.ref.slot, h, scaled, real);
+            if (p.paused) continue;
+            if (p.underWay) {
+                h.lastTime = p.now;
+                Apply(e.ref.slot, h, p.eased);
+                if (h.hasUpdate && h.top) nodes_[e.ref.slot].onUpdate();
+                continue;
+            }
+            Render(e.ref.slot, p.first ? 0.0 : h.lastTime, p.now, p.first, Mode::Play);
+            if (p.finite && p.now >= p.total && Alive(e.ref)) KillNode(e.ref.slot);
         }
-        Render(r.slot, first ? 0.0 : h.lastTime, now, first, Mode::Play);
-        if (finite && now >= total && Alive(r)) KillNode(r.slot);
     }
     --depth_;
     ReleaseDying();
@@ -753,6 +778,7 @@ void TweenManager::UpdateTop(std::uint32_t slot) {
 TweenManager::Node* TweenManager::Editable(TweenHandle handle) {
     const Ref r{handle.slot(), handle.generation()};
     if (!handle.valid() || !Alive(r) || nodes_[r.slot].state != State::Live) return nullptr;
+    ++edits_;  // the caller may change how the tween plays: Advance's plans for this frame are stale
     return &nodes_[r.slot];
 }
 

@@ -214,6 +214,20 @@ private:
     static double TotalTime(const Hot& h);
     /// The eased fraction of its change a tween past its delay shows at own time `t`.
     [[gnu::always_inline]] inline float EasedAt(std::uint32_t slot, const Hot& h, double t) const;
+    /// What Advance does with a top-level tween this frame, worked out before any callback of the
+    /// frame's batch runs.
+    struct Plan {
+        double now = 0.0;    ///< own time to render at
+        double total = 0.0;  ///< TotalTime
+        float eased = 0.0f;  ///< for a tween under way
+        bool finite = false;
+        bool first = false;     ///< never rendered
+        bool paused = false;    ///< its time has not moved: nothing to do
+        bool underWay = false;  ///< started, past its delay, short of its end: only Apply and OnUpdate
+    };
+    static constexpr std::size_t kPlanBatch = 16;
+    [[gnu::always_inline]] inline Plan PlanFrame(std::uint32_t slot, const Hot& h, double scaled,
+                                                 double real) const;
     /// Marks whether a slot counts as a live top-level tween, after its state or parent changed.
     void UpdateTop(std::uint32_t slot);
 
@@ -250,7 +264,8 @@ private:
     std::uint32_t freeHead_ = kNone;
     std::uint32_t dyingHead_ = kNone;
     int live_ = 0;
-    int depth_ = 0;  ///< > 0 while callbacks may be on the stack
+    int depth_ = 0;            ///< > 0 while callbacks may be on the stack
+    std::uint64_t edits_ = 0;  ///< settings changes through a handle, which Advance's plans watch for
     bool releasing_ = false;
     bool topLevelDirty_ = false;  ///< an entry of topLevel_ may name a tween no longer top-level
 };
