@@ -75,6 +75,85 @@ void BM_TransformTweenAdvance(benchmark::State& state) {
 }
 BENCHMARK(BM_TransformTweenAdvance)->Arg(100000);
 
+/// A game's mix at 100,000: every kind of tween (world and local moves and turns, scales, floats with
+/// and without an update callback), every ease, a quarter delayed, a quarter of the transforms under
+/// a parent, and both the targets and the slots out of order: the tweens are made for the objects in
+/// a stepped order, and half of the slots are freed and made again, as a long session leaves them.
+void BM_MixedTweenAdvance(benchmark::State& state) {
+    engine::Engine e;
+    engine::Scene& scene = e.NewScene("bench");
+    const int n = static_cast<int>(state.range(0));
+    std::vector<engine::Transform*> targets;
+    engine::Transform* holder = scene.CreateObject("holder")->transform();
+    holder->localEulerAngles = {0, 0, 30};
+    holder->localPosition = {2, 1, 0};
+    for (int i = 0; i < n; ++i) {
+        engine::GameObject* o = scene.CreateObject("o", i % 4 == 0 ? holder->gameObject() : nullptr);
+        targets.push_back(o->transform());
+    }
+    std::vector<float> values(static_cast<size_t>(n));
+    constexpr int kEases = static_cast<int>(engine::Ease::InOutBounce) + 1;
+    const auto make = [&](int i) {
+        // 7919 is prime and does not divide n, so this visits every target once, spread in memory.
+        const int at = static_cast<int>((static_cast<long long>(i) * 7919) % n);
+        engine::Transform* t = targets[static_cast<size_t>(at)];
+        float* v = &values[static_cast<size_t>(at)];
+        const float d = 0.5f + 0.25f * float(i % 9);
+        engine::TweenRef r;
+        switch (i % 7) {
+            case 0:
+                r = e.tweens.Move(t, {10, 5, 0}, d);
+                break;
+            case 1:
+                r = e.tweens.LocalMove(t, {-3, 2, 0}, d);
+                break;
+            case 2:
+                r = e.tweens.Rotate(t, {0, 0, float(i % 360)}, d);
+                break;
+            case 3:
+                r = e.tweens.LocalRotate(t, {0, 0, -float(i % 180)}, d);
+                break;
+            case 4:
+                r = e.tweens.Scale(t, {1.5f, 0.5f, 1}, d);
+                break;
+            case 5:
+                r = e.tweens.Float(
+                    v, [v] { return *v; }, [v](float x) { *v = x; }, 3, d);
+                break;
+            default:
+                r = e.tweens
+                        .Float(
+                            v, [v] { return *v; }, [v](float x) { *v = x; }, -2, d)
+                        .OnUpdate([] {});
+                break;
+        }
+        r.SetEase(static_cast<engine::Ease>(i % kEases))
+            .SetLoops(-1, i % 2 ? engine::LoopType::Yoyo : engine::LoopType::Restart)
+            .SetDelay(i % 4 == 1 ? 0.05f : 0.0f);
+        return r.handle();
+    };
+    std::vector<engine::TweenHandle> handles;
+    for (int i = 0; i < n; ++i) handles.push_back(make(i));
+    for (int i = 0; i < n; i += 2) e.tweens.Kill(handles[static_cast<size_t>(i)]);
+    for (int i = 0; i < n; i += 2) make(i);
+    for (int i = 0; i < 10; ++i) {  // past the delays
+        Tick(e);
+        e.tweens.Advance();
+    }
+    const long before = bench::Allocations();
+    long frames = 0;
+    for (auto _ : state) {
+        Tick(e);
+        e.tweens.Advance();
+        ++frames;
+    }
+    state.counters["allocs/frame"] = double(bench::Allocations() - before) / double(frames);
+    state.counters["active"] = e.tweens.ActiveCount();
+    state.counters["ns/tween"] =
+        benchmark::Counter(double(frames) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_MixedTweenAdvance)->Arg(100000);
+
 /// Making tweens once the manager has its slots: each frame 1,000 turns are made and the 1,000 of
 /// the frame before killed, the way fish turn and are stopped. Reports heap bytes per tween made.
 void BM_TweenCreate(benchmark::State& state) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -182,6 +183,42 @@ TEST_F(RoutineTest, FrameWaitsResumeNextFrameAndBeforeTimedWaitsInStartOrder) {
     };
     Frames(4);
     EXPECT_EQ(fromUpdate, (std::vector<std::int64_t>{6, 7}));
+}
+
+/// "frame:r<index>", the note of routine `index` resumed on `frame`.
+std::string ResumeNote(std::int64_t frame, std::size_t index) {
+    char note[48];
+    std::snprintf(note, sizeof note, "%lld:r%zu", static_cast<long long>(frame), index);
+    return note;
+}
+
+/// Waits `frames` frames' worth of seconds (real or scaled) `times` times, noting each resume.
+Routine Repeating(engine::Engine& e, Journal& j, std::size_t index, int frames, bool real, int times) {
+    const float seconds = static_cast<float>(frames) / 60.0f;
+    for (int i = 0; i < times; ++i) {
+        if (real)
+            co_await engine::WaitRealSeconds{seconds};
+        else
+            co_await engine::WaitSeconds{seconds};
+        j.push_back(ResumeNote(e.time.frameCount, index));
+    }
+}
+
+TEST_F(RoutineTest, TimedWaitsOfMixedLengthsResumeOnTheirFramesInStartOrder) {
+    // Waits queued in the order they end and waits that end before ones queued earlier (the
+    // short ones after the long), on both clocks, each resumed on its own frame, a frame's in
+    // start order, again and again as they wait anew.
+    const int lengths[] = {30, 12, 30, 60, 6, 1, 45, 12, 20, 15, 10, 5, 4, 3};  // more lengths than runs
+    constexpr int kTimes = 3;
+    for (std::size_t r = 0; r < std::size(lengths); ++r)
+        routines.Start(nullptr, Repeating(engine, journal, r, lengths[r], r % 2 == 0, kTimes));
+    Journal expected;
+    for (int frame = 1; frame <= 60 * kTimes; ++frame)
+        for (std::size_t r = 0; r < std::size(lengths); ++r)
+            if (frame % lengths[r] == 0 && frame / lengths[r] <= kTimes)
+                expected.push_back(ResumeNote(frame, r));
+    Frames(60 * kTimes + 5);
+    EXPECT_EQ(journal, expected);
 }
 
 Routine WaitForUpdates(engine::Engine& e, const int& updates, int& checks, std::int64_t& resumedOn) {

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Engine.h"
 
@@ -183,6 +186,78 @@ TEST_F(SceneTest, RememberedMatricesGiveTheBitsAFreshComputationGives) {
         const glm::vec3 a = leaf->transform()->InverseTransformPoint(world);
         const glm::vec3 b = fresh->transform()->InverseTransformPoint(world);
         ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "round " << round;
+    }
+}
+
+/// The placement of one level as glm builds it: translate, then rotate about z, then scale.
+glm::mat4 GlmLocal(const engine::Transform& t) {
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), t.localPosition);
+    m = glm::rotate(m, glm::radians(t.localEulerAngles.z), glm::vec3(0, 0, 1));
+    return glm::scale(m, t.localScale);
+}
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+TEST_F(SceneTest, PlacementReadsGiveTheBitsOfGlmsProducts) {
+    // A child under a root, as every fish sits under its pool holder. Rows run in sequence, so a
+    // remembered matrix, heading or axis from the row before must give way to the new values.
+    struct Row {
+        glm::vec3 parentPosition;
+        float parentZ;
+        glm::vec3 parentScale;
+        glm::vec3 childPosition;
+        float childZ;
+        glm::vec3 childScale;
+    };
+    const Row rows[] = {
+        {{0, 0, 0}, 0.0f, {1, 1, 1}, {3, -2, 0}, 30.0f, {1, 1, 1}},              // a still identity parent
+        {{0, 0, 0}, 0.0f, {1, 1, 1}, {3.5f, -2, 0}, 30.0f, {1, 1, 1}},           // the child moved only
+        {{0, 0, 0}, 0.0f, {1, 1, 1}, {3.5f, -2, 0}, 31.0f, {1, -1, 1}},          // ... turned, flipped
+        {{-0.0f, 0, 0}, -0.0f, {1, 1, 1}, {-0.0f, 0, -0.0f}, -0.0f, {1, 1, 1}},  // signed zeros
+        {{2, 3, 0}, 90.0f, {2, 2, 1}, {1, 1, 0}, 180.0f, {1, 0.5f, 1}},    // the parent moved and turned
+        {{2, 3, 0}, 45.0f, {2, 2, 1}, {1, 1, 0}, 180.0f, {1, 0.5f, 1}},    // only the parent turned
+        {{2, 3, 0}, 90.0f, {2, -0.0f, 1}, {1, 1, 0}, 1.0e5f, {-1, 1, 1}},  // a flattened parent
+        {{1e6f, -4, 0}, -725.5f, {0.25f, 3, 1}, {-7, 1e-3f, 0}, 270.0f, {3, 3, 1}},
+        {{0, 0, 0}, 0.0f, {1, 1, 1}, {3, -2, 0}, 30.0f, {1, 1, 1}},  // back to the first row
+    };
+    GameObject* root = scene.CreateObject("root");
+    GameObject* child = scene.CreateObject("child", root);
+    engine::Transform* p = root->transform();
+    engine::Transform* c = child->transform();
+    const glm::vec3 step{0.75f, -0.25f, 0.0f};
+    int index = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE("row " + std::to_string(index++));
+        p->localPosition = row.parentPosition;
+        p->localEulerAngles.z = row.parentZ;
+        p->localScale = row.parentScale;
+        c->localPosition = row.childPosition;
+        c->localEulerAngles.z = row.childZ;
+        c->localScale = row.childScale;
+        for (int again = 0; again < 2; ++again) {  // the second reads come from what was remembered
+            const glm::mat4 parent = GlmLocal(*p);
+            const glm::mat4 world = parent * GlmLocal(*c);
+            EXPECT_TRUE(SameBits(c->localToWorldMatrix(), world));
+            EXPECT_TRUE(SameBits(c->position(), glm::vec3(parent * glm::vec4(c->localPosition, 1.0f))));
+            // right(): the first column carried through the parent term by term, then normalised.
+            const glm::vec4 own = GlmLocal(*c)[0];
+            const glm::vec3 axis(parent[0] * own.x + parent[1] * own.y + parent[2] * own.z +
+                                 parent[3] * own.w);
+            const float length = glm::length(axis);
+            EXPECT_TRUE(SameBits(c->right(), length > 0.0f ? axis / length : glm::vec3(1, 0, 0)));
+        }
+        // Translate: along the child's heading in world space, back into the parent's space.
+        const glm::mat4 parent = GlmLocal(*p);
+        const float heading = glm::radians(p->localEulerAngles.z + c->localEulerAngles.z);
+        const float cs = std::cos(heading), sn = std::sin(heading);
+        const glm::vec3 from(parent * glm::vec4(c->localPosition, 1.0f));
+        const glm::vec3 to = from + glm::vec3(step.x * cs - step.y * sn, step.x * sn + step.y * cs, step.z);
+        const glm::vec3 expected(glm::inverse(parent) * glm::vec4(to, 1.0f));
+        c->Translate(step);
+        EXPECT_TRUE(SameBits(c->localPosition, expected));
     }
 }
 

@@ -289,6 +289,77 @@ TEST_F(TweenTest, CallbacksMayMakeAndKillTweensThemselvesIncluded) {
     EXPECT_EQ(tweens.ActiveCount(), 0);
 }
 
+// Under way (past the frame that reads the start values), a setter that kills tweens, itself among
+// them, and makes enough new ones to move the list being walked: the killed ones are not written
+// again, not even later in the same walk, its own update callback does not run, the rest of the walk
+// goes on, and the new tweens wait for the next frame. A callback that changes a later tween's
+// settings is seen by that tween in the same walk.
+TEST_F(TweenTest, ASetterUnderWayKillsAndMakesTweensMidWalk) {
+    float a = 0.0f, b = 0.0f, c = 0.0f;
+    int frame = 0, aUpdates = 0;
+    TweenHandle self, later;
+    std::vector<float> made(600, 0.0f);
+    self = tweens
+               .Float(
+                   &a, [&] { return a; },
+                   [&](float v) {
+                       a = v;
+                       if (frame != 3) return;
+                       tweens.Kill(later);
+                       for (float& m : made)
+                           tweens.Float(
+                               &m, [&m] { return m; }, [&m](float x) { m = x; }, 1.0f, 1.0f);
+                       tweens.Kill(self);
+                   },
+                   10.0f, 1.0f)
+               .SetEase(Ease::Linear)
+               .OnUpdate([&] { ++aUpdates; });
+    later = tweens
+                .Float(
+                    &b, [&] { return b; }, [&](float v) { b = v; }, 10.0f, 1.0f)
+                .SetEase(Ease::Linear);
+    tweens
+        .Float(
+            &c, [&] { return c; }, [&](float v) { c = v; }, 10.0f, 1.0f)
+        .SetEase(Ease::Linear);
+    for (frame = 1; frame <= 2; ++frame) Frames(1);
+    const float bBefore = b;
+    Frames(1);  // frame 3
+    EXPECT_EQ(aUpdates, 2);
+    EXPECT_EQ(b, bBefore);
+    EXPECT_FALSE(tweens.IsActive(self));
+    EXPECT_FALSE(tweens.IsActive(later));
+    EXPECT_NEAR(c, 0.5f, 1e-4f);  // 3 frames of 1/60 s of a 10-unit second
+    EXPECT_EQ(made.back(), 0.0f);
+    EXPECT_EQ(tweens.ActiveCount(), 1 + 600);
+    const float aAtDeath = a;
+    ++frame;
+    Frames(1);
+    EXPECT_GT(made.back(), 0.0f);
+    EXPECT_EQ(a, aAtDeath);
+    EXPECT_EQ(aUpdates, 2);
+
+    // A callback that changes how a later tween plays takes effect in the same walk.
+    tweens.Clear();
+    float d = 0.0f, e = 0.0f;
+    TweenHandle eased;
+    int dFrames = 0;
+    tweens
+        .Float(
+            &d, [&] { return d; }, [&](float v) { d = v; }, 1.0f, 1.0f)
+        .OnUpdate([&] {
+            if (++dFrames == 3) engine::TweenRef(&tweens, eased).SetEase(Ease::InQuad);
+        });
+    eased = tweens
+                .Float(
+                    &e, [&] { return e; }, [&](float v) { e = v; }, 10.0f, 1.0f)
+                .SetEase(Ease::Linear);
+    Frames(2);
+    EXPECT_NEAR(e, 10.0f * 2.0f / 60.0f, 1e-4f);
+    Frames(1);
+    EXPECT_NEAR(e, 10.0f * (3.0f / 60.0f) * (3.0f / 60.0f), 1e-4f);
+}
+
 TEST_F(TweenTest, SequencePlaysPartsInOrderWithIntervalsAndCallbacks) {
     std::vector<std::string> events;
     auto note = [&](const char* what) {

@@ -1,6 +1,7 @@
 #include "engine/routine/RoutineScheduler.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <string>
 
@@ -42,9 +43,10 @@ RoutineScheduler::~RoutineScheduler() {
 void RoutineScheduler::Attach(Engine& engine) {
     engine_ = &engine;
     slots_.reserve(64);
-    for (std::vector<WaitEntry>* list :
-         {&scaledWaits_, &realWaits_, &polled_, &taken_, &notYet_, &begunInPass_})
+    for (std::vector<WaitEntry>* list : {&polled_, &taken_, &notYet_, &begunInPass_})
         list->reserve(kReservedWaits);
+    scaledWaits_.Reserve(kReservedWaits);
+    realWaits_.Reserve(kReservedWaits);
 }
 
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
@@ -141,17 +143,36 @@ void RoutineScheduler::Resume() {
     resuming_ = false;
 }
 
-void RoutineScheduler::TakeEnded(std::vector<WaitEntry>& queue, double now) {
-    while (!queue.empty() && queue.front().end - kQueueSlack <= now) {
-        std::pop_heap(queue.begin(), queue.end(), EndsLater);
-        const WaitEntry e = queue.back();
-        queue.pop_back();
-        if (!IsCurrent(e)) continue;  // stopped since it was queued
-        if (IsDue(slots_[e.slot]))
-            taken_.push_back(e);
-        else
-            notYet_.push_back(e);
+void RoutineScheduler::TakeEnded(WaitQueue& queue, double now) {
+    for (WaitRun& run : queue.runs) {
+        std::vector<WaitEntry>& entries = run.entries;
+        while (run.head < entries.size() && entries[run.head].end - kQueueSlack <= now)
+            Take(entries[run.head++]);
+        if (run.empty()) {
+            entries.clear();
+            run.head = 0;
+        } else if (run.head >= entries.size() / 2) {
+            // Closed up once the taken half outweighs the rest: every entry moves at most once per
+            // length of the run, and the run stays within twice what it holds.
+            entries.erase(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(run.head));
+            run.head = 0;
+        }
     }
+    std::vector<WaitEntry>& heap = queue.heap;
+    while (!heap.empty() && heap.front().end - kQueueSlack <= now) {
+        std::pop_heap(heap.begin(), heap.end(), EndsLater);
+        const WaitEntry e = heap.back();
+        heap.pop_back();
+        Take(e);
+    }
+}
+
+void RoutineScheduler::Take(const WaitEntry& e) {
+    if (!IsCurrent(e)) return;  // stopped since it was queued
+    if (IsDue(slots_[e.slot]))
+        taken_.push_back(e);
+    else
+        notYet_.push_back(e);
 }
 
 void RoutineScheduler::Clear() {
@@ -170,9 +191,11 @@ void RoutineScheduler::Clear() {
     }
     // What is left queued names routines that are gone; a step still running is destroyed at its
     // wait, which then queues nothing.
-    if (!resuming_)
-        for (std::vector<WaitEntry>* list : {&scaledWaits_, &realWaits_, &polled_, &begunInPass_})
-            list->clear();
+    if (!resuming_) {
+        for (std::vector<WaitEntry>* list : {&polled_, &begunInPass_}) list->clear();
+        scaledWaits_.Clear();
+        realWaits_.Clear();
+    }
 }
 
 void RoutineScheduler::BeginWait(std::uint32_t slot, std::coroutine_handle<> leaf, detail::WaitKind kind,
@@ -206,9 +229,30 @@ void RoutineScheduler::BeginWait(std::uint32_t slot, std::coroutine_handle<> lea
 }
 
 void RoutineScheduler::Queue(const WaitEntry& e, detail::WaitKind kind) {
-    std::vector<WaitEntry>& queue = kind == detail::WaitKind::Real ? realWaits_ : scaledWaits_;
-    queue.push_back(e);
-    std::push_heap(queue.begin(), queue.end(), EndsLater);
+    WaitQueue& queue = kind == detail::WaitKind::Real ? realWaits_ : scaledWaits_;
+    const float seconds = slots_[e.slot].waitSeconds;
+    WaitRun* claimable = nullptr;
+    bool lengthHasRun = false;
+    for (WaitRun& run : queue.runs) {
+        if (run.empty()) {
+            if (!claimable) claimable = &run;
+        } else if (std::memcmp(&run.seconds, &seconds, sizeof seconds) == 0) {
+            lengthHasRun = true;
+            if (e.end >= run.entries.back().end) {
+                run.entries.push_back(e);
+                return;
+            }
+        }
+    }
+    if (!lengthHasRun && claimable) {
+        claimable->entries.clear();
+        claimable->head = 0;
+        claimable->seconds = seconds;
+        claimable->entries.push_back(e);
+        return;
+    }
+    queue.heap.push_back(e);
+    std::push_heap(queue.heap.begin(), queue.heap.end(), EndsLater);
 }
 
 void RoutineScheduler::Fail(std::uint32_t slot, std::string_view what) {

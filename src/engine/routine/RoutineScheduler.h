@@ -106,8 +106,39 @@ private:
     void Step(std::uint32_t slot);
     bool CheckUntil(std::uint32_t slot);
     void Destroy(std::uint32_t slot);
+    /// Waits of one length, begun frame after frame, end in the order they are queued: such a run
+    /// is kept in that order and taken from its front at the cost of a step each.
+    struct WaitRun {
+        float seconds = 0.0f;            ///< the length every wait of the run has
+        std::vector<WaitEntry> entries;  ///< from head on, ends never decreasing
+        std::size_t head = 0;
+        bool empty() const { return head == entries.size(); }
+    };
+    /// The timed waits of one clock. Most waits of a sea are one of a few lengths (the fish's 0.3 s
+    /// heading checks): each such length holds a run while it has waits queued. A wait of another
+    /// length, or one that would end before its run's last, goes into the heap. Rejected: the heap
+    /// alone, whose every take walks its height, a cache miss a level once the waits of a large sea
+    /// outgrow the cache; one run for every length, which a single long wait would block for all.
+    struct WaitQueue {
+        static constexpr std::size_t kRuns = 4;
+        WaitRun runs[kRuns];
+        std::vector<WaitEntry> heap;  ///< std::push_heap with EndsLater: the soonest end on top
+        void Reserve(std::size_t n) {
+            for (WaitRun& run : runs) run.entries.reserve(n);
+            heap.reserve(n);
+        }
+        void Clear() {
+            for (WaitRun& run : runs) {
+                run.entries.clear();
+                run.head = 0;
+            }
+            heap.clear();
+        }
+    };
     /// Moves the timed waits of `queue` that may have ended by `now` to `taken_`.
-    void TakeEnded(std::vector<WaitEntry>& queue, double now);
+    void TakeEnded(WaitQueue& queue, double now);
+    /// Takes `e` from a queue: to `taken_` when due, to `notYet_` when not; dropped when stale.
+    void Take(const WaitEntry& e);
     /// Puts a timed wait into its clock's queue.
     void Queue(const WaitEntry& e, detail::WaitKind kind);
     static bool EndsLater(const WaitEntry& a, const WaitEntry& b) { return a.end > b.end; }
@@ -117,10 +148,9 @@ private:
 
     Engine* engine_ = nullptr;
     std::vector<Slot> slots_;  // indexed, never by reference across a step: a step may grow it
-    // Heaps (std::push_heap with EndsLater): the soonest end on top. A stopped routine's entry stays
-    // until it comes up and is dropped there.
-    std::vector<WaitEntry> scaledWaits_;
-    std::vector<WaitEntry> realWaits_;
+    // A stopped routine's entry stays until it comes up and is dropped there.
+    WaitQueue scaledWaits_;
+    WaitQueue realWaits_;
     std::vector<WaitEntry> polled_;       ///< frame waits and WaitUntil tests, looked at every pass
     std::vector<WaitEntry> taken_;        ///< this pass's share, sorted into start order
     std::vector<WaitEntry> notYet_;       ///< taken near its end but not due after all

@@ -9,12 +9,6 @@
 
 namespace engine {
 
-Transform* Component::transform() const {
-    return gameObject_->transform();
-}
-Engine& Component::engine() const {
-    return gameObject_->scene()->engine();
-}
 Log& Component::log() const {
     return engine().log;
 }

@@ -45,8 +45,10 @@ public:
     Component& operator=(const Component&) = delete;
 
     GameObject* gameObject() const { return gameObject_; }
-    Transform* transform() const;
-    Engine& engine() const;
+    // Kept beside the object pointer rather than read through it: a frame hook asks for them
+    // first thing, and the object's line is then not needed to find them.
+    Transform* transform() const { return transform_; }
+    Engine& engine() const { return *engine_; }
     Log& log() const;
 
     bool enabled() const { return enabled_; }
@@ -103,7 +105,9 @@ private:
     void MarkDisabled();
 
     GameObject* gameObject_ = nullptr;
-    std::size_t creationIndex_ = 0;  ///< place in the scene's creation order (Scene::components())
+    Transform* transform_ = nullptr;  ///< the object's transform, set with gameObject_
+    Engine* engine_ = nullptr;        ///< the object's scene's engine, set with gameObject_
+    std::size_t creationIndex_ = 0;   ///< place in the scene's creation order (Scene::components())
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

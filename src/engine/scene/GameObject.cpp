@@ -10,6 +10,8 @@ GameObject::GameObject(Scene* scene, std::string objectName) : name(std::move(ob
 void GameObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->gameObject_ = this;
+    raw->transform_ = &transform_;
+    raw->engine_ = &scene_->engine();
     components_.push_back(std::move(component));
     scene_->Register(raw);
     if (!scene_->building() && activeInHierarchy_ && raw->enabled_) {

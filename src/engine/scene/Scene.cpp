@@ -6,6 +6,21 @@
 
 namespace engine {
 
+namespace {
+// The Update walk asks memory for the components ahead of it: a scene of thousands of fish
+// outgrows the caches, and each component and its transform would otherwise be a wait of its own.
+// The component comes first, its transform (found through it) a few steps later, once the
+// component's first line has arrived. Three lines each cover a fish and its transform's values.
+constexpr std::size_t kComponentsAhead = 8;
+constexpr std::size_t kTransformsAhead = 4;
+constexpr int kLinesAsked = 3;
+
+void Prefetch(const void* p) {
+    const char* bytes = static_cast<const char*>(p);
+    for (int line = 0; line < kLinesAsked; ++line) __builtin_prefetch(bytes + 64 * line);
+}
+}  // namespace
+
 Scene::Scene(Engine& engine, std::string sceneName) : engine_(engine), name_(std::move(sceneName)) {
     objects_.reserve(4096);
     components_.reserve(8192);
@@ -67,6 +82,8 @@ GameObject* Scene::Instantiate(const GameObject& original, GameObject* parent) {
         for (const auto& c : src->components()) {
             std::unique_ptr<Component> cc = c->Clone();
             cc->gameObject_ = nullptr;
+            cc->transform_ = nullptr;
+            cc->engine_ = nullptr;
             cc->awoken_ = cc->started_ = cc->enabledCalled_ = false;
             copy->Attach(std::move(cc));
         }
@@ -210,7 +227,23 @@ void Scene::RunStartsAndUpdate() {
             c->Start();
         }
     }
-    for (std::size_t i = updating_.Next(0, count); i < count; i = updating_.Next(i + 1, count)) {
+    // The look-ahead cursors only ask for memory: one left behind by a change of the set asks for
+    // a line in vain, never changes what the walk visits.
+    std::size_t i = updating_.Next(0, count);
+    std::size_t near = i;
+    for (std::size_t k = 0; k < kTransformsAhead && near < count; ++k) near = updating_.Next(near + 1, count);
+    std::size_t far = near;
+    for (std::size_t k = kTransformsAhead; k < kComponentsAhead && far < count; ++k)
+        far = updating_.Next(far + 1, count);
+    for (; i < count; i = updating_.Next(i + 1, count)) {
+        if (far < count) {
+            Prefetch(components_[far]);
+            far = updating_.Next(far + 1, count);
+        }
+        if (near < count) {
+            Prefetch(components_[near]->transform_);
+            near = updating_.Next(near + 1, count);
+        }
         Component* c = components_[i];
         c->Update();
         if (c->noUpdate_) updating_.Erase(i);

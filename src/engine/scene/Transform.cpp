@@ -10,12 +10,37 @@
 namespace engine {
 
 namespace {
-glm::mat4 MakeLocalMatrix(const glm::vec3& pos, float rotZDegrees, const glm::vec3& scale) {
-    glm::mat4 m(1.0f);
-    m = glm::translate(m, pos);
-    m = glm::rotate(m, glm::radians(rotZDegrees), glm::vec3(0, 0, 1));
-    m = glm::scale(m, scale);
-    return m;
+/// Columns 0 to 2 of glm::scale(glm::rotate(glm::translate(I, p), a, z), scale) for cos a and sin a
+/// given: glm's own arithmetic, term for term (zero terms included, for the signs of zeros), so that
+/// the heading's trigonometry remembered by SinCos serves here too. Translation never reaches these
+/// columns, nor the rotation and scale the translation column.
+void RotationScaleInto(float c, float s, const glm::vec3& scale, glm::mat4& out) {
+    const glm::mat4 m(1.0f);
+    const glm::vec3 axis(glm::normalize(glm::vec3(0.0f, 0.0f, 1.0f)));
+    const glm::vec3 temp((1.0f - c) * axis);
+    glm::mat3 r(1.0f);
+    r[0][0] = c + temp[0] * axis[0];
+    r[0][1] = temp[0] * axis[1] + s * axis[2];
+    r[0][2] = temp[0] * axis[2] - s * axis[1];
+    r[1][0] = temp[1] * axis[0] - s * axis[2];
+    r[1][1] = c + temp[1] * axis[1];
+    r[1][2] = temp[1] * axis[2] + s * axis[0];
+    r[2][0] = temp[2] * axis[0] + s * axis[1];
+    r[2][1] = temp[2] * axis[1] - s * axis[0];
+    r[2][2] = c + temp[2] * axis[2];
+    out[0] = (m[0] * r[0][0] + m[1] * r[0][1] + m[2] * r[0][2]) * scale[0];
+    out[1] = (m[0] * r[1][0] + m[1] * r[1][1] + m[2] * r[1][2]) * scale[1];
+    out[2] = (m[0] * r[2][0] + m[1] * r[2][1] + m[2] * r[2][2]) * scale[2];
+}
+
+/// Column 3 of glm::translate(I, p), term for term.
+glm::vec4 TranslationColumn(const glm::vec3& p) {
+    const glm::mat4 m(1.0f);
+    return m[0] * p[0] + m[1] * p[1] + m[2] * p[2] + m[3];
+}
+
+glm::vec3 Apply(const glm::mat4& m, const glm::vec3& p) {
+    return glm::vec3(m * glm::vec4(p, 1.0f));
 }
 
 float SafeDiv(float a, float b) {
@@ -96,12 +121,26 @@ glm::vec3 Transform::localEulerAnglesWrapped() const {
             WrapDegrees(localEulerAngles.z)};
 }
 
+const glm::mat4& Transform::RotationScaleColumns() const {
+    const RotationScaleKey key{localScale, localEulerAngles.z};
+    if (!rotationScaleKnown_ || std::memcmp(&key, &rotationScaleKey_, sizeof key) != 0) {
+        float c = 1.0f, s = 0.0f;
+        SinCos(glm::radians(localEulerAngles.z), c, s);
+        RotationScaleInto(c, s, localScale, local_);
+        rotationScaleKey_ = key;
+        rotationScaleKnown_ = true;
+        ++localVersion_;
+    }
+    return local_;
+}
+
 const glm::mat4& Transform::LocalMatrix() const {
-    const LocalKey key{localPosition, localScale, localEulerAngles.z};
-    if (!localKnown_ || std::memcmp(&key, &localKey_, sizeof key) != 0) {
-        local_ = MakeLocalMatrix(localPosition, localEulerAngles.z, localScale);
-        localKey_ = key;
-        localKnown_ = true;
+    RotationScaleColumns();
+    if (!translationKnown_ || std::memcmp(&localPosition, &translationKey_, sizeof translationKey_) != 0) {
+        local_[3] = TranslationColumn(localPosition);
+        translationKey_ = localPosition;
+        translationKnown_ = true;
+        ++localVersion_;
     }
     return local_;
 }
@@ -122,7 +161,18 @@ const glm::mat4& Transform::InverseOf(const glm::mat4& m) const {
         inverse_ = glm::inverse(m);
         inverseOf_ = m;
         inverseKnown_ = true;
+        inverseIsOfLocal_ = false;
     }
+    return inverse_;
+}
+
+const glm::mat4& Transform::InverseWorldMatrix() const {
+    if (parent_) return InverseOf(localToWorldMatrix());
+    const glm::mat4& local = LocalMatrix();
+    if (inverseKnown_ && inverseIsOfLocal_ && inverseVersion_ == localVersion_) return inverse_;
+    InverseOf(local);
+    inverseIsOfLocal_ = true;
+    inverseVersion_ = localVersion_;
     return inverse_;
 }
 
@@ -134,7 +184,9 @@ glm::mat4 Transform::localToWorldMatrix() const {
 
 glm::vec3 Transform::position() const {
     if (!parent_) return localPosition;
-    return glm::vec3(parent_->localToWorldMatrix() * glm::vec4(localPosition, 1.0f));
+    // A root's world matrix is its local one: read in place rather than copied.
+    if (!parent_->parent_) return Apply(parent_->LocalMatrix(), localPosition);
+    return Apply(parent_->localToWorldMatrix(), localPosition);
 }
 
 void Transform::SetPosition(const glm::vec3& world) {
@@ -142,7 +194,7 @@ void Transform::SetPosition(const glm::vec3& world) {
         localPosition = world;
         return;
     }
-    localPosition = glm::vec3(parent_->InverseOf(parent_->localToWorldMatrix()) * glm::vec4(world, 1.0f));
+    localPosition = Apply(parent_->InverseWorldMatrix(), world);
 }
 
 float Transform::worldRotationZ() const {
@@ -169,20 +221,36 @@ glm::vec3 Transform::lossyScale() const {
 // An axis is one column of the world matrix: carried up the chain alone rather than as a whole
 // product, with the same sums, so it comes out as the full matrix would give it (but for the sign
 // of a zero component, which the whole product's zero terms may flip).
-glm::vec3 Transform::right() const {
-    glm::vec4 column = LocalMatrix()[0];
-    for (const Transform* p = parent_; p; p = p->parent_) column = ProductColumn(p->LocalMatrix(), column);
-    const glm::vec3 v(column);
+glm::vec3 Transform::Axis(int column, const glm::vec3& fallback) const {
+    glm::vec4 v4 = RotationScaleColumns()[column];
+    for (const Transform* p = parent_; p; p = p->parent_) v4 = ProductColumn(p->LocalMatrix(), v4);
+    const glm::vec3 v(v4);
     const float len = glm::length(v);
-    return len > 0.0f ? v / len : glm::vec3(1, 0, 0);
+    return len > 0.0f ? v / len : fallback;
+}
+
+glm::vec3 Transform::right() const {
+    // Asked every frame by a fish that mostly swims straight: remembered for the inputs it comes
+    // from, its own rotation and scale and, under a root, the root's local values.
+    if (parent_ && parent_->parent_) return Axis(0, glm::vec3(1, 0, 0));
+    RightKey key;
+    key.scale = localScale;
+    key.rotationZ = localEulerAngles.z;
+    key.hasParent = parent_ ? 1u : 0u;
+    if (parent_) {
+        key.parentPosition = parent_->localPosition;
+        key.parentScale = parent_->localScale;
+        key.parentRotationZ = parent_->localEulerAngles.z;
+    }
+    if (rightKnown_ && std::memcmp(&key, &rightKey_, sizeof key) == 0) return right_;
+    right_ = Axis(0, glm::vec3(1, 0, 0));
+    rightKey_ = key;
+    rightKnown_ = true;
+    return right_;
 }
 
 glm::vec3 Transform::up() const {
-    glm::vec4 column = LocalMatrix()[1];
-    for (const Transform* p = parent_; p; p = p->parent_) column = ProductColumn(p->LocalMatrix(), column);
-    const glm::vec3 v(column);
-    const float len = glm::length(v);
-    return len > 0.0f ? v / len : glm::vec3(0, 1, 0);
+    return Axis(1, glm::vec3(0, 1, 0));
 }
 
 void Transform::Translate(const glm::vec3& delta, bool inWorldSpace) {
@@ -195,15 +263,23 @@ void Transform::Translate(const glm::vec3& delta, bool inWorldSpace) {
     float c = 1.0f, s = 0.0f;
     SinCos(r, c, s);
     const glm::vec3 worldDelta{delta.x * c - delta.y * s, delta.x * s + delta.y * c, delta.z};
-    SetPosition(position() + worldDelta);
+    // SetPosition(position() + worldDelta), with the parent's matrices looked up once.
+    if (!parent_) {
+        localPosition = localPosition + worldDelta;
+    } else if (!parent_->parent_) {
+        const glm::mat4& inverse = parent_->InverseWorldMatrix();  // brings local_ up to date first
+        localPosition = Apply(inverse, Apply(parent_->local_, localPosition) + worldDelta);
+    } else {
+        SetPosition(position() + worldDelta);
+    }
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
-    return glm::vec3(localToWorldMatrix() * glm::vec4(local, 1.0f));
+    return Apply(localToWorldMatrix(), local);
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
-    return glm::vec3(InverseOf(localToWorldMatrix()) * glm::vec4(world, 1.0f));
+    return Apply(InverseWorldMatrix(), world);
 }
 
 }  // namespace engine

@@ -73,30 +73,58 @@ private:
     void DetachFromParent();
     /// The matrix of this transform's own local values (no parent).
     const glm::mat4& LocalMatrix() const;
+    /// LocalMatrix() with only its rotation and scale columns (0 to 2) brought up to date: what the
+    /// axes need, whatever the position.
+    const glm::mat4& RotationScaleColumns() const;
     /// The inverse of `m`, remembered for the last `m` asked.
     const glm::mat4& InverseOf(const glm::mat4& m) const;
+    /// InverseOf(localToWorldMatrix()); for a root, known from the local matrix's version alone.
+    const glm::mat4& InverseWorldMatrix() const;
+    /// Column `column` (0 or 1) of the world matrix, normalised; `fallback` when it is zero.
+    glm::vec3 Axis(int column, const glm::vec3& fallback) const;
 
     GameObject* gameObject_;
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
 
     // Remembered results, so that a still parent (the pool's holders, under every fish) is not
-    // rebuilt, nor its inverse taken, several times a frame for each child. Keyed by the exact bits
-    // of their inputs, so a result read back is the one computing it would give. Rejected: caching
-    // world matrices down the hierarchy, which would change the order of the products and with it
-    // the rounding of every world position.
-    struct LocalKey {
-        glm::vec3 position{0.0f}, scale{0.0f};
-        float rotationZ = 0.0f;
-    };
-    mutable LocalKey localKey_;
-    mutable glm::mat4 local_{1.0f};
-    mutable bool localKnown_ = false;
+    // rebuilt, nor its inverse taken, several times a frame for each child, and a swimming fish
+    // pays for neither its heading's trigonometry (its rotation is still) nor a whole matrix (only
+    // its position moved). Keyed by the exact bits of their inputs, so a result read back is the
+    // one computing it would give. Rejected: caching world matrices down the hierarchy, which
+    // would change the order of the products and with it the rounding of every world position.
+    // In the order a frame reads them: a swimming fish's step needs its values, its heading and
+    // its remembered axis, all within the first lines of the object.
     mutable float sinCosOf_ = 0.0f;
     mutable float cos_ = 1.0f, sin_ = 0.0f;
+    /// What right() was last worked out from (its own rotation and scale; a root parent's values).
+    struct RightKey {
+        glm::vec3 scale{0.0f};
+        float rotationZ = 0.0f;
+        glm::vec3 parentPosition{0.0f}, parentScale{0.0f};
+        float parentRotationZ = 0.0f;
+        std::uint32_t hasParent = 0;  // a word, not a bool: the key is compared as bytes, with no padding
+    };
+    mutable RightKey rightKey_;
+    mutable glm::vec3 right_{1.0f, 0.0f, 0.0f};
+    mutable bool rightKnown_ = false;
+    mutable bool rotationScaleKnown_ = false;
+    mutable bool translationKnown_ = false;
+    mutable bool inverseKnown_ = false;
+    mutable bool inverseIsOfLocal_ = false;  ///< inverse_ was taken of local_ at localVersion_
+    struct RotationScaleKey {
+        glm::vec3 scale{0.0f};
+        float rotationZ = 0.0f;
+    };
+    mutable RotationScaleKey rotationScaleKey_;
+    mutable glm::vec3 translationKey_{0.0f};
+    /// Counts the changes of local_, so that the inverse of a root's matrix is known without
+    /// comparing it.
+    mutable std::uint64_t localVersion_ = 0;
+    mutable std::uint64_t inverseVersion_ = 0;
+    mutable glm::mat4 local_{1.0f};
+    std::vector<Transform*> children_;
     mutable glm::mat4 inverseOf_{1.0f};
     mutable glm::mat4 inverse_{1.0f};
-    mutable bool inverseKnown_ = false;
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/scene/Transform.h"
+#include "engine/tween/EaseCurves.h"
 
 namespace engine {
 
@@ -20,8 +21,8 @@ constexpr float kShortestDuration = 1e-6f;
 // A forever tween completed by Kill is given this many loops at most.
 constexpr double kMostLoops = 1e9;
 // How far ahead Advance asks for slots, and for the transforms behind them.
-constexpr std::size_t kPrefetchSlots = 16;
-constexpr std::size_t kPrefetchTargets = 8;
+constexpr std::size_t kPrefetchSlots = 32;
+constexpr std::size_t kPrefetchTargets = 16;
 
 std::uint32_t NextGeneration(std::uint32_t g) {
     return g == 0xffffffffu ? 1u : g + 1u;
@@ -98,7 +99,7 @@ TweenRef TweenManager::MakeTransformTween(Kind kind, Transform* transform, glm::
     }
     const std::uint32_t slot = NewNode(kind, transform, duration);
     Node& n = nodes_[slot];
-    n.transform = transform;
+    nodes_.hot(slot).transform = transform;
     n.to = to;
     return TweenRef(this, {slot, n.generation});
 }
@@ -132,7 +133,7 @@ TweenRef TweenManager::Vector(const void* target, std::function<glm::vec3()> get
 }
 
 SequenceRef TweenManager::Sequence() {
-    const std::uint32_t slot = NewNode(Kind::Sequence, nullptr, 0.0f);
+    const std::uint32_t slot = NewNode(Kind::Sequence, nullptr, 0.0f);  // its duration: the span, 0 yet
     return SequenceRef(this, {slot, nodes_[slot].generation});
 }
 
@@ -147,30 +148,33 @@ std::uint32_t TweenManager::NewNode(Kind kind, const void* target, float duratio
     // Released nodes already dropped their functions and parts; the rest is set afresh here, keeping
     // the generation and the capacity of the part list.
     Node& n = nodes_[slot];
+    Hot& h = nodes_.hot(slot);
     n.next = kNone;
     n.parent = kNone;
     n.state = State::Live;
-    n.kind = kind;
-    n.loopType = LoopType::Restart;
-    n.ease = Ease::OutQuad;
-    n.useCurve = false;
-    n.realTime = false;
     n.relative = false;
-    n.started = false;
-    n.loops = 1;
-    n.duration = Seconds(duration) < kShortestDuration ? 0.0f : Seconds(duration);
-    n.delay = 0.0f;
+    h.kind = kind;
+    h.yoyo = false;
+    h.ease = static_cast<std::uint8_t>(Ease::OutQuad);
+    h.useCurve = false;
+    h.realTime = false;
+    h.started = false;
+    h.hasUpdate = h.hasComplete = false;
+    h.loops = 1;
+    h.duration = Seconds(duration) < kShortestDuration ? 0.0f : Seconds(duration);
+    h.delay = 0.0f;
     n.createdScaled = engine_ ? engine_->time.time : 0.0;
     n.createdReal = engine_ ? engine_->time.unscaledTime : 0.0;
-    n.lastTime = -1.0;
+    h.created = n.createdScaled;
+    h.lastTime = -1.0;
     n.target = target;
     n.serial = nextSerial_++;
     LinkTarget(slot);
-    n.transform = nullptr;
-    n.to = n.from = n.change = n.end = glm::vec3(0.0f);
-    n.span = 0.0f;
+    h.transform = nullptr;
+    n.to = n.end = h.from = h.change = glm::vec3(0.0f);
     n.lastStart = 0.0f;
-    topLevel_.push_back({slot, n.generation});
+    UpdateTop(slot);
+    topLevel_.push_back({&h, {slot, n.generation}});
     ++live_;
     return slot;
 }
@@ -180,8 +184,9 @@ std::uint32_t TweenManager::NewNode(Kind kind, const void* target, float duratio
 
 void TweenManager::AddPart(TweenHandle sequence, TweenHandle tween, Placement placement, float atTime) {
     Node* seq = Editable(sequence);
-    if (!seq || seq->kind != Kind::Sequence) return;
-    if (seq->lastTime >= 0.0) {
+    if (!seq || nodes_.hot(sequence.slot()).kind != Kind::Sequence) return;
+    Hot& seqHot = nodes_.hot(sequence.slot());
+    if (seqHot.lastTime >= 0.0) {
         Warn("a sequence that has started takes no new parts");
         return;
     }
@@ -190,11 +195,12 @@ void TweenManager::AddPart(TweenHandle sequence, TweenHandle tween, Placement pl
         Warn("only a live tween can join a sequence");
         return;
     }
+    Hot& childHot = nodes_.hot(tween.slot());
     if (child->parent != kNone) {
         Warn("a tween can be in one sequence only");
         return;
     }
-    if (child->lastTime >= 0.0) {
+    if (childHot.lastTime >= 0.0) {
         Warn("a tween that has started on its own cannot join a sequence");
         return;
     }
@@ -204,14 +210,15 @@ void TweenManager::AddPart(TweenHandle sequence, TweenHandle tween, Placement pl
             return;
         }
     }
-    if (child->loops < 0) {
+    if (childHot.loops < 0) {
         Warn("a tween that loops forever plays once inside a sequence");
-        child->loops = 1;
+        childHot.loops = 1;
     }
-    float start = seq->span;
+    float start = seqHot.duration;
     if (placement == Placement::Join) start = seq->lastStart;
     if (placement == Placement::Insert) start = Seconds(atTime);
     child->parent = sequence.slot();
+    UpdateTop(tween.slot());
     topLevelDirty_ = true;  // its entry leaves the top level
 
     Part part;
@@ -221,83 +228,174 @@ void TweenManager::AddPart(TweenHandle sequence, TweenHandle tween, Placement pl
                                      [](float s, const Part& p) { return s < p.start; });
     seq->parts.insert(at, std::move(part));
     seq->lastStart = start;
-    seq->span = std::max(seq->span, start + static_cast<float>(TotalTime(*child)));
+    seqHot.duration = std::max(seqHot.duration, start + static_cast<float>(TotalTime(childHot)));
 }
 
 void TweenManager::AddCallback(TweenHandle sequence, std::function<void()> callback) {
     Node* seq = Editable(sequence);
-    if (!seq || seq->kind != Kind::Sequence || !callback) return;
-    if (seq->lastTime >= 0.0) {
+    if (!seq || nodes_.hot(sequence.slot()).kind != Kind::Sequence || !callback) return;
+    const Hot& seqHot = nodes_.hot(sequence.slot());
+    if (seqHot.lastTime >= 0.0) {
         Warn("a sequence that has started takes no new parts");
         return;
     }
     Part part;
-    part.start = seq->span;
+    part.start = seqHot.duration;
     part.callback = std::move(callback);
     seq->parts.push_back(std::move(part));  // at the end: nothing starts later than the span
-    seq->lastStart = seq->span;
+    seq->lastStart = seqHot.duration;
 }
 
 void TweenManager::AddInterval(TweenHandle sequence, float seconds) {
     Node* seq = Editable(sequence);
-    if (!seq || seq->kind != Kind::Sequence) return;
-    if (seq->lastTime >= 0.0) {
+    if (!seq || nodes_.hot(sequence.slot()).kind != Kind::Sequence) return;
+    Hot& seqHot = nodes_.hot(sequence.slot());
+    if (seqHot.lastTime >= 0.0) {
         Warn("a sequence that has started takes no new parts");
         return;
     }
-    seq->lastStart = seq->span;
-    seq->span += Seconds(seconds);
+    seq->lastStart = seqHot.duration;
+    seqHot.duration += Seconds(seconds);
 }
 
 // ---------------------------------------------------------------------------------------------------
 // The frame
 
+inline float TweenManager::EasedAt(std::uint32_t slot, const Hot& h, double t) const {
+    const double length = h.duration;
+    const bool forever = h.loops < 0 && length > 0.0;
+    const double loops = h.loops < 1 ? 1.0 : static_cast<double>(h.loops);
+    double loop = loops - 1.0;
+    double fraction = 1.0;
+    if (length > 0.0) {
+        const double x = (t - h.delay) / length;
+        if (forever || x < loops) {
+            loop = FloorNonNegative(x);
+            fraction = x - loop;
+        }
+    }
+    // Picked by index, not by a branch: which way a yoyo plays differs from tween to tween, and a
+    // guessed branch missed half the time.
+    const double ways[2] = {fraction, 1.0 - fraction};
+    const float p = static_cast<float>(ways[h.yoyo && IsOddLoop(loop) ? 1 : 0]);
+    return h.useCurve ? nodes_[slot].curve.Evaluate(p) : ease_detail::At(static_cast<Ease>(h.ease), p);
+}
+
+inline void TweenManager::Apply(std::uint32_t slot, Hot& h, float eased) {
+    glm::vec3 v = h.from + h.change * eased;
+    if (eased == 1.0f) v = nodes_[slot].end;  // exact, whatever the rounding of from + change
+    if (eased == 0.0f) v = h.from;
+    // A root's world values are its local ones: written here as SetPosition and SetEulerAngles write
+    // them (the angles less a parent turn of 0), without a call into the scene for each tween.
+    Transform* t = h.transform;
+    switch (h.kind) {
+        case Kind::Move:
+            if (t->parent())
+                t->SetPosition(v);
+            else
+                t->localPosition = v;
+            break;
+        case Kind::LocalMove:
+            t->localPosition = v;
+            break;
+        case Kind::Rotate:
+            if (t->parent())
+                t->SetEulerAngles(v);
+            else
+                t->localEulerAngles = {v.x, v.y, v.z - 0.0f};
+            break;
+        case Kind::LocalRotate:
+            t->localEulerAngles = v;
+            break;
+        case Kind::Scale:
+            t->localScale = v;
+            break;
+        case Kind::Float:
+            nodes_[slot].setFloat(v.x);
+            break;
+        case Kind::Vector:
+            nodes_[slot].setVector(v);
+            break;
+        case Kind::Sequence:
+            break;
+    }
+}
+
+inline TweenManager::Plan TweenManager::PlanFrame(std::uint32_t slot, const Hot& h, double scaled,
+                                                  double real) const {
+    Plan p;
+    double now = (h.realTime ? real : scaled) - h.created;
+    if (!(now > 0.0)) now = 0.0;
+    p.total = TotalTime(h);
+    p.finite = std::isfinite(p.total);
+    if (p.finite && now + kTimeEpsilon >= p.total) now = p.total;
+    p.now = now;
+    p.first = h.lastTime < 0.0;
+    p.paused = !p.first && now == h.lastTime;  // a time scale of 0
+    // The common frame of a tween under way, as RenderTween plays it: no start value to read, no
+    // completion, no finish.
+    p.underWay =
+        !p.paused && h.kind != Kind::Sequence && h.started && now >= h.delay && !(p.finite && now >= p.total);
+    p.eased = p.underWay ? EasedAt(slot, h, now) : 0.0f;
+    return p;
+}
+
 void TweenManager::Advance() {
     if (!engine_ || depth_ > 0) return;
+    // With the list compacted, every entry the walk meets was a live top-level tween when it began,
+    // and no slot is recycled before it ends: an entry's hot flag alone says whether it still is.
+    Compact();
     ++depth_;
     const double scaled = engine_->time.time;
     const double real = engine_->time.unscaledTime;
-    // Tweens made by callbacks during this walk are past `count`: they start next frame.
+    // Tweens made by callbacks during this walk are past `count`: they start next frame. Nothing
+    // leaves the list before the walk ends, but a callback's new tween may move it.
     const std::size_t count = topLevel_.size();
-    for (std::size_t k = 0; k < count && k < topLevel_.size(); ++k) {
-        // 100,000 tweens do not fit a cache: ask for the slots a few tweens ahead, and for the
-        // transforms of the ones nearer (their slots have arrived by then), so that the walk does
-        // not wait on memory twice per tween. Only hints: nothing is read through them.
-        if (k + kPrefetchSlots < count && k + kPrefetchSlots < topLevel_.size()) {
-            const std::uint32_t ahead = topLevel_[k + kPrefetchSlots].slot;
-            if (ahead < nodes_.size()) {
-                const char* p = reinterpret_cast<const char*>(&nodes_[ahead]);
-                __builtin_prefetch(p);
-                __builtin_prefetch(p + 64);
-            }
-        }
-        if (k + kPrefetchTargets < count && k + kPrefetchTargets < topLevel_.size()) {
-            const std::uint32_t ahead = topLevel_[k + kPrefetchTargets].slot;
-            if (ahead < nodes_.size()) {
-                const Node& a = nodes_[ahead];
+    // A batch of tweens is planned first, then played in order. The plans run no callback and write
+    // nothing, so the divisions and eases of a batch overlap instead of waiting on each other; a
+    // plan stays true while its tween lives unless a callback changed a tween's settings, and then
+    // the rest of the batch is planned again.
+    Plan plans[kPlanBatch];
+    for (std::size_t base = 0; base < std::min(count, topLevel_.size()); base += kPlanBatch) {
+        const std::size_t end = std::min(count, topLevel_.size());
+        const std::size_t batch = std::min(kPlanBatch, end - base);
+        const Entry* entries = topLevel_.data();
+        for (std::size_t i = 0; i < batch; ++i) {
+            const std::size_t k = base + i;
+            // 100,000 tweens do not fit a cache: ask for the hot lines some tweens ahead, and for the
+            // transforms and callbacks of nearer ones (their hot lines have arrived by then), so that
+            // the walk does not wait on memory twice per tween. Only hints: nothing is read through them.
+            if (k + kPrefetchSlots < end) __builtin_prefetch(entries[k + kPrefetchSlots].hot);
+            if (k + kPrefetchTargets < end) {
+                const Entry& ahead = entries[k + kPrefetchTargets];
+                const Hot& a = *ahead.hot;
                 if (const Transform* t = a.transform) {
                     // Its local values and its parent may straddle two lines.
                     __builtin_prefetch(t, 1);
                     __builtin_prefetch(reinterpret_cast<const char*>(t) + 56, 1);
                 }
-                // The callbacks a frame calls sit past the hot lines of the slot.
-                if (a.hasUpdate) __builtin_prefetch(&a.onUpdate);
-                if (a.kind == Kind::Float) __builtin_prefetch(&a.setFloat);
-                if (a.kind == Kind::Vector) __builtin_prefetch(&a.setVector);
+                if (a.hasUpdate || a.kind == Kind::Float)
+                    __builtin_prefetch(&nodes_[ahead.ref.slot].setFloat);
+                if (a.kind == Kind::Vector) __builtin_prefetch(&nodes_[ahead.ref.slot].setVector);
             }
+            plans[i] = PlanFrame(entries[k].ref.slot, *entries[k].hot, scaled, real);
         }
-        const Ref r = topLevel_[k];
-        if (!IsTopLevel(r)) continue;
-        Node& n = nodes_[r.slot];
-        double now = n.realTime ? real - n.createdReal : scaled - n.createdScaled;
-        if (!(now > 0.0)) now = 0.0;
-        const double total = TotalTime(n);
-        const bool finite = std::isfinite(total);
-        if (finite && now + kTimeEpsilon >= total) now = total;
-        const bool first = n.lastTime < 0.0;
-        if (!first && now == n.lastTime) continue;  // paused by a time scale of 0
-        Render(r.slot, first ? 0.0 : n.lastTime, now, first, Mode::Play);
-        if (finite && now >= total && Alive(r)) KillNode(r.slot);
+        const std::uint64_t edits = edits_;
+        for (std::size_t i = 0; i < batch && base + i < topLevel_.size(); ++i) {
+            const Entry e = topLevel_[base + i];
+            Hot& h = *e.hot;
+            if (!h.top) continue;
+            const Plan p = edits_ == edits ? plans[i] : PlanFrame(e.ref.slot, h, scaled, real);
+            if (p.paused) continue;
+            if (p.underWay) {
+                h.lastTime = p.now;
+                Apply(e.ref.slot, h, p.eased);
+                if (h.hasUpdate && h.top) nodes_[e.ref.slot].onUpdate();
+                continue;
+            }
+            Render(e.ref.slot, p.first ? 0.0 : h.lastTime, p.now, p.first, Mode::Play);
+            if (p.finite && p.now >= p.total && Alive(e.ref)) KillNode(e.ref.slot);
+        }
     }
     --depth_;
     ReleaseDying();
@@ -309,7 +407,7 @@ void TweenManager::Advance() {
 // the render begins exactly at the start of a pass, so that events at that instant fire too.
 
 void TweenManager::Render(std::uint32_t slot, double t0, double t1, bool starting, Mode mode) {
-    if (nodes_[slot].kind == Kind::Sequence)
+    if (nodes_.hot(slot).kind == Kind::Sequence)
         RenderSequence(slot, t0, t1, starting, mode);
     else
         RenderTween(slot, t0, t1, starting, mode);
@@ -317,59 +415,47 @@ void TweenManager::Render(std::uint32_t slot, double t0, double t1, bool startin
 
 void TweenManager::RenderTween(std::uint32_t slot, double t0, double t1, bool starting, Mode mode) {
     Node& n = nodes_[slot];  // stays put while callbacks make tweens
+    Hot& h = nodes_.hot(slot);
     const Ref self{slot, n.generation};
-    n.lastTime = t1;  // first, so that a callback that kills or completes this tween sees where it is
-    if (t1 < n.delay) {
-        if (!n.started) return;
-        Apply(slot, 0.0f);  // rewound into its delay by a looping sequence
+    h.lastTime = t1;  // first, so that a callback that kills or completes this tween sees where it is
+    if (t1 < h.delay) {
+        if (!h.started) return;
+        Apply(slot, h, 0.0f);  // rewound into its delay by a looping sequence
     } else {
-        if (!n.started) {
+        if (!h.started) {
             StartValues(slot);
             if (!Alive(self)) return;
         }
-        const double length = n.duration;
-        const bool forever = n.loops < 0 && length > 0.0;
-        const double loops = n.loops < 1 ? 1.0 : static_cast<double>(n.loops);
-        double loop = loops - 1.0;
-        double fraction = 1.0;
-        if (length > 0.0) {
-            const double x = (t1 - n.delay) / length;
-            if (forever || x < loops) {
-                loop = FloorNonNegative(x);
-                fraction = x - loop;
-            }
-        }
-        const bool backward = n.loopType == LoopType::Yoyo && IsOddLoop(loop);
-        const float p = static_cast<float>(backward ? 1.0 - fraction : fraction);
-        Apply(slot, n.useCurve ? n.curve.Evaluate(p) : EvaluateEase(n.ease, p));
+        Apply(slot, h, EasedAt(slot, h, t1));
     }
     if (!Alive(self)) return;
-    if (n.hasUpdate) {
+    if (h.hasUpdate) {
         n.onUpdate();
         if (!Alive(self)) return;
     }
-    if (mode == Mode::Jump || !n.hasComplete) return;
-    const double total = TotalTime(n);
+    if (mode == Mode::Jump || !h.hasComplete) return;
+    const double total = TotalTime(h);
     if (std::isfinite(total) && t1 >= total && (t0 < total || starting)) n.onComplete();
 }
 
 void TweenManager::RenderSequence(std::uint32_t slot, double t0, double t1, bool starting, Mode mode) {
     Node& n = nodes_[slot];
+    Hot& h = nodes_.hot(slot);
     const Ref self{slot, n.generation};
-    n.lastTime = t1;
-    double a = t0 - n.delay;
-    const double b = t1 - n.delay;
+    h.lastTime = t1;
+    double a = t0 - h.delay;
+    const double b = t1 - h.delay;
     if (b < 0.0) {
-        if (n.started) JumpParts(slot, 0.0);  // rewound into its delay by a looping parent
+        if (h.started) JumpParts(slot, 0.0);  // rewound into its delay by a looping parent
         return;
     }
     if (a < 0.0) {
         a = 0.0;
         starting = true;
     }
-    n.started = true;
+    h.started = true;
 
-    const double span = n.span;
+    const double span = h.duration;
     if (span <= 0.0) {
         // A timeline without length: everything in it happens at once.
         if (mode == Mode::Jump)
@@ -377,9 +463,9 @@ void TweenManager::RenderSequence(std::uint32_t slot, double t0, double t1, bool
         else
             Pass(slot, 0.0, 0.0, starting, mode);
     } else {
-        const bool forever = n.loops < 0;
-        const double loops = n.loops < 1 ? 1.0 : static_cast<double>(n.loops);
-        const auto backward = [&](double loop) { return n.loopType == LoopType::Yoyo && IsOdd(loop); };
+        const bool forever = h.loops < 0;
+        const double loops = h.loops < 1 ? 1.0 : static_cast<double>(h.loops);
+        const auto backward = [&](double loop) { return h.yoyo && IsOdd(loop); };
         // Own time -> (loop, time on the timeline).
         const auto locate = [&](double x, double& loop) {
             loop = std::floor(x / span);
@@ -415,8 +501,8 @@ void TweenManager::RenderSequence(std::uint32_t slot, double t0, double t1, bool
         }
     }
     if (!Alive(self)) return;
-    const double total = TotalTime(n);
-    if (mode != Mode::Jump && n.hasComplete && std::isfinite(total) && t1 >= total &&
+    const double total = TotalTime(h);
+    if (mode != Mode::Jump && h.hasComplete && std::isfinite(total) && t1 >= total &&
         (t0 < total || starting))
         n.onComplete();
 }
@@ -435,7 +521,7 @@ void TweenManager::Pass(std::uint32_t slot, double c0, double c1, bool starting,
             if (part.child == kNone) {
                 if (reached && mode == Mode::Play) part.callback();
             } else {
-                const Node& c = nodes_[part.child];
+                const Hot& c = nodes_.hot(part.child);
                 if (c.lastTime < 0.0 && c1 < s) continue;  // not reached yet
                 const double total = TotalTime(c);
                 const double from = std::clamp(c0 - s, 0.0, total);
@@ -450,7 +536,7 @@ void TweenManager::Pass(std::uint32_t slot, double c0, double c1, bool starting,
             const Part& part = n.parts[i];
             if (part.child == kNone) continue;
             const double s = part.start;
-            const Node& c = nodes_[part.child];
+            const Hot& c = nodes_.hot(part.child);
             if (c.lastTime < 0.0) continue;  // never reached
             const double total = TotalTime(c);
             const double to = std::clamp(c1 - s, 0.0, total);
@@ -470,7 +556,7 @@ void TweenManager::JumpParts(std::uint32_t slot, double c) {
     for (std::size_t i = count; i-- > 0;) {
         const Part& part = n.parts[i];
         if (part.child == kNone || part.start <= c) continue;
-        const Node& child = nodes_[part.child];
+        const Hot& child = nodes_.hot(part.child);
         if (child.lastTime <= 0.0) continue;
         Render(part.child, child.lastTime, 0.0, false, Mode::Jump);
         if (!Alive(self)) return;
@@ -478,7 +564,7 @@ void TweenManager::JumpParts(std::uint32_t slot, double c) {
     for (std::size_t i = 0; i < count; ++i) {
         const Part& part = n.parts[i];
         if (part.child == kNone || part.start > c) continue;
-        const Node& child = nodes_[part.child];
+        const Hot& child = nodes_.hot(part.child);
         const double to = std::clamp(c - part.start, 0.0, TotalTime(child));
         if (child.lastTime == to) continue;
         Render(part.child, std::max(child.lastTime, 0.0), to, false, Mode::Jump);
@@ -488,22 +574,23 @@ void TweenManager::JumpParts(std::uint32_t slot, double c) {
 
 void TweenManager::StartValues(std::uint32_t slot) {
     Node& n = nodes_[slot];
+    Hot& h = nodes_.hot(slot);
     glm::vec3 from(0.0f);
-    switch (n.kind) {
+    switch (h.kind) {
         case Kind::Move:
-            from = n.transform->position();
+            from = h.transform->position();
             break;
         case Kind::LocalMove:
-            from = n.transform->localPosition;
+            from = h.transform->localPosition;
             break;
         case Kind::Rotate:
-            from = n.transform->eulerAngles();
+            from = h.transform->eulerAngles();
             break;
         case Kind::LocalRotate:
-            from = n.transform->localEulerAngles;
+            from = h.transform->localEulerAngles;
             break;
         case Kind::Scale:
-            from = n.transform->localScale;
+            from = h.transform->localScale;
             break;
         case Kind::Float:
             from = glm::vec3(n.getFloat(), 0.0f, 0.0f);
@@ -514,53 +601,21 @@ void TweenManager::StartValues(std::uint32_t slot) {
         case Kind::Sequence:
             break;
     }
-    n.from = from;
-    n.started = true;
-    if (n.kind == Kind::Rotate || n.kind == Kind::LocalRotate) {
+    h.from = from;
+    h.started = true;
+    if (h.kind == Kind::Rotate || h.kind == Kind::LocalRotate) {
         if (n.relative) {
-            n.change = n.to;
+            h.change = n.to;
             n.end = from + n.to;
         } else {
             // 10 -> 330 turns by -40, not +320; the end is written as asked.
-            n.change = glm::vec3(ShorterTurn(n.to.x - from.x), ShorterTurn(n.to.y - from.y),
+            h.change = glm::vec3(ShorterTurn(n.to.x - from.x), ShorterTurn(n.to.y - from.y),
                                  ShorterTurn(n.to.z - from.z));
             n.end = n.to;
         }
     } else {
         n.end = n.relative ? from + n.to : n.to;
-        n.change = n.end - from;
-    }
-}
-
-void TweenManager::Apply(std::uint32_t slot, float eased) {
-    Node& n = nodes_[slot];
-    glm::vec3 v = n.from + n.change * eased;
-    if (eased == 1.0f) v = n.end;  // exact, whatever the rounding of from + change
-    if (eased == 0.0f) v = n.from;
-    switch (n.kind) {
-        case Kind::Move:
-            n.transform->SetPosition(v);
-            break;
-        case Kind::LocalMove:
-            n.transform->localPosition = v;
-            break;
-        case Kind::Rotate:
-            n.transform->SetEulerAngles(v);
-            break;
-        case Kind::LocalRotate:
-            n.transform->localEulerAngles = v;
-            break;
-        case Kind::Scale:
-            n.transform->localScale = v;
-            break;
-        case Kind::Float:
-            n.setFloat(v.x);
-            break;
-        case Kind::Vector:
-            n.setVector(v);
-            break;
-        case Kind::Sequence:
-            break;
+        h.change = n.end - from;
     }
 }
 
@@ -617,17 +672,17 @@ void TweenManager::Kill(TweenHandle handle, bool complete) {
 }
 
 void TweenManager::Complete(std::uint32_t slot) {
-    Node& n = nodes_[slot];
-    n.state = State::Completing;  // a second Kill from its own callbacks is then a no-op
-    const bool first = n.lastTime < 0.0;
-    const double t0 = first ? 0.0 : n.lastTime;
-    if (!std::isfinite(TotalTime(n))) {
+    nodes_[slot].state = State::Completing;  // a second Kill from its own callbacks is then a no-op
+    Hot& h = nodes_.hot(slot);
+    const bool first = h.lastTime < 0.0;
+    const double t0 = first ? 0.0 : h.lastTime;
+    if (!std::isfinite(TotalTime(h))) {
         // Forever: end at the end of the loop it is in, as if that were the last.
-        const double length = n.kind == Kind::Sequence ? n.span : n.duration;
-        const double loop = t0 > n.delay ? std::floor((t0 - n.delay) / length) : 0.0;
-        n.loops = static_cast<int>(std::min(loop + 1.0, kMostLoops));
+        const double length = h.duration;
+        const double loop = t0 > h.delay ? std::floor((t0 - h.delay) / length) : 0.0;
+        h.loops = static_cast<int>(std::min(loop + 1.0, kMostLoops));
     }
-    Render(slot, t0, std::max(TotalTime(n), t0), first, Mode::Complete);
+    Render(slot, t0, std::max(TotalTime(h), t0), first, Mode::Complete);
 }
 
 void TweenManager::KillNode(std::uint32_t slot) {
@@ -635,6 +690,7 @@ void TweenManager::KillNode(std::uint32_t slot) {
     if (n.state != State::Live && n.state != State::Completing) return;
     n.state = State::Dying;
     n.generation = NextGeneration(n.generation);
+    UpdateTop(slot);
     topLevelDirty_ = true;
     --live_;
     n.next = dyingHead_;
@@ -665,13 +721,15 @@ void TweenManager::ReleaseDying() {
         n.setVector = nullptr;
         n.onComplete = nullptr;
         n.onUpdate = nullptr;
-        n.hasComplete = n.hasUpdate = false;
+        Hot& h = nodes_.hot(slot);
+        h.hasComplete = h.hasUpdate = false;
         n.parts.clear();
         n.curve.keys.clear();
-        n.transform = nullptr;
+        h.transform = nullptr;
         UnlinkTarget(slot);
         n.target = nullptr;
         n.state = State::Free;
+        UpdateTop(slot);
         n.next = freeHead_;
         freeHead_ = slot;
     }
@@ -682,9 +740,9 @@ void TweenManager::Compact() {
     // Nothing died and nothing joined a sequence: every entry is still a live top-level tween.
     if (depth_ > 0 || !topLevelDirty_) return;
     topLevelDirty_ = false;
-    topLevel_.erase(
-        std::remove_if(topLevel_.begin(), topLevel_.end(), [this](const Ref& r) { return !IsTopLevel(r); }),
-        topLevel_.end());
+    topLevel_.erase(std::remove_if(topLevel_.begin(), topLevel_.end(),
+                                   [this](const Entry& e) { return !IsTopLevel(e.ref); }),
+                    topLevel_.end());
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -705,16 +763,22 @@ bool TweenManager::IsTopLevel(Ref r) const {
     return Alive(r) && nodes_[r.slot].parent == kNone;
 }
 
-double TweenManager::TotalTime(const Node& n) const {
-    const double length = n.kind == Kind::Sequence ? n.span : n.duration;
-    if (n.loops < 0 && length > 0.0) return std::numeric_limits<double>::infinity();
-    const double loops = n.loops < 1 ? 1.0 : static_cast<double>(n.loops);
-    return n.delay + loops * length;
+double TweenManager::TotalTime(const Hot& h) {
+    const double length = h.duration;
+    if (h.loops < 0 && length > 0.0) return std::numeric_limits<double>::infinity();
+    const double loops = h.loops < 1 ? 1.0 : static_cast<double>(h.loops);
+    return h.delay + loops * length;
+}
+
+void TweenManager::UpdateTop(std::uint32_t slot) {
+    const Node& n = nodes_[slot];
+    nodes_.hot(slot).top = (n.state == State::Live || n.state == State::Completing) && n.parent == kNone;
 }
 
 TweenManager::Node* TweenManager::Editable(TweenHandle handle) {
     const Ref r{handle.slot(), handle.generation()};
     if (!handle.valid() || !Alive(r) || nodes_[r.slot].state != State::Live) return nullptr;
+    ++edits_;  // the caller may change how the tween plays: Advance's plans for this frame are stale
     return &nodes_[r.slot];
 }
 

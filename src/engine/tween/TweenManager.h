@@ -8,10 +8,11 @@
 // stack. Slots sit in fixed blocks that never move, so making tweens inside a callback never moves a
 // running callback. Advance allocates nothing: every std::function is stored when the tween is made.
 //
-// What a frame reads of a tween (its state, clock, values and target) sits in the first two cache
-// lines of its slot, the callbacks and a sequence's timeline after them, and slots are packed
-// kBlockNodes to a block: a frame over 100,000 tweens walks memory in order instead of jumping to a
-// separate allocation per slot (a std::deque gives one block to each slot this size).
+// What a frame reads of a tween (its clock, values, flags and target) is one cache line, kept with
+// the hot lines of the other slots of its block and apart from the callbacks, ids and timelines, so
+// a frame over 100,000 tweens streams through 64 bytes a tween and reaches the rest only for those
+// with callbacks. Slots are packed kBlockNodes to a block instead of one allocation each (a
+// std::deque gives one block to each slot this size).
 
 #include <cstddef>
 #include <cstdint>
@@ -105,69 +106,86 @@ private:
         std::function<void()> callback;
     };
 
-    struct alignas(64) Node {
-        // Read by every advance.
-        std::uint32_t generation = 1;
-        std::uint32_t parent = kNone;  ///< the sequence driving this tween
-        State state = State::Free;
-        Kind kind = Kind::Float;
-        LoopType loopType = LoopType::Restart;
-        Ease ease = Ease::OutQuad;
-        bool useCurve = false;
-        bool realTime = false;
-        bool relative = false;
-        bool started = false;      ///< start value read
-        bool hasUpdate = false;    ///< onUpdate is set (read without touching the callback)
-        bool hasComplete = false;  ///< onComplete is set
-        int loops = 1;             ///< -1: forever
-        float duration = 0.0f;
-        float delay = 0.0f;
-        double createdScaled = 0.0;  ///< engine time when made (the clock of a top-level tween)
-        double createdReal = 0.0;
+    /// What a frame reads of a tween, one cache line a slot, packed apart from the rest: a frame over
+    /// 100,000 tweens streams through these and reaches the slot's other fields only for callbacks.
+    struct alignas(64) Hot {
         double lastTime = -1.0;  ///< own time last rendered at; < 0 before the first render
+        double created = 0.0;    ///< the clock it counts from: engine time when made (real for real-time)
         Transform* transform = nullptr;
         glm::vec3 from{0.0f};    ///< read at the start
         glm::vec3 change{0.0f};  ///< from -> end, the shorter way for rotations
-        glm::vec3 end{0.0f};     ///< written exactly when it finishes
-        // Read when made, killed or started, and by tweens with callbacks.
+        float duration = 0.0f;   ///< of one loop; a sequence's is one pass of its timeline
+        float delay = 0.0f;
+        int loops = 1;  ///< -1: forever
+        Kind kind = Kind::Float;
+        std::uint8_t ease = 0;     ///< an Ease
+        bool top : 1 = false;      ///< live (or completing) and not inside a sequence
+        bool started : 1 = false;  ///< start value read
+        bool hasUpdate : 1 = false;
+        bool hasComplete : 1 = false;
+        bool useCurve : 1 = false;
+        bool realTime : 1 = false;
+        bool yoyo : 1 = false;  ///< LoopType::Yoyo
+    };
+    static_assert(sizeof(Hot) == 64, "a tween's per-frame fields fill one cache line");
+
+    struct alignas(64) Node {
+        // The callbacks a frame calls share the first line, so that a float tween with an update
+        // callback costs one more line, not two.
+        std::function<void(float)> setFloat;
+        std::function<void()> onUpdate;
+        std::function<void(glm::vec3)> setVector;
+        std::function<void()> onComplete;
+        // Read when made, killed, started or finished.
+        std::uint32_t generation = 1;
+        std::uint32_t parent = kNone;  ///< the sequence driving this tween
+        State state = State::Free;
+        bool relative = false;
         std::uint32_t next = kNone;  ///< free list or dying list
         const void* target = nullptr;
         std::uint32_t targetPrev = kNone;  ///< the other slots of this target's bucket, until released
         std::uint32_t targetNext = kNone;
-        std::uint64_t serial = 0;  ///< order of making, which Kill(target) keeps
-        glm::vec3 to{0.0f};        ///< as asked
-        std::function<void()> onComplete;
-        std::function<void()> onUpdate;
+        std::uint64_t serial = 0;    ///< order of making, which Kill(target) keeps
+        double createdScaled = 0.0;  ///< engine time when made
+        double createdReal = 0.0;
+        glm::vec3 to{0.0f};   ///< as asked
+        glm::vec3 end{0.0f};  ///< written exactly when it finishes
         AnimationCurve curve;
         std::function<float()> getFloat;
-        std::function<void(float)> setFloat;
         std::function<glm::vec3()> getVector;
-        std::function<void(glm::vec3)> setVector;
         // Sequences only.
         std::vector<Part> parts;  ///< sorted by start; ties keep the order they were added
-        float span = 0.0f;        ///< length of one pass of the timeline
         float lastStart = 0.0f;   ///< start of the part added last (where Join puts the next)
     };
 
-    /// The slots: blocks of kBlockNodes that stay where they are once made.
+    /// The slots: blocks of kBlockNodes that stay where they are once made, each with its hot lines
+    /// side by side and the rest after them.
     class NodeStore {
     public:
         static constexpr std::uint32_t kBlockShift = 8;
         static constexpr std::uint32_t kBlockNodes = 1u << kBlockShift;
-        Node& operator[](std::uint32_t i) { return blocks_[i >> kBlockShift][i & (kBlockNodes - 1)]; }
+        Node& operator[](std::uint32_t i) { return blocks_[i >> kBlockShift]->node[i & (kBlockNodes - 1)]; }
         const Node& operator[](std::uint32_t i) const {
-            return blocks_[i >> kBlockShift][i & (kBlockNodes - 1)];
+            return blocks_[i >> kBlockShift]->node[i & (kBlockNodes - 1)];
+        }
+        Hot& hot(std::uint32_t i) { return blocks_[i >> kBlockShift]->hot[i & (kBlockNodes - 1)]; }
+        const Hot& hot(std::uint32_t i) const {
+            return blocks_[i >> kBlockShift]->hot[i & (kBlockNodes - 1)];
         }
         std::uint32_t size() const { return size_; }
         /// A fresh slot at the end (a new block every kBlockNodes slots).
         void emplace_back() {
             if ((size_ & (kBlockNodes - 1)) == 0 && (size_ >> kBlockShift) == blocks_.size())
-                blocks_.push_back(std::make_unique<Node[]>(kBlockNodes));
+                blocks_.push_back(std::make_unique<Block>());
             ++size_;
         }
 
     private:
-        std::vector<std::unique_ptr<Node[]>> blocks_;
+        struct Block {
+            Hot hot[kBlockNodes];
+            Node node[kBlockNodes];
+        };
+        std::vector<std::unique_ptr<Block>> blocks_;
         std::uint32_t size_ = 0;
     };
 
@@ -175,9 +193,15 @@ private:
         std::uint32_t slot;
         std::uint32_t generation;
     };
+    /// A top-level tween in the walk's list: its hot line found without going through the blocks.
+    struct Entry {
+        Hot* hot;
+        Ref ref;
+    };
 
     // Used by TweenRef and SequenceRef: the node to configure, or null for stale handles.
     Node* Editable(TweenHandle handle);
+    Hot& HotAt(std::uint32_t slot) { return nodes_.hot(slot); }
     enum class Placement : std::uint8_t { Append, Join, Insert };
     void AddPart(TweenHandle sequence, TweenHandle tween, Placement placement, float atTime);
     void AddCallback(TweenHandle sequence, std::function<void()> callback);
@@ -187,7 +211,25 @@ private:
     std::uint32_t NewNode(Kind kind, const void* target, float duration);
     bool Alive(Ref r) const;
     bool IsTopLevel(Ref r) const;
-    double TotalTime(const Node& n) const;
+    static double TotalTime(const Hot& h);
+    /// The eased fraction of its change a tween past its delay shows at own time `t`.
+    [[gnu::always_inline]] inline float EasedAt(std::uint32_t slot, const Hot& h, double t) const;
+    /// What Advance does with a top-level tween this frame, worked out before any callback of the
+    /// frame's batch runs.
+    struct Plan {
+        double now = 0.0;    ///< own time to render at
+        double total = 0.0;  ///< TotalTime
+        float eased = 0.0f;  ///< for a tween under way
+        bool finite = false;
+        bool first = false;     ///< never rendered
+        bool paused = false;    ///< its time has not moved: nothing to do
+        bool underWay = false;  ///< started, past its delay, short of its end: only Apply and OnUpdate
+    };
+    static constexpr std::size_t kPlanBatch = 16;
+    [[gnu::always_inline]] inline Plan PlanFrame(std::uint32_t slot, const Hot& h, double scaled,
+                                                 double real) const;
+    /// Marks whether a slot counts as a live top-level tween, after its state or parent changed.
+    void UpdateTop(std::uint32_t slot);
 
     /// Which callbacks a render runs: playing runs all; completing runs OnUpdate and OnComplete but
     /// not a sequence's timeline callbacks; jumping (a loop rewinding) runs only OnUpdate.
@@ -198,7 +240,7 @@ private:
     void Pass(std::uint32_t slot, double c0, double c1, bool starting, Mode mode);
     void JumpParts(std::uint32_t slot, double c);
     void StartValues(std::uint32_t slot);
-    void Apply(std::uint32_t slot, float eased);
+    [[gnu::always_inline]] inline void Apply(std::uint32_t slot, Hot& h, float eased);
     void Complete(std::uint32_t slot);
     void KillNode(std::uint32_t slot);
     void ReleaseDying();
@@ -218,11 +260,12 @@ private:
     std::vector<Ref> killScratch_;            ///< Kill(target)'s matches; keeps its capacity
     std::uint64_t nextSerial_ = 0;
     NodeStore nodes_;
-    std::vector<Ref> topLevel_;  ///< top-level tweens in the order they were made
+    std::vector<Entry> topLevel_;  ///< top-level tweens in the order they were made
     std::uint32_t freeHead_ = kNone;
     std::uint32_t dyingHead_ = kNone;
     int live_ = 0;
-    int depth_ = 0;  ///< > 0 while callbacks may be on the stack
+    int depth_ = 0;            ///< > 0 while callbacks may be on the stack
+    std::uint64_t edits_ = 0;  ///< settings changes through a handle, which Advance's plans watch for
     bool releasing_ = false;
     bool topLevelDirty_ = false;  ///< an entry of topLevel_ may name a tween no longer top-level
 };

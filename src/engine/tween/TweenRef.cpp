@@ -1,6 +1,7 @@
 #include "engine/tween/TweenRef.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/tween/TweenManager.h"
 
@@ -9,9 +10,10 @@ namespace engine {
 // Every setter edits the live tween behind the handle; a stale handle finds nothing and changes nothing.
 
 TweenRef& TweenRef::SetEase(Ease ease) {
-    if (auto* n = manager_ ? manager_->Editable(handle_) : nullptr) {
-        n->ease = ease;
-        n->useCurve = false;
+    if (manager_ && manager_->Editable(handle_)) {
+        auto& h = manager_->HotAt(handle_.slot());
+        h.ease = static_cast<std::uint8_t>(ease);
+        h.useCurve = false;
     }
     return *this;
 }
@@ -19,26 +21,31 @@ TweenRef& TweenRef::SetEase(Ease ease) {
 TweenRef& TweenRef::SetEase(const AnimationCurve& curve) {
     if (auto* n = manager_ ? manager_->Editable(handle_) : nullptr) {
         n->curve = curve;
-        n->useCurve = true;
+        manager_->HotAt(handle_.slot()).useCurve = true;
     }
     return *this;
 }
 
 TweenRef& TweenRef::SetDelay(float seconds) {
-    if (auto* n = manager_ ? manager_->Editable(handle_) : nullptr)
-        n->delay = seconds > 0.0f ? seconds : 0.0f;
+    if (manager_ && manager_->Editable(handle_))
+        manager_->HotAt(handle_.slot()).delay = seconds > 0.0f ? seconds : 0.0f;
     return *this;
 }
 
 TweenRef& TweenRef::SetUpdate(bool realTime) {
-    if (auto* n = manager_ ? manager_->Editable(handle_) : nullptr) n->realTime = realTime;
+    if (auto* n = manager_ ? manager_->Editable(handle_) : nullptr) {
+        auto& h = manager_->HotAt(handle_.slot());
+        h.realTime = realTime;
+        h.created = realTime ? n->createdReal : n->createdScaled;
+    }
     return *this;
 }
 
 TweenRef& TweenRef::SetLoops(int loops, LoopType loopType) {
-    if (auto* n = manager_ ? manager_->Editable(handle_) : nullptr) {
-        n->loops = loops < 0 ? -1 : std::max(loops, 1);
-        n->loopType = loopType;
+    if (manager_ && manager_->Editable(handle_)) {
+        auto& h = manager_->HotAt(handle_.slot());
+        h.loops = loops < 0 ? -1 : std::max(loops, 1);
+        h.yoyo = loopType == LoopType::Yoyo;
     }
     return *this;
 }
@@ -56,7 +63,7 @@ TweenRef& TweenRef::SetTarget(const void* target) {
 TweenRef& TweenRef::OnComplete(std::function<void()> callback) {
     if (auto* n = manager_ ? manager_->Editable(handle_) : nullptr) {
         n->onComplete = std::move(callback);
-        n->hasComplete = static_cast<bool>(n->onComplete);
+        manager_->HotAt(handle_.slot()).hasComplete = static_cast<bool>(n->onComplete);
     }
     return *this;
 }
@@ -64,7 +71,7 @@ TweenRef& TweenRef::OnComplete(std::function<void()> callback) {
 TweenRef& TweenRef::OnUpdate(std::function<void()> callback) {
     if (auto* n = manager_ ? manager_->Editable(handle_) : nullptr) {
         n->onUpdate = std::move(callback);
-        n->hasUpdate = static_cast<bool>(n->onUpdate);
+        manager_->HotAt(handle_.slot()).hasUpdate = static_cast<bool>(n->onUpdate);
     }
     return *this;
 }
