@@ -29,6 +29,7 @@ struct Pool {
     // worker-thread routine from corrupting the lists.
     std::mutex mutex;
     std::array<FreeBlock*, kClassCount> heads{};
+    std::array<std::size_t, kClassCount> freeCount{};  ///< blocks on each free list
     RoutineFramePool::Stats stats;
 };
 
@@ -64,6 +65,7 @@ void* RoutineFramePool::Allocate(std::size_t bytes) {
     if (FreeBlock* block = pool.heads[c]) {
         SALTLINE_UNPOISON(block + 1, ClassBytes(c) - sizeof(FreeBlock));
         pool.heads[c] = block->next;
+        --pool.freeCount[c];
         return block;
     }
     ++pool.stats.systemAllocations;
@@ -83,9 +85,26 @@ void RoutineFramePool::Release(void* block, std::size_t bytes) noexcept {
     auto* free = static_cast<FreeBlock*>(block);
     free->next = pool.heads[c];
     pool.heads[c] = free;
+    ++pool.freeCount[c];
     // A routine frame touched after its routine ended is then caught by the address sanitizer. The
     // link stays readable so that the leak checker still sees the free blocks as reachable.
     SALTLINE_POISON(free + 1, ClassBytes(c) - sizeof(FreeBlock));
+}
+
+void RoutineFramePool::Reserve(std::size_t perClass) {
+    constexpr std::size_t kLargestReserved = 2048;
+    Pool& pool = ThePool();
+    std::lock_guard<std::mutex> lock(pool.mutex);
+    for (std::size_t c = 0; c < kClassCount && ClassBytes(c) <= kLargestReserved; ++c) {
+        while (pool.freeCount[c] < perClass) {
+            ++pool.stats.systemAllocations;
+            auto* free = static_cast<FreeBlock*>(::operator new(ClassBytes(c)));
+            free->next = pool.heads[c];
+            pool.heads[c] = free;
+            ++pool.freeCount[c];
+            SALTLINE_POISON(free + 1, ClassBytes(c) - sizeof(FreeBlock));
+        }
+    }
 }
 
 RoutineFramePool::Stats RoutineFramePool::stats() {

@@ -22,6 +22,10 @@ public:
     /// Returns a block from Allocate; `bytes` must be the size it was asked with.
     static void Release(void* block, std::size_t bytes) noexcept;
     static Stats stats();
+    /// Tops the free list of every size class up to 2 KiB up to `perClass` blocks, so that the
+    /// first routines of a kind started during play (a camera's zoom, an effect) find their frame
+    /// ready. Called when a scheduler is attached, before the first frame.
+    static void Reserve(std::size_t perClass);
 };
 
 }  // namespace engine

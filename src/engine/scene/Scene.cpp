@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/routine/RoutineFramePool.h"
 
 namespace engine {
 
@@ -14,6 +15,8 @@ namespace {
 constexpr std::size_t kComponentsAhead = 8;
 constexpr std::size_t kTransformsAhead = 4;
 constexpr int kLinesAsked = 3;
+// Free routine frames a built scene leaves ready in each size class up to 2 KiB (120 KB at most).
+constexpr std::size_t kSpareRoutineFramesPerClass = 32;
 
 void Prefetch(const void* p) {
     const char* bytes = static_cast<const char*>(p);
@@ -116,6 +119,9 @@ void Scene::FinishBuilding() {
             c->OnEnable();
         }
     }
+    // What waking started has taken the spare routine frames; the first routines of play (a
+    // camera's zoom, an effect) should find theirs without asking the heap.
+    RoutineFramePool::Reserve(kSpareRoutineFramesPerClass);
 }
 
 void Scene::Destroy(GameObject* obj) {

@@ -70,7 +70,13 @@ bool IsOddLoop(double loop) {
 
 void TweenManager::Attach(Engine& engine) {
     engine_ = &engine;
-    topLevel_.reserve(256);
+    // Room for a game's tweens at their busiest (the sea's turns, the screens' moves and fades, a
+    // time attack's pop-ups), made before the first frame: a block made in play would be a frame's
+    // 120 KB allocation.
+    nodes_.Reserve(kReservedSlots);
+    topLevel_.reserve(kReservedSlots);
+    killScratch_.reserve(kReservedSlots);
+    if (targetHeads_.empty()) targetHeads_.assign(kTargetBuckets, kNone);
 }
 
 // ---------------------------------------------------------------------------------------------------

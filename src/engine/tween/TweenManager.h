@@ -173,6 +173,13 @@ private:
             return blocks_[i >> kBlockShift]->hot[i & (kBlockNodes - 1)];
         }
         std::uint32_t size() const { return size_; }
+        /// Makes the blocks for the first `slots` slots now, so that reaching them takes nothing
+        /// from the heap during play.
+        void Reserve(std::uint32_t slots) {
+            const std::size_t blocks = (static_cast<std::size_t>(slots) + kBlockNodes - 1) >> kBlockShift;
+            blocks_.reserve(blocks);
+            while (blocks_.size() < blocks) blocks_.push_back(std::make_unique<Block>());
+        }
         /// A fresh slot at the end (a new block every kBlockNodes slots).
         void emplace_back() {
             if ((size_ & (kBlockNodes - 1)) == 0 && (size_ >> kBlockShift) == blocks_.size())
@@ -246,6 +253,8 @@ private:
     void ReleaseDying();
     void Compact();
     void Warn(const char* what);
+    /// Slots made at Attach, before the first frame (four blocks).
+    static constexpr std::uint32_t kReservedSlots = 1024;
     // Kill(target) looks in one bucket of slots by target instead of walking every tween.
     static constexpr std::uint32_t kTargetBucketShift = 12;
     static constexpr std::uint32_t kTargetBuckets = 1u << kTargetBucketShift;

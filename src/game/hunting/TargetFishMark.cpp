@@ -17,12 +17,23 @@
 void TargetFishMark::Collect() {
     const engine::Scene* scene = gameObject()->scene();
     if (!scene) return;
-    for (engine::Component* c : scene->components()) {
-        auto* fish = dynamic_cast<Fish*>(c);
-        // The templates keep their own object hidden for good; only the pool's copies swim.
-        if (!fish || fish->FishNum < 0 || fish->FishNum >= FishData::kSpeciesCount) continue;
-        bySpecies_[static_cast<std::size_t>(fish->FishNum)].push_back(fish);
-    }
+    // The templates keep their own object hidden for good; only the pool's copies swim.
+    auto speciesOf = [](engine::Component* c) -> int {
+        const auto* fish = dynamic_cast<Fish*>(c);
+        if (!fish || fish->FishNum < 0 || fish->FishNum >= FishData::kSpeciesCount) return -1;
+        return fish->FishNum;
+    };
+    std::array<std::size_t, FishData::kSpeciesCount> count{};
+    for (engine::Component* c : scene->components())
+        if (const int n = speciesOf(c); n >= 0) ++count[static_cast<std::size_t>(n)];
+    first_[0] = 0;
+    for (std::size_t n = 0; n < count.size(); ++n) first_[n + 1] = first_[n] + count[n];
+    fish_.assign(first_.back(), nullptr);
+    std::array<std::size_t, FishData::kSpeciesCount> next{};
+    for (std::size_t n = 0; n < next.size(); ++n) next[n] = first_[n];
+    for (engine::Component* c : scene->components())
+        if (const int n = speciesOf(c); n >= 0)
+            fish_[next[static_cast<std::size_t>(n)]++] = dynamic_cast<Fish*>(c);
     collected_ = true;
 }
 
@@ -42,7 +53,9 @@ void TargetFishMark::LateUpdate() {
     const engine::Screen& screen = engine().screen;
     const float bob = bobUnits * std::sin(static_cast<float>(engine().time.time) * bobPerSecond * 6.2831853f);
     std::size_t used = 0;
-    for (const Fish* fish : bySpecies_[static_cast<std::size_t>(target)]) {
+    const auto t = static_cast<std::size_t>(target);
+    for (std::size_t i = first_[t]; i < first_[t + 1]; ++i) {
+        const Fish* fish = fish_[i];
         if (used >= marks.size()) break;
         if (!fish->isMove || !fish->gameObject()->activeInHierarchy()) continue;
         const glm::vec3 at = fish->transform()->position();

@@ -42,7 +42,10 @@ private:
     void Collect();
     void HideFrom(std::size_t first);
 
-    std::array<std::vector<Fish*>, FishData::kSpeciesCount> bySpecies_;
+    // The pool's fish in one list grouped by species: species n is [first_[n], first_[n + 1]).
+    // One block, sized by a first count, rather than a list per species grown fish by fish.
+    std::vector<Fish*> fish_;
+    std::array<std::size_t, FishData::kSpeciesCount + 1> first_{};
     bool collected_ = false;
     int shown_ = 0;
 };
