@@ -72,13 +72,14 @@ void RenderFrames(benchmark::State& state, bool window) {
         const engine::render::RenderStats first = renderer.stats();
         for (auto _ : state) {
             e.RunFrame(1.0 / 60.0);
-            const long long a0 = bench::Allocations();
+            // The frame thread's: the web module's worker may be sending the access report meanwhile.
+            const long long a0 = bench::ThreadAllocations();
             const double c0 = ProcessCpuSeconds(), w0 = WallSeconds();
             renderer.Render(*e.scene());
             renderer.Present();
             const double dc = ProcessCpuSeconds() - c0;
             wall += WallSeconds() - w0;
-            allocations += bench::Allocations() - a0;
+            allocations += bench::ThreadAllocations() - a0;
             cpu += dc;
             ++frames;
             state.SetIterationTime(dc);
