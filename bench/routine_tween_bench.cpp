@@ -14,6 +14,22 @@ void Tick(engine::Engine& e) {
     e.time.BeginFrame(1.0 / 60.0, e.time.realtimeSinceStartup + 1.0 / 60.0);
 }
 
+/// The measured frames of a tween benchmark: the tweens advanced once a frame, with the time per
+/// tween, the heap allocations per frame and the tweens still running.
+void MeasureTweenFrames(benchmark::State& state, engine::Engine& e, int n) {
+    const long before = bench::Allocations();
+    long frames = 0;
+    for (auto _ : state) {
+        Tick(e);
+        e.tweens.Advance();
+        ++frames;
+    }
+    state.counters["allocs/frame"] = double(bench::Allocations() - before) / double(frames);
+    state.counters["active"] = e.tweens.ActiveCount();
+    state.counters["ns/tween"] =
+        benchmark::Counter(double(frames) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void BM_TweenAdvance(benchmark::State& state) {
     engine::Engine e;
     engine::Scene& scene = e.NewScene("bench");
@@ -37,17 +53,7 @@ void BM_TweenAdvance(benchmark::State& state) {
         Tick(e);
         e.tweens.Advance();
     }
-    const long before = bench::Allocations();
-    long frames = 0;
-    for (auto _ : state) {
-        Tick(e);
-        e.tweens.Advance();
-        ++frames;
-    }
-    state.counters["allocs/frame"] = double(bench::Allocations() - before) / double(frames);
-    state.counters["active"] = e.tweens.ActiveCount();
-    state.counters["ns/tween"] =
-        benchmark::Counter(double(frames) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    MeasureTweenFrames(state, e, n);
 }
 BENCHMARK(BM_TweenAdvance)->Arg(500)->Arg(100000);
 
@@ -64,14 +70,7 @@ void BM_TransformTweenAdvance(benchmark::State& state) {
         Tick(e);
         e.tweens.Advance();
     }
-    long frames = 0;
-    for (auto _ : state) {
-        Tick(e);
-        e.tweens.Advance();
-        ++frames;
-    }
-    state.counters["ns/tween"] =
-        benchmark::Counter(double(frames) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    MeasureTweenFrames(state, e, n);
 }
 BENCHMARK(BM_TransformTweenAdvance)->Arg(100000);
 
@@ -140,17 +139,7 @@ void BM_MixedTweenAdvance(benchmark::State& state) {
         Tick(e);
         e.tweens.Advance();
     }
-    const long before = bench::Allocations();
-    long frames = 0;
-    for (auto _ : state) {
-        Tick(e);
-        e.tweens.Advance();
-        ++frames;
-    }
-    state.counters["allocs/frame"] = double(bench::Allocations() - before) / double(frames);
-    state.counters["active"] = e.tweens.ActiveCount();
-    state.counters["ns/tween"] =
-        benchmark::Counter(double(frames) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    MeasureTweenFrames(state, e, n);
 }
 BENCHMARK(BM_MixedTweenAdvance)->Arg(100000);
 
