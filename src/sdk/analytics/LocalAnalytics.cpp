@@ -99,8 +99,8 @@ LocalAnalytics::LocalAnalytics(engine::Engine& engine, Deliveries& deliveries, C
     if (config_.maxEvents == 0) config_.maxEvents = 1;
     userId_.reserve(kTextRoom * 2);  // a custom user id is 32 hex digits
     // Slots for the default count are made now; a larger maxEvents grows the ring as events come.
-    events_.resize(std::min(config_.maxEvents, kMaxEvents));
-    for (EventSlot& e : events_) {
+    events_.Prepare(std::min(config_.maxEvents, kMaxEvents), config_.maxEvents);
+    for (EventSlot& e : events_.slots()) {
         e.name.reserve(kTextRoom);
         e.parameters.resize(kParameterRoom);
         for (ParameterSlot& p : e.parameters) {
@@ -119,9 +119,9 @@ Parameter LocalAnalytics::ToParameter(const ParameterSlot& slot) {
 
 std::vector<Event> LocalAnalytics::Events() const {
     std::vector<Event> out;
-    out.reserve(count_);
-    for (std::size_t i = 0; i < count_; ++i) {
-        const EventSlot& slot = Kept(i);
+    out.reserve(events_.size());
+    for (std::size_t i = 0; i < events_.size(); ++i) {
+        const EventSlot& slot = events_[i];
         Event e;
         e.name = slot.name;
         for (std::size_t k = 0; k < slot.used; ++k) e.parameters.push_back(ToParameter(slot.parameters[k]));
@@ -155,16 +155,7 @@ void LocalAnalytics::LogEvent(std::string_view name, std::span<const Parameter> 
                                 std::string(DependencyStatusName(*status_)) + "); events are dropped");
         return;
     }
-    // The oldest slot is reused once maxEvents are kept (until then the ring has not turned).
-    if (count_ == events_.size() && events_.size() < config_.maxEvents) {
-        events_.emplace_back();
-    } else if (count_ == events_.size()) {
-        first_ = (first_ + 1) % events_.size();
-        --count_;
-        ++forgotten_;
-    }
-    EventSlot& event = events_[(first_ + count_) % events_.size()];
-    ++count_;
+    EventSlot& event = events_.Next();
     event.name.assign(name);
     if (event.parameters.size() < parameters.size()) event.parameters.resize(parameters.size());
     event.used = parameters.size();
@@ -221,8 +212,8 @@ nlohmann::json LocalAnalytics::ToJson() const {
                               : checking_ ? std::string("checking")
                                           : std::string("unchecked");
     nlohmann::json events = nlohmann::json::array();
-    for (std::size_t i = 0; i < count_; ++i) {
-        const EventSlot& e = Kept(i);
+    for (std::size_t i = 0; i < events_.size(); ++i) {
+        const EventSlot& e = events_[i];
         // An array of {name, value} objects: the dump's objects sort their keys, arrays keep order.
         nlohmann::json parameters = nlohmann::json::array();
         for (std::size_t k = 0; k < e.used; ++k)
@@ -232,7 +223,7 @@ nlohmann::json LocalAnalytics::ToJson() const {
             {{"name", e.name}, {"parameters", std::move(parameters)}, {"frame", e.frame}, {"time", e.time}});
     }
     out["events"] = std::move(events);
-    out["forgotten"] = forgotten_;
+    out["forgotten"] = events_.forgotten();
     out["dropped"] = dropped_;
     out["file"] = config_.filePath;
     out["fileFailed"] = file_.failed();

@@ -16,6 +16,7 @@
 
 #include "sdk/analytics/Analytics.h"
 #include "sdk/core/JsonLinesFile.h"
+#include "sdk/core/SlotRing.h"
 
 namespace engine {
 class Engine;
@@ -87,15 +88,11 @@ private:
         std::int64_t frame = 0;
         double time = 0.0;
     };
-    const EventSlot& Kept(std::size_t i) const { return events_[(first_ + i) % events_.size()]; }
     static Parameter ToParameter(const ParameterSlot& slot);
     void WriteLine(const EventSlot& event);
 
-    std::vector<EventSlot> events_;  ///< a ring of maxEvents slots, count_ of them in use from first_
-    std::size_t first_ = 0;
-    std::size_t count_ = 0;
-    std::size_t forgotten_ = 0;  ///< events pushed out of memory by newer ones (still in the file)
-    std::size_t dropped_ = 0;    ///< events refused after a failed check
+    SlotRing<EventSlot> events_;  ///< maxEvents slots; the ones pushed out are still in the file
+    std::size_t dropped_ = 0;     ///< events refused after a failed check
 };
 
 }  // namespace sdk

@@ -38,8 +38,8 @@ LocalAttribution::LocalAttribution(engine::Engine& engine, Config config)
     : engine_(engine), config_(std::move(config)), file_(config_.filePath, engine.log, "attribution") {
     if (config_.maxRecords == 0) config_.maxRecords = 1;
     // Slots for the default count are made now; a larger maxRecords grows the ring as records come.
-    records_.resize(std::min(config_.maxRecords, kMaxRecords));
-    for (AdRevenue& r : records_)
+    records_.Prepare(std::min(config_.maxRecords, kMaxRecords), config_.maxRecords);
+    for (AdRevenue& r : records_.slots())
         for (std::string* text : {&r.adPlatform, &r.currency, &r.adUnitId, &r.network, &r.placement})
             text->reserve(kTextRoom);
     userId_.reserve(2 * kTextRoom);
@@ -47,8 +47,8 @@ LocalAttribution::LocalAttribution(engine::Engine& engine, Config config)
 
 std::vector<AdRevenue> LocalAttribution::Records() const {
     std::vector<AdRevenue> out;
-    out.reserve(count_);
-    for (std::size_t i = 0; i < count_; ++i) out.push_back(Kept(i));
+    out.reserve(records_.size());
+    for (std::size_t i = 0; i < records_.size(); ++i) out.push_back(records_[i]);
     return out;
 }
 
@@ -64,16 +64,7 @@ void LocalAttribution::ReportAdRevenue(const AdRevenue& record) {
         return;
     }
     WriteLine(record);
-    // The oldest slot is reused once maxRecords are kept (until then the ring has not turned).
-    if (count_ == records_.size() && records_.size() < config_.maxRecords) {
-        records_.emplace_back();
-    } else if (count_ == records_.size()) {
-        first_ = (first_ + 1) % records_.size();
-        --count_;
-        ++forgotten_;
-    }
-    AdRevenue& slot = records_[(first_ + count_) % records_.size()];
-    ++count_;
+    AdRevenue& slot = records_.Next();
     slot.adPlatform.assign(record.adPlatform);
     slot.currency.assign(record.currency);
     slot.revenue = record.revenue;
@@ -112,9 +103,10 @@ nlohmann::json LocalAttribution::ToJson() const {
     nlohmann::json out = nlohmann::json::object();
     out["userId"] = userId_;
     nlohmann::json records = nlohmann::json::array();
-    for (std::size_t i = 0; i < count_; ++i) records.push_back(RecordJson<nlohmann::json>(Kept(i)));
+    for (std::size_t i = 0; i < records_.size(); ++i)
+        records.push_back(RecordJson<nlohmann::json>(records_[i]));
     out["revenue"] = std::move(records);
-    out["forgotten"] = forgotten_;
+    out["forgotten"] = records_.forgotten();
     out["refused"] = refused_;
     out["file"] = config_.filePath;
     out["fileFailed"] = file_.failed();

@@ -13,6 +13,7 @@
 
 #include "sdk/attribution/Attribution.h"
 #include "sdk/core/JsonLinesFile.h"
+#include "sdk/core/SlotRing.h"
 
 namespace engine {
 class Engine;
@@ -52,13 +53,9 @@ private:
     Config config_;
     JsonLinesFile file_;
     std::string userId_;
-    const AdRevenue& Kept(std::size_t i) const { return records_[(first_ + i) % records_.size()]; }
     void WriteLine(const AdRevenue& r);
 
-    std::vector<AdRevenue> records_;  ///< a ring of maxRecords slots, count_ of them in use from first_
-    std::size_t first_ = 0;
-    std::size_t count_ = 0;
-    std::size_t forgotten_ = 0;
+    SlotRing<AdRevenue> records_;  ///< maxRecords slots
     std::size_t refused_ = 0;
 };
 
