@@ -21,6 +21,9 @@ inline thread_local long long tAllocatedBytes = 0;
 /// Called on every allocation of the thread that set it (its own, thread_local), after counting;
 /// for a benchmark that wants to see what allocates. It must not allocate through operator new.
 inline thread_local void (*tOnAllocation)(std::size_t size) = nullptr;
+/// True while operator new's own malloc runs on this thread, so that a benchmark which also counts
+/// malloc can tell a C library's blocks from operator new's.
+inline thread_local bool tInOperatorNew = false;
 inline long long Allocations() {
     return gAllocations.load(std::memory_order_relaxed);
 }
@@ -47,16 +50,23 @@ inline void Count(std::size_t size) {
         tOnAllocation = hook;
     }
 }
+/// operator new's block from malloc, marked as operator new's.
+inline void* Malloc(std::size_t size) {
+    tInOperatorNew = true;
+    void* p = std::malloc(size ? size : 1);
+    tInOperatorNew = false;
+    return p;
+}
 }  // namespace bench
 
 void* operator new(std::size_t size) {
     bench::Count(size);
-    if (void* p = std::malloc(size ? size : 1)) return p;
+    if (void* p = bench::Malloc(size)) return p;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) {
     bench::Count(size);
-    if (void* p = std::malloc(size ? size : 1)) return p;
+    if (void* p = bench::Malloc(size)) return p;
     throw std::bad_alloc();
 }
 void* operator new(std::size_t size, std::align_val_t al) {

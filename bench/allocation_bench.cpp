@@ -8,7 +8,8 @@
 //
 // After each run it lists the frames whose thread allocated (the first kListed of them) with their
 // counts and bytes. SALTLINE_ALLOC_BACKTRACE=1 also prints a backtrace of the first kTraced
-// allocations; under gdb, `break AllocatedInFrame` stops at each one.
+// allocations, the C libraries' malloc blocks among them (marked "C heap"); under gdb,
+// `break AllocatedInFrame` stops at each one.
 
 #include <benchmark/benchmark.h>
 #include <execinfo.h>
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -40,18 +42,30 @@ void __libc_free(void* block);
 }
 namespace {
 thread_local long long tMallocs = 0;
+/// Called for each C-heap block of the thread that set it (not operator new's), for the backtraces.
+thread_local void (*tOnCAllocation)(std::size_t size) = nullptr;
+void CountMalloc(std::size_t size) {
+    ++tMallocs;
+    if (bench::tInOperatorNew) return;
+    if (void (*hook)(std::size_t) = tOnCAllocation) {
+        tOnCAllocation = nullptr;  // backtrace() may take a block itself the first time
+        hook(size);
+        tOnCAllocation = hook;
+    }
 }
+}  // namespace
 extern "C" {
 void* malloc(std::size_t size) {
-    ++tMallocs;
+    CountMalloc(size);
     return __libc_malloc(size);
 }
 void* calloc(std::size_t count, std::size_t size) {
-    ++tMallocs;
+    std::size_t bytes = 0;
+    CountMalloc(__builtin_mul_overflow(count, size, &bytes) ? SIZE_MAX : bytes);
     return __libc_calloc(count, size);
 }
 void* realloc(void* block, std::size_t size) {
-    ++tMallocs;
+    CountMalloc(size);
     return __libc_realloc(block, size);
 }
 void free(void* block) {
@@ -73,6 +87,7 @@ constexpr int kTraceDepth = 24;
 
 struct Trace {
     int frame = 0;
+    bool cHeap = false;  ///< a C library's malloc, not operator new
     std::size_t size = 0;
     int depth = 0;
     std::array<void*, kTraceDepth> calls{};
@@ -86,10 +101,24 @@ int gCurrentFrame = 0;
 /// Every frame-thread allocation inside a measured frame comes here (a place for a breakpoint).
 [[gnu::noinline]] void AllocatedInFrame(std::size_t size) {
     if (gTraceCount >= kTraced) return;
+    // backtrace() below is not the frame's: its own blocks are not traced as the C libraries'.
+    void (*cHook)(std::size_t) = tOnCAllocation;
+    tOnCAllocation = nullptr;
+    struct Restore {
+        void (*hook)(std::size_t);
+        ~Restore() { tOnCAllocation = hook; }
+    } restore{cHook};
     Trace& t = gTraces[static_cast<std::size_t>(gTraceCount++)];
     t.frame = gCurrentFrame;
+    t.cHeap = false;
     t.size = size;
     t.depth = backtrace(t.calls.data(), kTraceDepth);  // glibc's: malloc at most, never operator new
+}
+
+/// As AllocatedInFrame, for a block a C library took with malloc on the frame thread.
+[[gnu::noinline]] void CAllocatedInFrame(std::size_t size) {
+    AllocatedInFrame(size);
+    if (gTraceCount > 0) gTraces[static_cast<std::size_t>(gTraceCount - 1)].cHeap = true;
 }
 
 /// One measured frame, out of line so that a profiler can be told to count inside it only
@@ -114,7 +143,8 @@ void PrintReport(const std::array<AllocatingFrame, kListed>& listed, int allocat
     std::fflush(stdout);
     for (int i = 0; i < gTraceCount; ++i) {
         const Trace& t = gTraces[static_cast<std::size_t>(i)];
-        std::printf("\nallocation %d: frame %d, %zu bytes\n", i + 1, t.frame, t.size);
+        std::printf("\nallocation %d: frame %d, %zu bytes%s\n", i + 1, t.frame, t.size,
+                    t.cHeap ? " (C heap)" : "");
         std::fflush(stdout);
         backtrace_symbols_fd(t.calls.data(), t.depth, STDOUT_FILENO);
     }
@@ -131,6 +161,12 @@ void BM_GameAllocationsFromFirstFrame(benchmark::State& state) {
     const int frames = static_cast<int>(state.range(0));
     const bool ads = state.range(1) != 0;
     const bool trace = std::getenv("SALTLINE_ALLOC_BACKTRACE") != nullptr;
+    gTraceCount = 0;  // each run lists its own
+    if (trace) {
+        // The first backtrace loads the unwinder, which takes blocks of its own: done before frame 1.
+        std::array<void*, kTraceDepth> warm{};
+        backtrace(warm.data(), kTraceDepth);
+    }
     for (auto _ : state) {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
@@ -156,12 +192,14 @@ void BM_GameAllocationsFromFirstFrame(benchmark::State& state) {
             const long long bytesBefore = bench::ThreadAllocatedBytes();
             const long long mallocsBefore = tMallocs;
             bench::tOnAllocation = &AllocatedInFrame;
+            if (trace) tOnCAllocation = &CAllocatedInFrame;
             // Asked between frames, as a tap is: inside the measured frame's thread, before RunFrame.
             if (ads && AdsManager::instance && frame % 6000 == 0) AdsManager::instance->ShowInterstitial();
             if (ads && AdsManager::instance && frame % 6000 == 3000)
                 AdsManager::instance->ShowRewardedVideo([&rewards] { ++rewards; });
             MeasuredFrame(e);
             bench::tOnAllocation = nullptr;
+            tOnCAllocation = nullptr;
             const long long made = bench::ThreadAllocations() - before;
             const long long cMade = (tMallocs - mallocsBefore) - made;  // not through operator new
             cBlocks += cMade;

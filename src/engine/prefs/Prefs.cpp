@@ -12,6 +12,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/prefs/PrefsCheckpointer.h"
+#include "engine/prefs/SqliteMemory.h"
 
 namespace engine {
 
@@ -113,6 +114,8 @@ Prefs::~Prefs() {
 
 bool Prefs::Open(const std::string& path, Log& log) {
     Close();
+    // Before SQLite's first use in the process: its blocks come from an arena of ours from now on.
+    sqlite_memory::UseArena();
     log_ = &log;
     path_ = path;
     movedAside_.clear();
@@ -120,6 +123,7 @@ bool Prefs::Open(const std::string& path, Log& log) {
     readOnly_ = false;
     lastOpenRc_ = SQLITE_OK;
     values_.clear();
+    MakeSpareEntries();
 
     std::error_code ec;
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
@@ -236,6 +240,7 @@ Prefs::OpenResult Prefs::OpenConnection(std::string& why) {
     if (Exec(db_, "PRAGMA synchronous=NORMAL", why) != SQLITE_OK) return OpenResult::Damaged;
     if (!PrepareStatements(why)) return OpenResult::Damaged;
     if (!LoadValues(why)) return OpenResult::Damaged;
+    WarmUpWrites();
     // Ours and healthy: closing may fold the log into the file again.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
@@ -320,13 +325,34 @@ bool Prefs::PrepareStatements(std::string& why) {
            prepare("DELETE FROM prefs", &deleteAllStmt_);
 }
 
+void Prefs::WarmUpWrites() {
+    // SQLite makes a statement's cursors and record room at its first run of each path and keeps
+    // them: the first insert of a key would otherwise take them from the heap in the middle of play
+    // (the first harpoon equipped). An insert and a delete of a key the store does not hold, in a
+    // transaction rolled back, walk those paths now and leave the file as it was.
+    std::string why;
+    if (Exec(db_, "BEGIN IMMEDIATE", why) != SQLITE_OK) return;
+    std::string key = "\x01warm-up";
+    while (values_.find(key) != values_.end()) key += '-';
+    for (sqlite3_stmt* stmt : {setStmt_, deleteStmt_}) {
+        sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        if (stmt == setStmt_) sqlite3_bind_int(stmt, 2, 0);
+        sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+    // Nothing but the statements' own steps ran, so the rollback cannot meet a busy reader; were it
+    // to fail all the same, every later write would sit in this transaction and never be committed.
+    if (Exec(db_, "ROLLBACK", why) != SQLITE_OK && !sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK", why);
+}
+
 bool Prefs::LoadValues(std::string& why) {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs", -1, &stmt, nullptr) != SQLITE_OK) {
         why = sqlite3_errmsg(db_);
         return false;
     }
-    std::map<std::string, Value, std::less<>> loaded;
+    Values loaded;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
@@ -438,13 +464,59 @@ bool Prefs::HasInt(std::string_view key) const {
     return it != values_.end() && std::holds_alternative<int>(it->second);
 }
 
+void Prefs::MakeSpareEntries() {
+    if (spare_.size() >= kSpareEntries) return;
+    spare_.reserve(kSpareEntries);
+    // A map hands out its entries only through an insertion: they are made in a scratch map under
+    // made-up keys and taken out of it again.
+    Values scratch;
+    for (std::size_t i = spare_.size(); i < kSpareEntries; ++i) {
+        std::string key = std::to_string(i);
+        if (i < kLongSpareEntries) key.reserve(kLongKeyBytes);
+        scratch.emplace(std::move(key), Value(0));
+    }
+    // The long ones first: a short key takes from the back, a long one looks from the front.
+    std::vector<Values::node_type> longOnes;
+    while (!scratch.empty()) {
+        Values::node_type node = scratch.extract(scratch.begin());
+        if (node.key().capacity() >= kLongKeyBytes)
+            longOnes.push_back(std::move(node));
+        else
+            spare_.push_back(std::move(node));
+    }
+    spare_.insert(spare_.begin(), std::make_move_iterator(longOnes.begin()),
+                  std::make_move_iterator(longOnes.end()));
+}
+
+Prefs::Value& Prefs::Entry(std::string_view key) {
+    if (const auto it = values_.find(key); it != values_.end()) return it->second;
+    if (spare_.empty()) return values_.emplace(std::string(key), Value(0)).first->second;
+    // A key of the string's own inline room fits any entry; a longer one wants one with room made.
+    std::size_t pick = spare_.size() - 1;
+    if (key.size() > spare_[pick].key().capacity()) {
+        for (std::size_t i = 0; i < spare_.size(); ++i)
+            if (spare_[i].key().capacity() >= key.size()) {
+                pick = i;
+                break;
+            }
+        if (pick != spare_.size() - 1) std::swap(spare_[pick], spare_.back());
+    }
+    Values::node_type node = std::move(spare_.back());
+    spare_.pop_back();
+    node.key().assign(key);
+    node.mapped() = 0;
+    return values_.insert(std::move(node)).position->second;
+}
+
+void Prefs::KeepSpare(Values::node_type node) {
+    if (node.empty() || spare_.size() >= spare_.capacity()) return;
+    node.mapped() = 0;  // a long text is not kept for nothing
+    spare_.push_back(std::move(node));
+}
+
 void Prefs::SetInt(std::string_view key, int value) {
     if (Refuse(key, 0)) return;
-    const auto it = values_.find(key);
-    if (it != values_.end())
-        it->second = value;
-    else
-        values_.emplace(std::string(key), value);
+    Entry(key) = value;
     if (!setStmt_) return;
     sqlite3_bind_text(setStmt_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_int(setStmt_, 2, value);
@@ -453,11 +525,11 @@ void Prefs::SetInt(std::string_view key, int value) {
 
 void Prefs::SetString(std::string_view key, std::string_view value) {
     if (Refuse(key, value.size())) return;
-    const auto it = values_.find(key);
-    if (it != values_.end())
-        it->second = std::string(value);
+    Value& entry = Entry(key);
+    if (std::string* text = std::get_if<std::string>(&entry))
+        text->assign(value);  // the text's room is reused when it fits
     else
-        values_.emplace(std::string(key), std::string(value));
+        entry = std::string(value);
     if (!setStmt_) return;
     sqlite3_bind_text(setStmt_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_text(setStmt_, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
@@ -467,13 +539,14 @@ void Prefs::SetString(std::string_view key, std::string_view value) {
 void Prefs::DeleteKey(std::string_view key) {
     if (Refuse(key, 0)) return;
     const auto it = values_.find(key);
-    if (it != values_.end()) values_.erase(it);
+    if (it != values_.end()) KeepSpare(values_.extract(it));
     if (!deleteStmt_) return;
     sqlite3_bind_text(deleteStmt_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     Commit(deleteStmt_, key, "delete");
 }
 
 void Prefs::DeleteAll() {
+    while (!values_.empty() && spare_.size() < spare_.capacity()) KeepSpare(values_.extract(values_.begin()));
     values_.clear();
     if (deleteAllStmt_) Commit(deleteAllStmt_, "(all keys)", "delete");
 }

@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -106,8 +107,18 @@ public:
     /// Background checkpoints run since Open (0 when they run inside commits instead).
     int checkpoints() const;
 
+    /// Entries made ready at Open for keys written for the first time, so that such a write (a
+    /// fresh installation's first equip, a species first caught) takes nothing from the heap: as
+    /// many as every key the game writes, a few of them with room for a long key.
+    static constexpr std::size_t kSpareEntries = 320;
+    static constexpr std::size_t kLongSpareEntries = 32;
+    static constexpr std::size_t kLongKeyBytes = 63;
+    /// Entries ready for new keys now (a deleted key's entry is kept for the next new one).
+    std::size_t spareEntries() const { return spare_.size(); }
+
 private:
     using Value = std::variant<int, std::string>;
+    using Values = std::map<std::string, Value, std::less<>>;
 
     enum class OpenResult { Ok, Damaged, Busy };
     OpenResult OpenConnection(std::string& why);
@@ -115,14 +126,21 @@ private:
     bool OpenReadOnly(std::string& why);
     bool PrepareStatements(std::string& why);
     bool LoadValues(std::string& why);
+    void WarmUpWrites();
     bool MoveAside();
     void CloseConnection();
     bool Commit(sqlite3_stmt* stmt, std::string_view key, const char* what);
     bool Refuse(std::string_view key, std::size_t valueBytes) const;
     void BeginGroup();
     void EndGroup();
+    void MakeSpareEntries();
+    /// `values_`'s entry for `key`, made from a spare entry when the key is new.
+    Value& Entry(std::string_view key);
+    /// Keeps a removed entry for a later new key (its text let go), or drops it when enough are kept.
+    void KeepSpare(Values::node_type node);
 
-    std::map<std::string, Value, std::less<>> values_;
+    Values values_;
+    std::vector<Values::node_type> spare_;
     std::string path_;
     std::string movedAside_;
     Log* log_ = nullptr;

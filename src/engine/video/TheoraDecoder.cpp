@@ -194,7 +194,29 @@ bool TheoraDecoder::Start() {
     height_ = static_cast<int>(info.pic_height);
     chromaTerms_.assign(static_cast<std::size_t>(width_) * 3, 0);
     open_ = true;
+    GrowBuffers();
     return true;
+}
+
+void TheoraDecoder::GrowBuffers() {
+    // One pass over the file's pages and packets, decoding none: libogg's buffers grow to the
+    // largest page now, at Open, instead of during the first frames played. What the pass meets is
+    // not judged here (a damaged page is the decoding's to report, at its frame).
+    Ogg& o = *ogg_;
+    ogg_page page;
+    ogg_packet packet;
+    for (;;) {
+        while (ogg_stream_packetout(&o.stream, &packet) != 0) {
+        }
+        const int out = ogg_sync_pageout(&o.sync, &page);
+        if (out == 0) {
+            if (!Feed()) break;
+            continue;
+        }
+        if (out < 0 || ogg_page_serialno(&page) != o.stream.serialno) continue;
+        ogg_stream_pagein(&o.stream, &page);
+    }
+    Rewind();
 }
 
 int TheoraDecoder::NextPacket() {

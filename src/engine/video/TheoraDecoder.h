@@ -5,8 +5,9 @@
 // The file is outside input: every size and count read from it is bounded (file bytes, header
 // pages, streams, frame size, frame rate), and a damaged file ends in an error text, never a
 // crash. The whole file is read into memory when opened (clips are short), so decoding a frame
-// touches no disk; once the first pass through the file has grown libogg's buffers to the
-// largest page, decoding allocates nothing, looping included: Rewind keeps every buffer.
+// touches no disk. Open passes over every page once (decoding nothing), so libogg's buffers have
+// grown to the largest page before the first frame: decoding allocates nothing from the first
+// frame on, looping included (Rewind keeps every buffer).
 //
 // libogg and libtheora stay behind this header: nothing that includes it sees their types.
 
@@ -60,6 +61,8 @@ private:
 
     bool Fail(std::string why);
     bool Start();
+    /// Reads the whole file through the page and packet buffers once, then rewinds.
+    void GrowBuffers();
     /// Feeds the next chunk of the file to the page reader; false once the file is used up.
     bool Feed();
     /// The next packet of the Theora stream; 1 got one, 0 end of file, -1 damaged.

@@ -46,9 +46,37 @@ void VideoPlayer::Failed(const std::string& why) {
         log().Error("Video clip \"" + clip_->name + "\" (" + clip_->path + ") cannot be played: it " + why);
 }
 
+void VideoPlayer::Prepare(const VideoClip* clip) {
+    if (!clip) return;
+    if (decoder_->isOpen() && openPath_ == clip->path) return;
+    for (const OpenFile& f : prepared_)
+        if (f.path == clip->path) return;
+    auto decoder = std::make_unique<TheoraDecoder>();
+    if (!decoder->Open(clip->path)) return;
+    prepared_.push_back({clip->path, std::move(decoder)});
+}
+
+int VideoPlayer::openClips() const {
+    return static_cast<int>(prepared_.size()) + (decoder_->isOpen() ? 1 : 0);
+}
+
 bool VideoPlayer::Open() {
     if (decoder_->isOpen() && openPath_ == clip_->path) {
         decoder_->Rewind();
+        return true;
+    }
+    for (std::size_t i = 0; i < prepared_.size(); ++i) {
+        OpenFile& f = prepared_[i];
+        if (f.path != clip_->path) continue;
+        // The clip that played stays open in the prepared one's place, for when it comes round again.
+        std::swap(f.decoder, decoder_);
+        std::swap(f.path, openPath_);
+        if (!f.decoder->isOpen() || f.path.empty()) {
+            if (i + 1 != prepared_.size()) f = std::move(prepared_.back());
+            prepared_.pop_back();
+        }
+        // One that has not decoded yet stands where a fresh open leaves it.
+        if (decoder_->framesDecoded() > 0) decoder_->Rewind();
         return true;
     }
     openPath_.clear();

@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Saturating.h"
 #include "engine/scene/Fields.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/GoogleSheetManager.h"
@@ -17,6 +18,7 @@
 #include "game/hunting/CameraManager.h"
 #include "game/hunting/Controller.h"
 #include "game/hunting/Harpoon.h"
+#include "game/hunting/TargetFishMark.h"
 #include "game/progress/BookManager.h"
 #include "game/progress/Player.h"
 #include "game/progress/StoreManager.h"
@@ -42,6 +44,12 @@ void GameManager::RunStartUp() {
     // setting that the settings panel loaded, and the sea is filled once everything is in place.
     if (cameraManager) cameraManager->Initialized();
     if (Op) Op->Initialized();
+    // The target marks list the pool's fish once they exist: now, before play, rather than in the
+    // first frame (the marks wake before the pool is made).
+    if (Op && Op->built())
+        if (const engine::Scene* scene = gameObject()->scene())
+            for (engine::Component* c : scene->components())
+                if (auto* marks = dynamic_cast<TargetFishMark*>(c)) marks->CollectPool();
     if (controller) controller->Initialized();
     if (playerClass) playerClass->Initialized();
     if (uiManager) uiManager->Initialized();

@@ -14,7 +14,8 @@
 #include "game/hunting/Fish.h"
 #include "game/progress/Player.h"
 
-void TargetFishMark::Collect() {
+void TargetFishMark::CollectPool() {
+    if (collected_) return;
     const engine::Scene* scene = gameObject()->scene();
     if (!scene) return;
     // The templates keep their own object hidden for good; only the pool's copies swim.
@@ -44,7 +45,7 @@ void TargetFishMark::LateUpdate() {
     if (!collected_) {
         // The pool copies its fish at start-up; until then there is nothing to mark.
         if (!gm->Op || !gm->Op->built()) return HideFrom(0);
-        Collect();
+        CollectPool();
     }
     const int target = gm->playerClass->CurrentTargetFishNum;
     if (target < 0 || target >= FishData::kSpeciesCount) return HideFrom(0);

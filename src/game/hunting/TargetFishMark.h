@@ -30,6 +30,10 @@ public:
 
     /// Marks shown this frame.
     int shownCount() const { return shown_; }
+    /// Gathers the pool's fish by species. The hub calls it as soon as the pool has made them, so
+    /// the list is sized before the first frame; a mark the hub did not reach gathers them at its
+    /// first frame after the pool is built instead. Once only: the pool never grows.
+    void CollectPool();
 
     const char* TypeName() const override { return "TargetFishMark"; }
     void Fields(engine::FieldVisitor& v) override;
@@ -38,8 +42,6 @@ protected:
     void LateUpdate() override;
 
 private:
-    /// Gathers the pool's fish by species, once the pool has made them.
-    void Collect();
     void HideFrom(std::size_t first);
 
     // The pool's fish in one list grouped by species: species n is [first_[n], first_[n + 1]).

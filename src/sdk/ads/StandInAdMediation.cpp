@@ -265,8 +265,12 @@ void StandInAdMediation::InitializeSdk() {
     initStarted_ = true;
     initDoneAt_ = Now() + initDelay_;
     // The house ads' pictures are painted now, while the game starts, not at the first impression
-    // in the middle of play (they are megabytes of pixels and hundreds of path pieces).
+    // in the middle of play (they are megabytes of pixels and hundreds of path pieces); the
+    // full-screen ad's and the banner's screens are built now too, hidden until shown. A scene that
+    // takes them with it when it goes gets them built anew at the next show.
     PaintPictures();
+    EnsureOverlay();
+    EnsureBanner();
     engine_.log.Info("ads: initialising (user " + (userId_.empty() ? std::string("unset") : userId_) +
                      ", consent " + (consent_ ? "given" : "not given") + ")");
 }
@@ -774,6 +778,8 @@ void StandInAdMediation::EnsureOverlay() {
     auto* closeButton = anchor->close->AddComponent<ui::Button>();
     closeButton->targetGraphic = anchor->closeImage;
     closeButton->onClick = [this] { PressClose(); };
+    // Room for the longest title, tagline and countdown, so showing an ad sets them in place.
+    for (ui::Text* t : {anchor->title, anchor->tagline, anchor->countdown}) t->text.reserve(kTextRoom);
     overlay_ = anchor;
     root->SetActive(false);
 }
@@ -803,6 +809,7 @@ void StandInAdMediation::EnsureBanner() {
                             "", 52.0f, Rgb(0xFFFFFF), true);
     AddText(RectObject(scene, "AdBannerPlay", strip, {1.0f, 0.5f}, {-115, 0}, {300, 90}), "Play", 48.0f,
             Rgb(0xFFFFFF), true);
+    anchor->title->text.reserve(kTextRoom);
     banner_ = anchor;
     root->SetActive(false);
 }

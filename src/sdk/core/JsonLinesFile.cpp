@@ -1,5 +1,9 @@
 #include "sdk/core/JsonLinesFile.h"
 
+#include <fcntl.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -22,18 +26,17 @@ JsonLinesFile::JsonLinesFile(std::string path, engine::Log& log, std::string own
     : path_(std::move(path)),
       log_(log),
       owner_(std::move(owner)),
-      fileBuffer_(kFileBuffer),
       text_(std::string()),
       integer_(std::int64_t{0}),
       number_(0.0),
       serializer_(std::make_unique<Serializer>(line_)) {
-    // Before the file opens, so the stream writes through this buffer instead of making its own.
-    out_.rdbuf()->pubsetbuf(fileBuffer_.data(), static_cast<std::streamsize>(fileBuffer_.size()));
     line_.reserve(kLineRoom);
     text_.get_ref<std::string&>().reserve(kTextRoom);
 }
 
-JsonLinesFile::~JsonLinesFile() = default;
+JsonLinesFile::~JsonLinesFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
 
 bool JsonLinesFile::Append(const nlohmann::ordered_json& line) {
     if (!writing()) return false;
@@ -65,19 +68,38 @@ bool JsonLinesFile::FinishLine() {
 bool JsonLinesFile::Write(std::string_view line) {
     // Opened on the first record, not at start: a run that reports nothing leaves no empty file.
     errno = 0;  // so the warning names this failure's cause, not an older one
-    if (!out_.is_open()) out_.open(path_, std::ios::binary | std::ios::app);
-    if (out_.is_open()) {
-        out_.write(line.data(), static_cast<std::streamsize>(line.size()));
-        out_.put('\n');
-        out_.flush();
+    if (fd_ < 0) fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd_ >= 0) {
+        // The line and its end go in one call, as the stream's flush wrote them.
+        char end = '\n';
+        iovec parts[2] = {{const_cast<char*>(line.data()), line.size()}, {&end, 1}};
+        iovec* next = parts;
+        int left = 2;
+        for (;;) {
+            const ssize_t n = ::writev(fd_, next, left);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            // A short write (a full disk's last bytes, a signal): on with the rest.
+            auto done = static_cast<std::size_t>(n);
+            while (left > 0 && done >= next->iov_len) {
+                done -= next->iov_len;
+                ++next;
+                --left;
+            }
+            if (left == 0) return true;
+            next->iov_base = static_cast<char*>(next->iov_base) + done;
+            next->iov_len -= done;
+        }
     }
-    if (out_.is_open() && out_) return true;
     failed_ = true;
     const int error = errno;
     log_.Warning(owner_ + ": cannot write " + path_ +
                  (error ? std::string(" (") + std::strerror(error) + ")" : "") +
                  "; records are kept in memory only for this run");
-    out_.close();
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
     return false;
 }
 

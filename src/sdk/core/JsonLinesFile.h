@@ -4,14 +4,13 @@
 // up for the run (the records stay in memory); the game goes on either way.
 //
 // A line can be handed over whole (Append) or built in place (StartLine, the pieces, FinishLine).
-// Built in place it takes nothing from the heap once the line, text and file buffers are made (with
-// the file): strings and numbers go through the JSON library's own serializer, so the bytes are the
+// Built in place it takes nothing from the heap once the line and text buffers are made (with the
+// file object): strings and numbers go through the JSON library's own serializer, so the bytes are the
 // ones Append's dump would write. A text longer than the room reserved grows the buffer; nothing is
 // ever cut.
 
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -26,9 +25,8 @@ namespace sdk {
 
 class JsonLinesFile {
 public:
-    static constexpr std::size_t kLineRoom = 2048;    ///< bytes of a line built in place, reserved
-    static constexpr std::size_t kTextRoom = 512;     ///< bytes of one text in it, reserved
-    static constexpr std::size_t kFileBuffer = 4096;  ///< the file's write buffer, made with it
+    static constexpr std::size_t kLineRoom = 2048;  ///< bytes of a line built in place, reserved
+    static constexpr std::size_t kTextRoom = 512;   ///< bytes of one text in it, reserved
 
     /// `path` empty: nothing is written (and nothing is reported).
     JsonLinesFile(std::string path, engine::Log& log, std::string owner);
@@ -62,8 +60,10 @@ private:
     std::string path_;
     engine::Log& log_;
     std::string owner_;  ///< the log line's prefix ("analytics")
-    std::vector<char> fileBuffer_;
-    std::ofstream out_;
+    /// The file, opened for appending at the first line. A plain descriptor, not a stream: a C++
+    /// stream opens through the C library's FILE, which takes a block of the heap in the middle of
+    /// play, and each line is written whole with one call anyway.
+    int fd_ = -1;
     bool failed_ = false;
 
     std::string line_;

@@ -77,6 +77,9 @@ void CPButton::Awake() {
         return;
     }
     ready_ = true;
+    // Every clip the button may show is opened now, while the scene wakes: a pick in play then
+    // only rewinds one, instead of reading its file and building its decoder in the middle of a frame.
+    for (const VideoAndUrl& entry : _videoList->list) _vp->Prepare(&entry.videoClip);
     // 6. The tap. A button the scene bound to the operation by name reaches linkToStore already.
     if (auto* button = gameObject()->GetComponentInChildren<engine::ui::Button>();
         button && button->operation != kLinkOperation) {
