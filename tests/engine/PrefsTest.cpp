@@ -17,8 +17,10 @@
 #include <thread>
 #include <vector>
 
+#include "engine/TestAllocations.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/prefs/SqliteMemory.h"
 
 extern char** environ;
 
@@ -113,6 +115,89 @@ TEST_F(PrefsTest, DeleteAllIsCommitted) {
     Prefs prefs;
     ASSERT_TRUE(prefs.Open(StorePath(), log_));
     EXPECT_EQ(prefs.ToJson(), nlohmann::json({{"C", 3}}));
+}
+
+// After the store's first writes, a write in play takes nothing from the heap, SQLite's blocks
+// included: a key new to the store (short or long), a text made shorter, a key deleted and another
+// new one after it, a group. Each is saved as before.
+TEST_F(PrefsTest, WritesInPlayTakeNothingFromTheHeap) {
+    if (!engine::sqlite_memory::UseArena()) GTEST_SKIP() << "SQLite was started before the store";
+    const std::string longKey(40, 'k');
+    {
+        Prefs prefs;
+        ASSERT_TRUE(prefs.Open(StorePath(), log_));
+        prefs.SetInt("MONEY", 1);
+        prefs.SetString("NAME", "a text longer than a string's inline room");
+        const long long n = test_allocations::AllocationsDuring([&] {
+            prefs.SetInt("CURRENTHARPOON", 3);
+            prefs.SetInt(longKey, 4);
+            prefs.SetString("NAME", "shorter text");
+            prefs.DeleteKey("CURRENTHARPOON");
+            prefs.SetInt("LV6_44", 1);
+            Prefs::Transaction group(prefs);
+            prefs.SetInt("POWER", 7);
+            prefs.SetInt("MONEY", 6);
+        });
+        EXPECT_EQ(n, 0);
+        EXPECT_EQ(prefs.failedWrites(), 0);
+    }
+    Prefs prefs;
+    ASSERT_TRUE(prefs.Open(StorePath(), log_));
+    EXPECT_EQ(
+        prefs.ToJson(),
+        nlohmann::json({{"MONEY", 6}, {"NAME", "shorter text"}, {longKey, 4}, {"LV6_44", 1}, {"POWER", 7}}));
+}
+
+// Entries for new keys are made ready at Open; once they are used up, new keys are stored as ever.
+TEST_F(PrefsTest, MoreNewKeysThanEntriesMadeReadyAreAllSaved) {
+    const int keys = static_cast<int>(Prefs::kSpareEntries) + 20;
+    const auto key = [](int i) { return std::to_string(i) + "K"; };
+    {
+        Prefs prefs;
+        ASSERT_TRUE(prefs.Open(StorePath(), log_));
+        EXPECT_EQ(prefs.spareEntries(), Prefs::kSpareEntries);
+        Prefs::Transaction group(prefs);
+        for (int i = 0; i < keys; ++i) prefs.SetInt(key(i), i);
+        EXPECT_EQ(prefs.spareEntries(), 0u);
+    }
+    Prefs prefs;
+    ASSERT_TRUE(prefs.Open(StorePath(), log_));
+    ASSERT_EQ(prefs.size(), static_cast<std::size_t>(keys));
+    for (int i = 0; i < keys; i += 37) EXPECT_EQ(prefs.GetInt(key(i), -1), i);
+    prefs.DeleteAll();  // the entries come back for later keys
+    EXPECT_EQ(prefs.spareEntries(), Prefs::kSpareEntries);
+}
+
+// SQLite's blocks from the arena: each holds what was asked, keeps its bytes through a resize both
+// ways, and once freed is taken again without the heap. Blocks past the arena's largest come from
+// the heap and go back to it.
+TEST(SqliteMemory, BlocksHoldTheirBytesAndFreedOnesAreTakenAgain) {
+    if (!engine::sqlite_memory::UseArena()) GTEST_SKIP() << "SQLite was started before the arena";
+    ASSERT_EQ(sqlite3_initialize(), SQLITE_OK);
+    constexpr int kLargest = static_cast<int>(engine::sqlite_memory::kLargestBlock);
+    const struct {
+        int bytes;
+        bool fromArena;
+    } cases[] = {{1, true}, {32, true}, {33, true}, {4200, true}, {kLargest, true}, {kLargest + 1, false}};
+    for (const auto& c : cases) {
+        const auto before = engine::sqlite_memory::GetStats();
+        auto* p = static_cast<unsigned char*>(sqlite3_malloc(c.bytes));
+        ASSERT_NE(p, nullptr) << c.bytes;
+        EXPECT_GE(sqlite3_msize(p), static_cast<sqlite3_uint64>(c.bytes)) << c.bytes;
+        for (int i = 0; i < c.bytes; ++i) p[i] = static_cast<unsigned char>(i * 7);
+        auto* grown = static_cast<unsigned char*>(sqlite3_realloc(p, c.bytes * 3));
+        ASSERT_NE(grown, nullptr) << c.bytes;
+        auto* back = static_cast<unsigned char*>(sqlite3_realloc(grown, c.bytes));
+        ASSERT_NE(back, nullptr) << c.bytes;
+        int kept = 0;
+        for (int i = 0; i < c.bytes; ++i) kept += back[i] == static_cast<unsigned char>(i * 7);
+        EXPECT_EQ(kept, c.bytes) << c.bytes;
+        sqlite3_free(back);
+        const long long heap =
+            test_allocations::AllocationsDuring([&] { sqlite3_free(sqlite3_malloc(c.bytes)); });
+        EXPECT_EQ(heap, c.fromArena ? 0 : 1) << c.bytes;
+        EXPECT_EQ(engine::sqlite_memory::GetStats().blocksOut, before.blocksOut) << c.bytes;
+    }
 }
 
 TEST_F(PrefsTest, AGroupOfWritesIsReadAtOnceAndSavedWhenTheOutermostGroupEnds) {

@@ -133,6 +133,18 @@ TEST(TheoraDecoder, RewindPlaysTheClipAgainWithoutAllocating) {
                test_clips::BandLevel(kFrames - 1), 12, "last frame again");
 }
 
+// Open grows the page buffers, so even the first pass through a clip takes nothing from the heap.
+TEST(TheoraDecoder, TheFirstPassAfterOpenAllocatesNothing) {
+    TheoraDecoder d;
+    ASSERT_TRUE(d.Open(KnownClip()));
+    Picture out;
+    ASSERT_TRUE(d.NextFrame(&out));  // sizes the picture
+    int frames = 1;
+    const long long allocations = test_allocations::AllocationsDuring([&] { frames += DecodeAll(d, out); });
+    EXPECT_EQ(frames, kFrames);
+    EXPECT_EQ(allocations, 0);
+}
+
 TEST(TheoraDecoder, DamagedFilesEndInAnErrorOrFewerFramesNeverACrash) {
     const std::vector<std::uint8_t> good = Bytes(KnownClip());
     const std::size_t framesAt = FramesAt(good);
@@ -261,6 +273,46 @@ TEST_F(VideoPlayerTest, PlayingFramesAllocatesNothing) {
     });
     EXPECT_EQ(allocations, 0);
     EXPECT_TRUE(player_->isPlaying());
+}
+
+// Clips prepared ahead are played, and switched between, without opening anything: no allocation,
+// and each shows its own frames from its first, as a freshly opened one does.
+TEST_F(VideoPlayerTest, PreparedClipsPlayAndSwitchWithoutAllocating) {
+    static const std::string shortClip = [] {
+        const std::string p = (Dir() / "short.ogv").string();
+        EXPECT_TRUE(test_clips::WriteClip(p, 5));
+        return p;
+    }();
+    const engine::video::VideoClip other{"short", shortClip};
+    const engine::video::VideoClip missing{"missing", (Dir() / "gone.ogv").string()};
+    const engine::video::VideoClip* const prepared[] = {&clip_, &other, &missing, &clip_};
+    for (const engine::video::VideoClip* clip : prepared) player_->Prepare(clip);
+    EXPECT_EQ(player_->openClips(), 2) << "the missing clip is left for Play to report";
+    player_->SetClip(&clip_);
+    player_->Play();  // sizes the picture
+    struct Step {
+        const engine::video::VideoClip* clip;
+        double seconds;
+        int frame;
+    };
+    const Step steps[] = {{&clip_, 0.35, 3}, {&other, 0.45, 4}, {&other, 0.1, 0}, {&clip_, 0.0, 0},
+                          {&clip_, 0.55, 5}, {&other, 0.25, 2}, {&clip_, 0.35, 3}};
+    for (const Step& s : steps) {
+        int band = -1;
+        const long long allocations = test_allocations::AllocationsDuring([&] {
+            if (player_->clip() != s.clip) {
+                player_->SetClip(s.clip);
+                player_->Play();
+            }
+            player_->Advance(s.seconds);
+            band = static_cast<int>(Channel(player_->texture().At(4, 24), 0));
+        });
+        EXPECT_EQ(allocations, 0) << s.clip->name << " to frame " << s.frame;
+        EXPECT_EQ(player_->frame(), s.frame) << s.clip->name;
+        EXPECT_NEAR(band, test_clips::BandLevel(s.frame), 12) << s.clip->name << " frame " << s.frame;
+    }
+    EXPECT_EQ(player_->openClips(), 2);
+    EXPECT_FALSE(player_->failed());
 }
 
 TEST_F(VideoPlayerTest, ABadClipFailsWithOneErrorLine) {

@@ -473,6 +473,29 @@ TEST_F(Ads, FramesWhileAnAdShowsAllocateNothing) {
     EXPECT_TRUE(ads->showingFullScreen());
 }
 
+// The screens are built, hidden, as the SDK starts: the first show of each only fills and shows one.
+TEST_F(Ads, TheFirstShowOfEachScreenAllocatesNothing) {
+    Make({"ads.headlessClose=never"});
+    Init();
+    for (const char* name : {"AdOverlay", "AdBannerCanvas"}) {
+        const engine::GameObject* screen = engine->scene()->Find(name);
+        ASSERT_NE(screen, nullptr) << name;
+        EXPECT_FALSE(screen->activeInHierarchy()) << name;
+    }
+    ads->CreateBanner(kBn);
+    Loaded(AdFormat::Interstitial, kIs);  // the banner's load is through by then as well
+    seen.reserve(seen.size() + 64);       // the test's own record of the notifications
+    const long long n = test_allocations::AllocationsDuring([&] {
+        ads->ShowBanner(kBn);
+        ads->Show(AdFormat::Interstitial, kIs, "IS");
+        RunFor(1.0);
+    });
+    EXPECT_EQ(n, 0);
+    EXPECT_TRUE(engine->scene()->Find("AdOverlay")->activeInHierarchy());
+    EXPECT_TRUE(engine->scene()->Find("AdBanner")->activeInHierarchy());
+    EXPECT_EQ(Count(AdFormat::Interstitial, AdEvent::Displayed), 1);
+}
+
 TEST_F(Ads, StateJsonCountsLoadsShowsAndPendingCallbacks) {
     Make({"ads.headlessClose=never"});
     Init();

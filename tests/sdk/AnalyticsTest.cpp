@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "SdkFixture.h"
+#include "engine/TestAllocations.h"
 #include "sdk/analytics/LocalAnalytics.h"
 #include "sdk/core/JsonLinesFile.h"
 #include "sdk/social/LocalSocial.h"
@@ -240,6 +241,26 @@ TEST_F(AnalyticsTest, LinesBuiltInPlaceAreTheLibrarysDump) {
     for (std::string text; std::getline(in, text);) written.push_back(text);
     ASSERT_EQ(written.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(written[i], expected[i]) << "event " << i;
+}
+
+// The file opens at its first line, in play: opening it must take nothing from the heap either.
+TEST_F(AnalyticsTest, TheFirstLineOfAFileTakesNothingFromTheHeap) {
+    sdk::JsonLinesFile file(Path("lines.jsonl"), engine_.log, "test");
+    EXPECT_FALSE(std::ifstream(Path("lines.jsonl")).good()) << "no file before the first line";
+    bool written = false;
+    const long long n = test_allocations::AllocationsDuring([&] {
+        for (int i = 1; i <= 2; ++i) {
+            file.StartLine();
+            file.Raw("{\"n\":");
+            file.Integer(i);
+            file.Raw("}");
+            written = file.FinishLine();
+        }
+    });
+    EXPECT_EQ(n, 0);
+    EXPECT_TRUE(written);
+    std::ifstream in(Path("lines.jsonl"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{\"n\":1}\n{\"n\":2}\n");
 }
 
 // Slots are reused oldest first: a reused slot shows only its new event, whatever the old one held.
