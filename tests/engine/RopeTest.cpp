@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <algorithm>
 #include <cmath>
 #include <glm/glm.hpp>
@@ -414,6 +416,43 @@ TEST_F(RopeTest, FramesOfARunningRopeAllocateNothing) {
     });
     if (probe == 0) GTEST_SKIP() << "allocations cannot be counted in this build";
     EXPECT_EQ(test_allocations::AllocationsDuring([&] { frames(600); }), 0);
+}
+
+// The game's ropes: built with the scene, one per harpoon, all but the first switched off, and the
+// solver's object shown only after the opening. Showing the solver and equipping another harpoon in
+// play must take nothing from the heap once each rope has made its room.
+TEST_F(RopeTest, APreparedRopeSwitchedOnInPlayAllocatesNothing) {
+    solverObject->SetActive(false);
+    rope->gameObject()->SetActive(false);  // the fixture's own, on a harpoon with a body
+    GameObject* holder = scene->CreateObject("Ropes");
+    std::array<Rope*, 2> ropes{};
+    std::array<LineRenderer*, 2> lines{};
+    for (std::size_t i = 0; i < ropes.size(); ++i) {
+        GameObject* obj = scene->CreateObject(i == 0 ? "Rope1" : "Rope2", holder);
+        lines[i] = obj->AddComponent<LineRenderer>();
+        ropes[i] = obj->AddComponent<Rope>();
+        ropes[i]->anchor = boat->transform();
+        ropes[i]->end = scene->CreateObject("Buoy")->transform();  // no body: nothing for the physics
+        ropes[i]->end->localPosition = {4.0f, -6.0f, 0.0f};
+        ropes[i]->line = lines[i];
+        ropes[i]->solver = solver;
+        ropes[i]->Prepare();
+        obj->SetActive(i == 0);
+    }
+    Build();
+    Frame();
+    const long long n = test_allocations::AllocationsDuring([&] {
+        solverObject->SetActive(true);
+        Frame();
+        ropes[0]->gameObject()->SetActive(false);
+        ropes[1]->gameObject()->SetActive(true);
+        Frame();
+        Frame();
+    });
+    EXPECT_EQ(n, 0);
+    EXPECT_TRUE(ropes[1]->simulating());
+    EXPECT_GT(ropes[1]->particleCount(), 0);
+    EXPECT_EQ(lines[1]->pointCount(), ropes[1]->drawnPointCount());
 }
 
 // ---- The solver ----

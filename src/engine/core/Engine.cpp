@@ -21,6 +21,9 @@ Engine::Engine(bool headless, std::uint64_t seed) : random(seed), headless_(head
     routines.Attach(*this);
     tweens.Attach(*this);
     cameras.Attach(time);
+    // Room for every system a game has (the services' and the scene's, a rope solver switched on
+    // in play among them), so one joining in a frame takes nothing from the heap.
+    systems_.reserve(kSystemRoom);
     AddSystem(&cameras);
     AddSystem(&physics);
 }

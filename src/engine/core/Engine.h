@@ -109,6 +109,8 @@ public:
     void ReleaseUnusedAssets() { ++assetReleaseRequests_; }
     std::uint64_t assetReleaseRequests() const { return assetReleaseRequests_; }
 
+    /// Systems joined before the list grows (it still grows past them).
+    static constexpr std::size_t kSystemRoom = 16;
     void AddSystem(FrameSystem* system) { systems_.push_back(system); }
     void RemoveSystem(FrameSystem* system);
 

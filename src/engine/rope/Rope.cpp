@@ -179,6 +179,14 @@ physics::Rigidbody* Rope::EndBody() {
 
 // --- the chain ---
 
+void Rope::Prepare() {
+    const auto count = static_cast<std::size_t>(std::clamp(segmentCount, 1, kMaxSegments)) + 1;
+    run_.points.reserve(count);
+    run_.previous.reserve(count);
+    run_.glued.reserve(count);
+    if (line) line->points.reserve((count - 1) * static_cast<std::size_t>(kSamplesPerSegment) + 1);
+}
+
 void Rope::LayOut() {
     const auto count = static_cast<std::size_t>(std::clamp(segmentCount, 1, kMaxSegments)) + 1;
     run_.points.resize(count);

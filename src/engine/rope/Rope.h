@@ -119,6 +119,12 @@ public:
     /// when the rope is enabled. A rope with no solver does nothing (one warning names the fix).
     RopeSolver* solver = nullptr;
 
+    /// Makes room for the chain and its line's points at segmentCount now, so that the rope's first
+    /// enable in play takes nothing from the heap: a rope built switched off (a harpoon not yet
+    /// equipped) would otherwise size them in the frame it is first shown. A rope that later gets
+    /// more segments makes room for them then, as before.
+    void Prepare();
+
     /// The anchor's attachment point in world space, as the transforms stand now.
     glm::vec3 AnchorPoint() const;
     /// The end's attachment point in world space; the last particle when there is no end.

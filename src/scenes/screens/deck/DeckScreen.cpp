@@ -191,6 +191,7 @@ GameObject* BuildRope(engine::Scene& scene, GameObject* parent, int index, engin
     rope->particleDamping = kRopeWaterDrag;
     rope->line = line;
     rope->solver = solver;
+    rope->Prepare();  // built switched off: its room is made now, not when it is first equipped
     obj->AddComponent<engine::rope::RopeCursor>()->rope = rope;
     return obj;
 }
