@@ -128,6 +128,14 @@ TEST_F(CatchPopupTest, ACatchOnceThePopUpsHaveAllBeenUpTakesNothingFromTheHeap) 
 
 class TargetFishMarkTest : public testing_scene::GameSceneFixture {};
 
+// The marks wake before the pool makes its fish; their list of the fish is made as the pool is, so
+// the game's first frame, which shows the first marks, takes nothing from the heap.
+TEST_F(TargetFishMarkTest, TheListOfThePoolsFishIsMadeBeforeTheFirstFrame) {
+    Start({}, 0);
+    const long long allocations = test_allocations::AllocationsDuring([&] { Frames(1); });
+    EXPECT_EQ(allocations, 0);
+}
+
 TEST_F(TargetFishMarkTest, EachMarkHangsOverASwimmingTargetFishInViewAndTheMarksFollowTheTarget) {
     GameManager& gm = Start({}, 60 * 8);  // past the opening: the sea is full
     auto* marks = Find("TargetFishMarks")->GetComponent<TargetFishMark>();
