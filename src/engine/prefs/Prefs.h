@@ -15,6 +15,9 @@
 // fresh one is made, so the game starts as a fresh installation. An intact store that may not be
 // written (a read-only folder) is read as it is instead, and changes stay in memory for the run.
 //
+// A write in play takes nothing from the heap: a key new to the store takes one of the entries made
+// at Open, and SQLite's own blocks come from an arena of ours (SqliteMemory.h).
+//
 // Frame thread only: none of the calls may be made from two threads at once.
 
 #include <cstddef>
