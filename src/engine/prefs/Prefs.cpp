@@ -240,7 +240,6 @@ Prefs::OpenResult Prefs::OpenConnection(std::string& why) {
     if (Exec(db_, "PRAGMA synchronous=NORMAL", why) != SQLITE_OK) return OpenResult::Damaged;
     if (!PrepareStatements(why)) return OpenResult::Damaged;
     if (!LoadValues(why)) return OpenResult::Damaged;
-    WarmUpWrites();
     // Ours and healthy: closing may fold the log into the file again.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
@@ -323,27 +322,6 @@ bool Prefs::PrepareStatements(std::string& why) {
                    &setStmt_) &&
            prepare("DELETE FROM prefs WHERE key = ?1", &deleteStmt_) &&
            prepare("DELETE FROM prefs", &deleteAllStmt_);
-}
-
-void Prefs::WarmUpWrites() {
-    // SQLite makes a statement's cursors and record room at its first run of each path and keeps
-    // them: the first insert of a key would otherwise take them from the heap in the middle of play
-    // (the first harpoon equipped). An insert and a delete of a key the store does not hold, in a
-    // transaction rolled back, walk those paths now and leave the file as it was.
-    std::string why;
-    if (Exec(db_, "BEGIN IMMEDIATE", why) != SQLITE_OK) return;
-    std::string key = "\x01warm-up";
-    while (values_.find(key) != values_.end()) key += '-';
-    for (sqlite3_stmt* stmt : {setStmt_, deleteStmt_}) {
-        sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        if (stmt == setStmt_) sqlite3_bind_int(stmt, 2, 0);
-        sqlite3_step(stmt);
-        sqlite3_reset(stmt);
-        sqlite3_clear_bindings(stmt);
-    }
-    // Nothing but the statements' own steps ran, so the rollback cannot meet a busy reader; were it
-    // to fail all the same, every later write would sit in this transaction and never be committed.
-    if (Exec(db_, "ROLLBACK", why) != SQLITE_OK && !sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK", why);
 }
 
 bool Prefs::LoadValues(std::string& why) {

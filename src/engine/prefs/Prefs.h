@@ -129,7 +129,6 @@ private:
     bool OpenReadOnly(std::string& why);
     bool PrepareStatements(std::string& why);
     bool LoadValues(std::string& why);
-    void WarmUpWrites();
     bool MoveAside();
     void CloseConnection();
     bool Commit(sqlite3_stmt* stmt, std::string_view key, const char* what);
