@@ -13,18 +13,20 @@ namespace {
 // The Update walk asks memory for the components ahead of it: a scene of thousands of fish
 // outgrows the caches, and each component and its transform would otherwise be a wait of its own.
 // The component comes first, its transform (found through it) some steps later, once the
-// component's first line has arrived. Three lines each cover a fish and its transform's values.
+// component's first line has arrived. Four lines cover a fish (its last fields included, wherever
+// the allocator placed it), three its transform's per-frame values.
 constexpr std::size_t kComponentsAhead = 16;
 constexpr std::size_t kTransformsAhead = 6;
 constexpr std::size_t kRing = 16;  // components asked for, a power of two above the gap between the two
-constexpr int kLinesAsked = 3;
+constexpr int kComponentLines = 4;
+constexpr int kTransformLines = 3;
 static_assert(kComponentsAhead - kTransformsAhead < kRing && (kRing & (kRing - 1)) == 0);
 // Free routine frames a built scene leaves ready in each size class up to 2 KiB (120 KB at most).
 constexpr std::size_t kSpareRoutineFramesPerClass = 32;
 
-void Prefetch(const void* p) {
+void Prefetch(const void* p, int lines) {
     const char* bytes = static_cast<const char*>(p);
-    for (int line = 0; line < kLinesAsked; ++line) __builtin_prefetch(bytes + 64 * line);
+    for (int line = 0; line < lines; ++line) __builtin_prefetch(bytes + 64 * line);
 }
 
 /// Members of a set in order, from the words as they are when each is reached: for looking ahead,
@@ -273,7 +275,7 @@ void Scene::RunStartsAndUpdate() {
         const std::size_t j = ahead.Next();
         if (j >= count) return;
         Component* c = components_[j];
-        Prefetch(c);
+        Prefetch(c, kComponentLines);
         asked[askedCount++ & (kRing - 1)] = c;
     };
     for (std::size_t k = 0; k < kComponentsAhead; ++k) askNext();
@@ -288,7 +290,7 @@ void Scene::RunStartsAndUpdate() {
             // The transform of the member kTransformsAhead on, whose component's line was asked for
             // kComponentsAhead - kTransformsAhead steps ago.
             const std::size_t near = walked + kTransformsAhead;
-            if (near < askedCount) Prefetch(asked[near & (kRing - 1)]->transform_);
+            if (near < askedCount) Prefetch(asked[near & (kRing - 1)]->transform_, kTransformLines);
             ++walked;
             Component* c = components_[i];
             c->Update();
