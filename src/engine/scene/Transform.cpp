@@ -206,9 +206,7 @@ void Transform::KnowPlacement() const {
     inverseIsOfLocal_ = true;
     inverseVersion_ = localVersion_;
     placementKey_ = {localPosition, localEulerAngles.z, localScale};
-    uprightRoot_ = localEulerAngles.z == 0.0f && localScale.x == 1.0f && localScale.y == 1.0f &&
-                   std::isfinite(localScale.z) && std::isfinite(localPosition.x) &&
-                   std::isfinite(localPosition.y) && std::isfinite(localPosition.z);
+    uprightRoot_ = Upright();
     placementKnown_ = true;
 }
 

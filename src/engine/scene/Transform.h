@@ -87,8 +87,12 @@ public:
     /// std::cos and std::sin of `radians`, remembered for the last angle asked (the same bits as
     /// calling them): a heading read several times a frame is turned into them once.
     void SinCos(float radians, float& c, float& s) const {
-        // Compared by value: +0 and -0 have one cosine, but their sines differ in sign.
-        if (radians != sinCosOf_ || std::signbit(radians) != std::signbit(sinCosOf_)) NewSinCos(radians);
+        // Compared as bits: +0 and -0 have one cosine, but their sines differ in sign; a NaN of the
+        // same bits gives the same NaNs again.
+        std::uint32_t asked, known;
+        std::memcpy(&asked, &radians, sizeof asked);
+        std::memcpy(&known, &sinCosOf_, sizeof known);
+        if (asked != known) NewSinCos(radians);
         c = cos_;
         s = sin_;
     }
@@ -121,15 +125,15 @@ private:
     /// Brings local_ and inverse_ up to date for a root and remembers what they were made from.
     void KnowPlacement() const;
     /// For a root: not turned, a scale of one across and up, finite (what RightXAbove leans on).
-    bool UprightRoot() const {
-        if (!PlacementCurrent()) KnowPlacement();
-        return uprightRoot_;
+    bool UprightRoot() const { return PlacementCurrent() ? uprightRoot_ : Upright(); }
+    bool Upright() const {
+        return localEulerAngles.z == 0.0f && localScale.x == 1.0f && localScale.y == 1.0f &&
+               std::isfinite(localScale.z) && std::isfinite(localPosition.x) &&
+               std::isfinite(localPosition.y) && std::isfinite(localPosition.z);
     }
-    /// The root's local_ as PlacementCurrent() vouches for it.
-    const glm::mat4& RootMatrix() const {
-        if (!PlacementCurrent()) KnowPlacement();
-        return local_;
-    }
+    /// A root's local matrix, as PlacementCurrent() vouches for it or made afresh (a root that moves
+    /// and is only read pays for no inverse).
+    const glm::mat4& RootMatrix() const { return PlacementCurrent() ? local_ : LocalMatrix(); }
 
     GameObject* gameObject_;
     Transform* parent_ = nullptr;
