@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -258,6 +259,128 @@ TEST_F(SceneTest, PlacementReadsGiveTheBitsOfGlmsProducts) {
         const glm::vec3 expected(glm::inverse(parent) * glm::vec4(to, 1.0f));
         c->Translate(step);
         EXPECT_TRUE(SameBits(c->localPosition, expected));
+    }
+}
+
+TEST_F(SceneTest, ARootsRememberedMatricesGiveWayToAChangeAndItsUndoing) {
+    // A child's reads lean on its root's remembered matrix and inverse. The root is moved, read in
+    // one way or another while moved (each rebuilds a different part of what is remembered), and
+    // moved back: the child's reads must come out as a fresh pair of objects gives them.
+    struct Read {
+        const char* name;
+        void (*read)(engine::Transform& root, engine::Transform& child);
+    };
+    const Read reads[] = {
+        {"nothing", [](engine::Transform&, engine::Transform&) {}},
+        {"the root's matrix", [](engine::Transform& r, engine::Transform&) { (void)r.localToWorldMatrix(); }},
+        {"the root's inverse",
+         [](engine::Transform& r, engine::Transform&) {
+             (void)r.InverseTransformPoint({1, 2, 0});
+         }},
+        {"the root's axis", [](engine::Transform& r, engine::Transform&) { (void)r.up(); }},
+        {"the child's step",
+         [](engine::Transform&, engine::Transform& c) {
+             c.Translate({0.5f, 0, 0});
+         }},
+        {"the child's place",
+         [](engine::Transform&, engine::Transform& c) {
+             c.SetPosition({4, -1, 0});
+         }},
+    };
+    struct Move {
+        const char* name;
+        void (*move)(engine::Transform& root, float amount);
+    };
+    const Move moves[] = {
+        {"shifted", [](engine::Transform& r, float a) { r.localPosition.x += a; }},
+        {"turned", [](engine::Transform& r, float a) { r.localEulerAngles.z += 40.0f * a; }},
+        {"scaled", [](engine::Transform& r, float a) { r.localScale.y *= a > 0 ? 2.0f : 0.5f; }},
+    };
+    for (const Move& m : moves)
+        for (const Read& r : reads) {
+            SCOPED_TRACE(std::string(m.name) + ", reading " + r.name);
+            GameObject* root = scene.CreateObject("root");
+            GameObject* child = scene.CreateObject("child", root);
+            engine::Transform* p = root->transform();
+            engine::Transform* c = child->transform();
+            p->localPosition = {2, -3, 0};
+            c->localPosition = {1, 1, 0};
+            c->localEulerAngles.z = 30.0f;
+            c->Translate({0.25f, 0, 0});  // the root's matrices remembered here
+            m.move(*p, 1.0f);
+            r.read(*p, *c);
+            m.move(*p, -1.0f);
+            GameObject* freshRoot = scene.CreateObject("freshRoot");
+            GameObject* fresh = scene.CreateObject("fresh", freshRoot);
+            freshRoot->transform()->localPosition = p->localPosition;
+            freshRoot->transform()->localEulerAngles = p->localEulerAngles;
+            freshRoot->transform()->localScale = p->localScale;
+            fresh->transform()->localPosition = c->localPosition;
+            fresh->transform()->localEulerAngles = c->localEulerAngles;
+            EXPECT_TRUE(SameBits(c->position(), fresh->transform()->position()));
+            EXPECT_TRUE(SameBits(c->right(), fresh->transform()->right()));
+            c->Translate({0.5f, -0.25f, 0});
+            fresh->transform()->Translate({0.5f, -0.25f, 0});
+            EXPECT_TRUE(SameBits(c->localPosition, fresh->transform()->localPosition));
+            c->SetPosition({-7, 2, 0});
+            fresh->transform()->SetPosition({-7, 2, 0});
+            EXPECT_TRUE(SameBits(c->localPosition, fresh->transform()->localPosition));
+        }
+}
+
+TEST_F(SceneTest, WhichWayAnAxisPointsIsTheAnswerTheAxisGives) {
+    // RightXAbove answers from the heading's cosine where that settles it: every heading, scale and
+    // parent here must give what right().x > margin gives, near the vertical most of all.
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<float> headings = {0.0f,     -0.0f,    30.0f,   89.9f,  89.94f, 89.99f, 89.999f,  89.9999f,
+                                   90.0f,    90.0001f, 90.001f, 90.06f, 180.0f, -90.0f, 269.999f, 270.0f,
+                                   270.001f, 450.0f,   -270.0f, 1.0e5f, 3.0e7f, inf,    nan};
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> any(-720.0f, 720.0f);
+    std::uniform_real_distribution<float> nearVertical(-0.1f, 0.1f);
+    for (int k = 0; k < 200; ++k) headings.push_back(any(rng));
+    for (int k = 0; k < 200; ++k) headings.push_back((k % 2 ? 90.0f : 270.0f) + nearVertical(rng));
+    const float scales[] = {1.0f, -1.0f, 0.5f, 3.0f, 1e-16f, 1e20f, -0.0f, nan};
+    const float margins[] = {0.0f, 1e-5f, 1e-4f, 0.5f, -1.0f};
+    struct Parent {
+        const char* name;
+        int depth;  // 0: none, 1: a root, 2: under a root
+        glm::vec3 position;
+        float z;
+        glm::vec3 scale;
+    };
+    const Parent parents[] = {
+        {"none", 0, {0, 0, 0}, 0.0f, {1, 1, 1}},
+        {"a still root", 1, {0, 0, 0}, 0.0f, {1, 1, 1}},
+        {"a shifted root", 1, {5, -3, 0}, -0.0f, {1, 1, 7}},
+        {"a turned root", 1, {0, 0, 0}, 30.0f, {1, 1, 1}},
+        {"a scaled root", 1, {0, 0, 0}, 0.0f, {2, 0.01f, 1}},
+        {"a mirrored root", 1, {0, 0, 0}, 0.0f, {-1, 1, 1}},
+        {"a root out at infinity", 1, {inf, 0, 0}, 0.0f, {1, 1, 1}},
+        {"a root of infinite depth", 1, {0, 0, 0}, 0.0f, {1, 1, inf}},
+        {"under a root", 2, {1, 1, 0}, 0.0f, {1, 1, 1}},
+    };
+    for (const Parent& parent : parents) {
+        SCOPED_TRACE(parent.name);
+        GameObject* top = parent.depth > 0 ? scene.CreateObject("top") : nullptr;
+        GameObject* holder = parent.depth > 1 ? scene.CreateObject("holder", top) : top;
+        if (holder) {
+            holder->transform()->localPosition = parent.position;
+            holder->transform()->localEulerAngles.z = parent.z;
+            holder->transform()->localScale = parent.scale;
+        }
+        GameObject* fish = scene.CreateObject("fish", holder);
+        engine::Transform* t = fish->transform();
+        for (const float sx : scales)
+            for (const float heading : headings) {
+                t->localScale = {sx, -1.0f, 1.0f};
+                t->localEulerAngles.z = heading;
+                for (const float margin : margins) {
+                    ASSERT_EQ(t->RightXAbove(margin), t->right().x > margin)
+                        << "heading " << heading << ", scale " << sx << ", margin " << margin;
+                }
+            }
     }
 }
 

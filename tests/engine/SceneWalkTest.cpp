@@ -76,10 +76,15 @@ protected:
         walker->label = obj->name;
         return walker;
     }
-    /// Objects a, b, c (creation order) with one Walker each, started by one frame.
-    std::vector<Walker*> ThreeStarted() {
+    /// Objects a, b, c (creation order) with one Walker each, started by one frame; `gap` idle
+    /// components before each, so that the walk may cross words of its sets between them.
+    std::vector<Walker*> ThreeStarted(int gap = 0) {
         std::vector<Walker*> w;
-        for (const char* name : {"a", "b", "c"}) w.push_back(AddWalker(scene->CreateObject(name)));
+        for (const char* name : {"a", "b", "c"}) {
+            GameObject* obj = scene->CreateObject(name);
+            for (int k = 0; k < gap; ++k) obj->AddComponent<Idle>();
+            w.push_back(AddWalker(obj));
+        }
         engine.RunFrame(1.0 / 60);
         journal.clear();
         return w;
@@ -130,16 +135,18 @@ TEST_F(SceneWalkTest, WhatAHookDoesToAnotherComponentTakesEffectAsDocumented) {
          {"a:Update", "b:Update", "c:Update", "a:Late", "b:Late", "c:Late", "b:Update", "c:Update", "b:Late",
           "c:Late"}},
     };
-    for (const MidWalkCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        scene = &engine.NewScene("walks");
-        journal.clear();
-        std::vector<Walker*> w = ThreeStarted();
-        c.act(*this, w);
-        Frame();
-        Frame();
-        EXPECT_EQ(journal, c.expected);
-    }
+    // Side by side, and 70 apart: each in a word of the walk's sets of its own.
+    for (const int gap : {0, 70})
+        for (const MidWalkCase& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", gap " + std::to_string(gap));
+            scene = &engine.NewScene("walks");
+            journal.clear();
+            std::vector<Walker*> w = ThreeStarted(gap);
+            c.act(*this, w);
+            Frame();
+            Frame();
+            EXPECT_EQ(journal, c.expected);
+        }
 }
 
 TEST_F(SceneWalkTest, AComponentWithoutItsStartWaitsForTheNextFramesStartPass) {

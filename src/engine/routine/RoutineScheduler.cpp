@@ -20,6 +20,9 @@ constexpr double kWaitEpsilon = 1e-5;
 // so that the order of the queue's arithmetic never decides a frame (wider than the rounding of
 // either sum by far, narrower than a frame by far).
 constexpr double kQueueSlack = 4 * kWaitEpsilon;
+// How far ahead of the step a waking routine's slot is asked for, then its frame, owner and transform.
+constexpr std::size_t kSlotsAhead = 12;
+constexpr std::size_t kFramesAhead = 6;
 // Room for the routines of a full sea before the queues first grow.
 constexpr std::size_t kReservedWaits = 4096;
 
@@ -128,8 +131,19 @@ void RoutineScheduler::Resume() {
     notYet_.clear();
     TakeEnded(scaledWaits_, engine_->time.time);
     TakeEnded(realWaits_, engine_->time.unscaledTime);
-    std::sort(taken_.begin(), taken_.end(), StartedEarlier);
-    for (std::size_t k = 0; k < taken_.size(); ++k) {
+    // Usually in order already: the waits of one length that end together were begun by one pass,
+    // in start order. Start numbers are unique, so either way the order is the same.
+    if (!std::is_sorted(taken_.begin(), taken_.end(), StartedEarlier))
+        std::sort(taken_.begin(), taken_.end(), StartedEarlier);
+    // What a step touches first, asked for ahead of it: in a sea too large for the caches each
+    // waking routine's slot, frame, owner and the owner's transform are otherwise a wait apiece
+    // (waits end in start order, which is not the order of any of them in memory).
+    const std::size_t count = taken_.size();
+    for (std::size_t k = 0; k < std::min(count, kSlotsAhead); ++k) PrefetchSlot(taken_[k]);
+    for (std::size_t k = 0; k < std::min(count, kFramesAhead); ++k) PrefetchFrame(taken_[k]);
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k + kSlotsAhead < count) PrefetchSlot(taken_[k + kSlotsAhead]);
+        if (k + kFramesAhead < count) PrefetchFrame(taken_[k + kFramesAhead]);
         const WaitEntry& e = taken_[k];
         if (IsCurrent(e)) Step(e.slot);
     }
@@ -141,6 +155,26 @@ void RoutineScheduler::Resume() {
         if (IsCurrent(e)) Queue(e, slots_[e.slot].wait);
     begunInPass_.clear();
     resuming_ = false;
+}
+
+void RoutineScheduler::PrefetchSlot(const WaitEntry& e) const {
+    if (e.slot < slots_.size()) __builtin_prefetch(&slots_[e.slot]);
+}
+
+void RoutineScheduler::PrefetchFrame(const WaitEntry& e) const {
+    // Reads the slot (asked for kSlotsAhead - kFramesAhead steps ago) for the addresses to ask.
+    if (e.slot >= slots_.size()) return;
+    const Slot& s = slots_[e.slot];
+    if (!s.live || s.stopped || s.generation != e.generation) return;  // its owner is then a live component
+    if (s.leaf) __builtin_prefetch(s.leaf.address());
+    if (s.owner) {
+        __builtin_prefetch(s.owner);
+        __builtin_prefetch(reinterpret_cast<const char*>(s.owner) + 64);
+        if (const Transform* t = s.owner->transform()) {
+            __builtin_prefetch(t);
+            __builtin_prefetch(reinterpret_cast<const char*>(t) + 64);
+        }
+    }
 }
 
 void RoutineScheduler::TakeEnded(WaitQueue& queue, double now) {

@@ -135,6 +135,9 @@ private:
             heap.clear();
         }
     };
+    /// Ask memory for a queued routine's slot; then, once it has arrived, for what its step reads.
+    void PrefetchSlot(const WaitEntry& e) const;
+    void PrefetchFrame(const WaitEntry& e) const;
     /// Moves the timed waits of `queue` that may have ended by `now` to `taken_`.
     void TakeEnded(WaitQueue& queue, double now);
     /// Takes `e` from a queue: to `taken_` when due, to `notYet_` when not; dropped when stale.

@@ -62,6 +62,11 @@ public:
         }
     }
 
+    /// The set as words of 64 members, index i in bit i % 64 of word i / 64: for a walk that keeps
+    /// its place in a word rather than asking Next for every member.
+    std::size_t wordCount() const { return words_.size(); }
+    std::uint64_t Word(std::size_t w) const { return words_[w]; }
+
 private:
     std::vector<std::uint64_t> words_;
     std::size_t count_ = 0;

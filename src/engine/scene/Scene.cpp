@@ -1,6 +1,8 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "engine/core/Engine.h"
 #include "engine/routine/RoutineFramePool.h"
@@ -10,18 +12,47 @@ namespace engine {
 namespace {
 // The Update walk asks memory for the components ahead of it: a scene of thousands of fish
 // outgrows the caches, and each component and its transform would otherwise be a wait of its own.
-// The component comes first, its transform (found through it) a few steps later, once the
-// component's first line has arrived. Three lines each cover a fish and its transform's values.
-constexpr std::size_t kComponentsAhead = 8;
-constexpr std::size_t kTransformsAhead = 4;
-constexpr int kLinesAsked = 3;
+// The component comes first, its transform (found through it) some steps later, once the
+// component's first line has arrived. Four lines cover a fish (its last fields included, wherever
+// the allocator placed it), three its transform's per-frame values.
+constexpr std::size_t kComponentsAhead = 16;
+constexpr std::size_t kTransformsAhead = 6;
+constexpr std::size_t kRing = 16;  // components asked for, a power of two above the gap between the two
+constexpr int kComponentLines = 4;
+constexpr int kTransformLines = 3;
+static_assert(kComponentsAhead - kTransformsAhead < kRing && (kRing & (kRing - 1)) == 0);
 // Free routine frames a built scene leaves ready in each size class up to 2 KiB (120 KB at most).
 constexpr std::size_t kSpareRoutineFramesPerClass = 32;
 
-void Prefetch(const void* p) {
+void Prefetch(const void* p, int lines) {
     const char* bytes = static_cast<const char*>(p);
-    for (int line = 0; line < kLinesAsked; ++line) __builtin_prefetch(bytes + 64 * line);
+    for (int line = 0; line < lines; ++line) __builtin_prefetch(bytes + 64 * line);
 }
+
+/// Members of a set in order, from the words as they are when each is reached: for looking ahead,
+/// where a member missed or one left since only asks memory for a line in vain.
+class AheadCursor {
+public:
+    AheadCursor(const detail::IndexSet& set, std::size_t count)
+        : set_(set), count_(count), words_(std::min(set.wordCount(), (count + 63) / 64)) {
+        bits_ = words_ > 0 ? set.Word(0) : 0;
+    }
+    /// The next member, or count when there is none.
+    std::size_t Next() {
+        while (bits_ == 0) {
+            if (++w_ >= words_) return count_;
+            bits_ = set_.Word(w_);
+        }
+        const std::size_t i = w_ * 64 + static_cast<std::size_t>(std::countr_zero(bits_));
+        bits_ &= bits_ - 1;
+        return i < count_ ? i : count_;
+    }
+
+private:
+    const detail::IndexSet& set_;
+    std::size_t count_, words_, w_ = 0;
+    std::uint64_t bits_ = 0;
+};
 }  // namespace
 
 Scene::Scene(Engine& engine, std::string sceneName) : engine_(engine), name_(std::move(sceneName)) {
@@ -233,26 +264,39 @@ void Scene::RunStartsAndUpdate() {
             c->Start();
         }
     }
-    // The look-ahead cursors only ask for memory: one left behind by a change of the set asks for
-    // a line in vain, never changes what the walk visits.
-    std::size_t i = updating_.Next(0, count);
-    std::size_t near = i;
-    for (std::size_t k = 0; k < kTransformsAhead && near < count; ++k) near = updating_.Next(near + 1, count);
-    std::size_t far = near;
-    for (std::size_t k = kTransformsAhead; k < kComponentsAhead && far < count; ++k)
-        far = updating_.Next(far + 1, count);
-    for (; i < count; i = updating_.Next(i + 1, count)) {
-        if (far < count) {
-            Prefetch(components_[far]);
-            far = updating_.Next(far + 1, count);
+    // The walk keeps its place in the set's word and reads that word again after each call, so a
+    // change the call made ahead of it is seen (later words are read when reached), as asking Next
+    // for every member would see it. The look-ahead only asks for memory.
+    const std::size_t words = std::min(updating_.wordCount(), (count + 63) / 64);
+    AheadCursor ahead(updating_, count);
+    Component* asked[kRing] = {};
+    std::size_t askedCount = 0;
+    const auto askNext = [&] {
+        const std::size_t j = ahead.Next();
+        if (j >= count) return;
+        Component* c = components_[j];
+        Prefetch(c, kComponentLines);
+        asked[askedCount++ & (kRing - 1)] = c;
+    };
+    for (std::size_t k = 0; k < kComponentsAhead; ++k) askNext();
+    std::size_t walked = 0;  // members reached; the one asked for kComponentsAhead before is this one
+    for (std::size_t w = 0; w < words; ++w) {
+        std::uint64_t bits = updating_.Word(w);
+        while (bits != 0) {
+            const std::size_t bit = static_cast<std::size_t>(std::countr_zero(bits));
+            const std::size_t i = w * 64 + bit;
+            if (i >= count) return;
+            askNext();
+            // The transform of the member kTransformsAhead on, whose component's line was asked for
+            // kComponentsAhead - kTransformsAhead steps ago.
+            const std::size_t near = walked + kTransformsAhead;
+            if (near < askedCount) Prefetch(asked[near & (kRing - 1)]->transform_, kTransformLines);
+            ++walked;
+            Component* c = components_[i];
+            c->Update();
+            if (c->noUpdate_) updating_.Erase(i);
+            bits = updating_.Word(w) & (~std::uint64_t{1} << bit);
         }
-        if (near < count) {
-            Prefetch(components_[near]->transform_);
-            near = updating_.Next(near + 1, count);
-        }
-        Component* c = components_[i];
-        c->Update();
-        if (c->noUpdate_) updating_.Erase(i);
     }
 }
 

@@ -14,23 +14,34 @@ namespace {
 /// given: glm's own arithmetic, term for term (zero terms included, for the signs of zeros), so that
 /// the heading's trigonometry remembered by SinCos serves here too. Translation never reaches these
 /// columns, nor the rotation and scale the translation column.
-void RotationScaleInto(float c, float s, const glm::vec3& scale, glm::mat4& out) {
-    const glm::mat4 m(1.0f);
+/// Column `k` (0 to 2) of the rotation r below, each term as glm::rotate works it out.
+[[gnu::always_inline]] inline glm::vec3 RotationColumn(float c, float s, int k) {
     const glm::vec3 axis(glm::normalize(glm::vec3(0.0f, 0.0f, 1.0f)));
     const glm::vec3 temp((1.0f - c) * axis);
-    glm::mat3 r(1.0f);
-    r[0][0] = c + temp[0] * axis[0];
-    r[0][1] = temp[0] * axis[1] + s * axis[2];
-    r[0][2] = temp[0] * axis[2] - s * axis[1];
-    r[1][0] = temp[1] * axis[0] - s * axis[2];
-    r[1][1] = c + temp[1] * axis[1];
-    r[1][2] = temp[1] * axis[2] + s * axis[0];
-    r[2][0] = temp[2] * axis[0] + s * axis[1];
-    r[2][1] = temp[2] * axis[1] - s * axis[0];
-    r[2][2] = c + temp[2] * axis[2];
-    out[0] = (m[0] * r[0][0] + m[1] * r[0][1] + m[2] * r[0][2]) * scale[0];
-    out[1] = (m[0] * r[1][0] + m[1] * r[1][1] + m[2] * r[1][2]) * scale[1];
-    out[2] = (m[0] * r[2][0] + m[1] * r[2][1] + m[2] * r[2][2]) * scale[2];
+    switch (k) {
+        case 0:
+            return {c + temp[0] * axis[0], temp[0] * axis[1] + s * axis[2], temp[0] * axis[2] - s * axis[1]};
+        case 1:
+            return {temp[1] * axis[0] - s * axis[2], c + temp[1] * axis[1], temp[1] * axis[2] + s * axis[0]};
+        default:
+            return {temp[2] * axis[0] + s * axis[1], temp[2] * axis[1] - s * axis[0], c + temp[2] * axis[2]};
+    }
+}
+
+/// Column `k` (0 to 2) of glm::scale(glm::rotate(glm::translate(I, p), a, z), scale) for cos a and
+/// sin a given: glm's own arithmetic, term for term (zero terms included, for the signs of zeros), so
+/// that the heading's trigonometry remembered by SinCos serves here too. Translation never reaches
+/// these columns, nor the rotation and scale the translation column. One column alone is what an
+/// axis needs.
+[[gnu::always_inline]] inline glm::vec4 RotationScaleColumn(float c, float s, const glm::vec3& scale, int k) {
+    const glm::mat4 m(1.0f);
+    const glm::vec3 r = RotationColumn(c, s, k);
+    return (m[0] * r[0] + m[1] * r[1] + m[2] * r[2]) * scale[k];
+}
+
+/// Columns 0 to 2, as above.
+void RotationScaleInto(float c, float s, const glm::vec3& scale, glm::mat4& out) {
+    for (int k = 0; k < 3; ++k) out[k] = RotationScaleColumn(c, s, scale, k);
 }
 
 /// Column 3 of glm::translate(I, p), term for term.
@@ -39,8 +50,21 @@ glm::vec4 TranslationColumn(const glm::vec3& p) {
     return m[0] * p[0] + m[1] * p[1] + m[2] * p[2] + m[3];
 }
 
-glm::vec3 Apply(const glm::mat4& m, const glm::vec3& p) {
-    return glm::vec3(m * glm::vec4(p, 1.0f));
+// Four floats as one register. glm's own column sums are written out float by float, and the
+// compiler keeps them so: a point carried through a matrix twice was most of a fish's step.
+// The same products and sums, in the same order, lane by lane: the same bits.
+using Lanes = float __attribute__((vector_size(16)));
+
+[[gnu::always_inline]] inline Lanes Column(const glm::mat4& m, int c) {
+    Lanes v;
+    std::memcpy(&v, &m[c], sizeof v);
+    return v;
+}
+
+/// m * vec4(p, 1) without its last row, paired as glm pairs it: (m0 p.x + m1 p.y) + (m2 p.z + m3 * 1).
+[[gnu::always_inline]] inline glm::vec3 Apply(const glm::mat4& m, const glm::vec3& p) {
+    const Lanes r = (Column(m, 0) * p.x + Column(m, 1) * p.y) + (Column(m, 2) * p.z + Column(m, 3) * 1.0f);
+    return {r[0], r[1], r[2]};
 }
 
 float SafeDiv(float a, float b) {
@@ -49,8 +73,9 @@ float SafeDiv(float a, float b) {
 
 /// Column `c` of m * (a matrix whose same column is c), summed in the order glm's matrix product
 /// sums it (glm's matrix-vector product pairs the terms differently, so it would round otherwise).
-glm::vec4 ProductColumn(const glm::mat4& m, const glm::vec4& c) {
-    return m[0] * c.x + m[1] * c.y + m[2] * c.z + m[3] * c.w;
+[[gnu::always_inline]] inline glm::vec4 ProductColumn(const glm::mat4& m, const glm::vec4& c) {
+    const Lanes r = Column(m, 0) * c.x + Column(m, 1) * c.y + Column(m, 2) * c.z + Column(m, 3) * c.w;
+    return {r[0], r[1], r[2], r[3]};
 }
 }  // namespace
 
@@ -129,6 +154,7 @@ const glm::mat4& Transform::RotationScaleColumns() const {
         RotationScaleInto(c, s, localScale, local_);
         rotationScaleKey_ = key;
         rotationScaleKnown_ = true;
+        placementKnown_ = false;
         ++localVersion_;
     }
     return local_;
@@ -140,20 +166,16 @@ const glm::mat4& Transform::LocalMatrix() const {
         local_[3] = TranslationColumn(localPosition);
         translationKey_ = localPosition;
         translationKnown_ = true;
+        placementKnown_ = false;
         ++localVersion_;
     }
     return local_;
 }
 
-void Transform::SinCos(float radians, float& c, float& s) const {
-    // Compared by value: +0 and -0 have one cosine, but their sines differ in sign.
-    if (radians != sinCosOf_ || std::signbit(radians) != std::signbit(sinCosOf_)) {
-        cos_ = std::cos(radians);
-        sin_ = std::sin(radians);
-        sinCosOf_ = radians;
-    }
-    c = cos_;
-    s = sin_;
+void Transform::NewSinCos(float radians) const {
+    cos_ = std::cos(radians);
+    sin_ = std::sin(radians);
+    sinCosOf_ = radians;
 }
 
 const glm::mat4& Transform::InverseOf(const glm::mat4& m) const {
@@ -162,6 +184,7 @@ const glm::mat4& Transform::InverseOf(const glm::mat4& m) const {
         inverseOf_ = m;
         inverseKnown_ = true;
         inverseIsOfLocal_ = false;
+        placementKnown_ = false;
     }
     return inverse_;
 }
@@ -176,6 +199,17 @@ const glm::mat4& Transform::InverseWorldMatrix() const {
     return inverse_;
 }
 
+void Transform::KnowPlacement() const {
+    // Both matrices as a child's world reading would have them made: the inverse is a root's.
+    LocalMatrix();
+    InverseOf(local_);
+    inverseIsOfLocal_ = true;
+    inverseVersion_ = localVersion_;
+    placementKey_ = {localPosition, localEulerAngles.z, localScale};
+    uprightRoot_ = Upright();
+    placementKnown_ = true;
+}
+
 glm::mat4 Transform::localToWorldMatrix() const {
     glm::mat4 m = LocalMatrix();
     for (const Transform* p = parent_; p; p = p->parent_) m = p->LocalMatrix() * m;
@@ -185,13 +219,21 @@ glm::mat4 Transform::localToWorldMatrix() const {
 glm::vec3 Transform::position() const {
     if (!parent_) return localPosition;
     // A root's world matrix is its local one: read in place rather than copied.
-    if (!parent_->parent_) return Apply(parent_->LocalMatrix(), localPosition);
+    if (!parent_->parent_) {
+        return Apply(parent_->RootMatrix(), localPosition);
+    }
     return Apply(parent_->localToWorldMatrix(), localPosition);
 }
 
 void Transform::SetPosition(const glm::vec3& world) {
     if (!parent_) {
         localPosition = world;
+        return;
+    }
+    if (!parent_->parent_) {
+        const Transform& root = *parent_;
+        if (!root.PlacementCurrent()) root.KnowPlacement();
+        localPosition = Apply(root.inverse_, world);
         return;
     }
     localPosition = Apply(parent_->InverseWorldMatrix(), world);
@@ -243,7 +285,15 @@ glm::vec3 Transform::right() const {
         key.parentRotationZ = parent_->localEulerAngles.z;
     }
     if (rightKnown_ && std::memcmp(&key, &rightKey_, sizeof key) == 0) return right_;
-    right_ = Axis(0, glm::vec3(1, 0, 0));
+    // Axis(0) without the rest of this transform's matrix: a turning fish asks for its axis every
+    // frame and nothing else of its rotation.
+    float c = 1.0f, s = 0.0f;
+    SinCos(glm::radians(localEulerAngles.z), c, s);
+    glm::vec4 v4 = RotationScaleColumn(c, s, localScale, 0);
+    if (parent_) v4 = ProductColumn(parent_->RootMatrix(), v4);
+    const glm::vec3 v(v4);
+    const float len = glm::length(v);
+    right_ = len > 0.0f ? v / len : glm::vec3(1, 0, 0);
     rightKey_ = key;
     rightKnown_ = true;
     return right_;
@@ -267,8 +317,9 @@ void Transform::Translate(const glm::vec3& delta, bool inWorldSpace) {
     if (!parent_) {
         localPosition = localPosition + worldDelta;
     } else if (!parent_->parent_) {
-        const glm::mat4& inverse = parent_->InverseWorldMatrix();  // brings local_ up to date first
-        localPosition = Apply(inverse, Apply(parent_->local_, localPosition) + worldDelta);
+        const Transform& root = *parent_;
+        if (!root.PlacementCurrent()) root.KnowPlacement();
+        localPosition = Apply(root.inverse_, Apply(root.local_, localPosition) + worldDelta);
     } else {
         SetPosition(position() + worldDelta);
     }

@@ -3,7 +3,9 @@
 // The world is the plane z = 0 and headings turn about z only, so world composition uses the z
 // rotation; x and y rotations are kept as local values for effects that tilt (a boat's wake).
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <glm/glm.hpp>
 
 #include <vector>
@@ -51,6 +53,25 @@ public:
     /// Local +x, +y of this object in world space (unit length, mirrored by negative scales).
     glm::vec3 right() const;
     glm::vec3 up() const;
+    /// right().x > margin, for a margin in [0, 1e-4]: the same answer, told from the heading's
+    /// cosine alone where that settles it (an object that only asks which way it faces, every
+    /// frame while it turns, then pays for no axis).
+    bool RightXAbove(float margin) const {
+        // Under no parent, or a root that is not turned, has a scale of one across and up and is
+        // finite, right() is (c sx, s sx, 0) normalised, its zero terms aside: its x is c * sign(sx)
+        // within a few float steps, as c^2 + s^2 is 1 within a few. With |c| >= 1e-3 that is ten
+        // times any margin allowed away from it, so the sign of c sx decides; the scale's bounds
+        // keep the squares of the length from overflowing or losing precision below the normal
+        // floats. Anything else, a heading near the vertical or a NaN included, asks right().
+        const float ax = std::fabs(localScale.x);
+        if (margin >= 0.0f && margin <= 1e-4f && ax >= 1e-15f && ax <= 1e18f &&
+            (!parent_ || (!parent_->parent_ && parent_->UprightRoot()))) {
+            float c = 1.0f, s = 0.0f;
+            SinCos(glm::radians(localEulerAngles.z), c, s);
+            if (std::fabs(c) >= 1e-3f) return (c > 0.0f) == (localScale.x > 0.0f);
+        }
+        return right().x > margin;
+    }
 
     void Translate(const glm::vec3& delta, bool inWorldSpace = false);
 
@@ -65,7 +86,16 @@ public:
 
     /// std::cos and std::sin of `radians`, remembered for the last angle asked (the same bits as
     /// calling them): a heading read several times a frame is turned into them once.
-    void SinCos(float radians, float& c, float& s) const;
+    void SinCos(float radians, float& c, float& s) const {
+        // Compared as bits: +0 and -0 have one cosine, but their sines differ in sign; a NaN of the
+        // same bits gives the same NaNs again.
+        std::uint32_t asked, known;
+        std::memcpy(&asked, &radians, sizeof asked);
+        std::memcpy(&known, &sinCosOf_, sizeof known);
+        if (asked != known) NewSinCos(radians);
+        c = cos_;
+        s = sin_;
+    }
 
 private:
     friend class GameObject;
@@ -82,6 +112,28 @@ private:
     const glm::mat4& InverseWorldMatrix() const;
     /// Column `column` (0 or 1) of the world matrix, normalised; `fallback` when it is zero.
     glm::vec3 Axis(int column, const glm::vec3& fallback) const;
+    void NewSinCos(float radians) const;
+    /// local_ and inverse_ are the matrix of the current local values and its inverse: what a
+    /// child of this root reads, checked with one compare of the values instead of the matrix's
+    /// own column by column checks and its inverse's version.
+    bool PlacementCurrent() const {
+        return placementKnown_ &&
+               std::memcmp(&localPosition, &placementKey_.position, sizeof localPosition) == 0 &&
+               std::memcmp(&localEulerAngles.z, &placementKey_.rotationZ, sizeof(float)) == 0 &&
+               std::memcmp(&localScale, &placementKey_.scale, sizeof localScale) == 0;
+    }
+    /// Brings local_ and inverse_ up to date for a root and remembers what they were made from.
+    void KnowPlacement() const;
+    /// For a root: not turned, a scale of one across and up, finite (what RightXAbove leans on).
+    bool UprightRoot() const { return PlacementCurrent() ? uprightRoot_ : Upright(); }
+    bool Upright() const {
+        return localEulerAngles.z == 0.0f && localScale.x == 1.0f && localScale.y == 1.0f &&
+               std::isfinite(localScale.z) && std::isfinite(localPosition.x) &&
+               std::isfinite(localPosition.y) && std::isfinite(localPosition.z);
+    }
+    /// A root's local matrix, as PlacementCurrent() vouches for it or made afresh (a root that moves
+    /// and is only read pays for no inverse).
+    const glm::mat4& RootMatrix() const { return PlacementCurrent() ? local_ : LocalMatrix(); }
 
     GameObject* gameObject_;
     Transform* parent_ = nullptr;
@@ -111,6 +163,15 @@ private:
     mutable bool translationKnown_ = false;
     mutable bool inverseKnown_ = false;
     mutable bool inverseIsOfLocal_ = false;  ///< inverse_ was taken of local_ at localVersion_
+    /// local_ and inverse_ are still those of placementKey_: cleared by every write to either.
+    mutable bool placementKnown_ = false;
+    struct PlacementKey {
+        glm::vec3 position{0.0f};
+        float rotationZ = 0.0f;
+        glm::vec3 scale{0.0f};
+    };
+    mutable PlacementKey placementKey_;
+    mutable bool uprightRoot_ = false;  ///< UprightRoot() for placementKey_
     struct RotationScaleKey {
         glm::vec3 scale{0.0f};
         float rotationZ = 0.0f;

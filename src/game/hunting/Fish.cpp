@@ -116,7 +116,7 @@ void Fish::FishAxisStep() {
     glm::vec3& scale = transform()->localScale;
     // A fish heading left would otherwise swim upside down. Straight up or down counts as left;
     // the margin keeps 90 and 270 degrees there whatever the float rounding of their cosine.
-    scale.y = transform()->right().x > kVerticalMargin ? std::fabs(scale.y) : -std::fabs(scale.y);
+    scale.y = transform()->RightXAbove(kVerticalMargin) ? std::fabs(scale.y) : -std::fabs(scale.y);
 }
 
 void Fish::TurnTo(float heading, float seconds) {
