@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -15,9 +16,7 @@ namespace engine::physics::detail {
 
 namespace {
 
-Affine2 LocalAffine(const Transform& t) {
-    Affine2 m;
-    const float z = t.localEulerAngles.z;
+void LocalLinearPart(const Transform& t, float z, Affine2& m) {
     // Most objects (pool parents, the sea's layers) are not turned: skip the trigonometry.
     // A turned one asks the transform, which remembers the last angle: a swimming fish's heading
     // was just asked by its own step, so the step's physics pays no trigonometry either.
@@ -27,8 +26,33 @@ Affine2 LocalAffine(const Transform& t) {
     m.b = sn * t.localScale.x;
     m.c = -sn * t.localScale.y;
     m.d = cs * t.localScale.y;
+}
+
+Affine2 LocalAffine(const Transform& t) {
+    Affine2 m;
+    LocalLinearPart(t, t.localEulerAngles.z, m);
     m.tx = t.localPosition.x;
     m.ty = t.localPosition.y;
+    return m;
+}
+
+/// The ancestors' part of WorldAffine, onto `m` (the transform's own placement).
+Affine2 UnderAncestors(const Transform& t, Affine2 m, Pose& pose) {
+    float degrees = t.localEulerAngles.z;
+    for (const Transform* p = t.parent(); p; p = p->parent()) {
+        if (p->localEulerAngles.z == 0.0f && p->localScale.x == 1.0f && p->localScale.y == 1.0f) {
+            // Most ancestors (the pools' parents, the sea's layers) only shift what they hold:
+            // what Compose would make of it, without its products by one and by zero.
+            m.tx += p->localPosition.x;
+            m.ty += p->localPosition.y;
+            continue;
+        }
+        m = Compose(LocalAffine(*p), m);
+        degrees += p->localEulerAngles.z;
+    }
+    pose.x = m.tx;
+    pose.y = m.ty;
+    pose.angle = glm::radians(degrees);
     return m;
 }
 
@@ -89,23 +113,31 @@ Affine2 Compose(const Affine2& outer, const Affine2& inner) {
 }
 
 Affine2 WorldAffine(const Transform& t, Pose& pose) {
-    Affine2 m = LocalAffine(t);
-    float degrees = t.localEulerAngles.z;
-    for (const Transform* p = t.parent(); p; p = p->parent()) {
-        if (p->localEulerAngles.z == 0.0f && p->localScale.x == 1.0f && p->localScale.y == 1.0f) {
-            // Most ancestors (the pools' parents, the sea's layers) only shift what they hold:
-            // what Compose would make of it, without its products by one and by zero.
-            m.tx += p->localPosition.x;
-            m.ty += p->localPosition.y;
-            continue;
-        }
-        m = Compose(LocalAffine(*p), m);
-        degrees += p->localEulerAngles.z;
+    return UnderAncestors(t, LocalAffine(t), pose);
+}
+
+Affine2 WorldAffine(const Transform& t, Pose& pose, LocalLinear& own) {
+    // Compared as bits: -0 and 0, or two NaNs, are told apart, so what is kept is always what
+    // making it again would give.
+    const float inputs[3] = {t.localEulerAngles.z, t.localScale.x, t.localScale.y};
+    Affine2 m;
+    if (!own.known || std::memcmp(inputs, own.inputs, sizeof inputs) != 0) {
+        LocalLinearPart(t, inputs[0], m);
+        std::memcpy(own.inputs, inputs, sizeof inputs);
+        own.a = m.a;
+        own.b = m.b;
+        own.c = m.c;
+        own.d = m.d;
+        own.known = true;
+    } else {
+        m.a = own.a;
+        m.b = own.b;
+        m.c = own.c;
+        m.d = own.d;
     }
-    pose.x = m.tx;
-    pose.y = m.ty;
-    pose.angle = glm::radians(degrees);
-    return m;
+    m.tx = t.localPosition.x;
+    m.ty = t.localPosition.y;
+    return UnderAncestors(t, m, pose);
 }
 
 Affine2 WorldToBody(const Pose& pose) {
@@ -136,12 +168,8 @@ void Translate(BodyShape& shape, glm::vec2 delta) {
     shape.segment[1] += delta;
 }
 
-ShapeKey MakeShapeKey(const Collider& collider, const Affine2& placement) {
-    ShapeKey key;
-    key.a = placement.a;
-    key.b = placement.b;
-    key.c = placement.c;
-    key.d = placement.d;
+ShapeInputs ReadShape(const Collider& collider) {
+    ShapeInputs key;
     key.kind = static_cast<int>(collider.kind());
     key.offset = collider.offset;
     switch (collider.kind()) {
@@ -217,25 +245,23 @@ int QuickOverlap(const BodyShape& x, const BodyShape& y) {
     return d2 <= reach * reach ? 1 : 0;
 }
 
-void MakeBodyShape(const Collider& collider, const Affine2& toBody, bool sensor, BodyShape& out) {
+void MakeBodyShape(const ShapeInputs& collider, const Affine2& toBody, bool sensor, BodyShape& out) {
     const glm::vec2 centre = toBody.Point(collider.offset);
     const glm::vec2 axisX = toBody.Vector({1.0f, 0.0f});
     const glm::vec2 axisY = toBody.Vector({0.0f, 1.0f});
-    switch (collider.kind()) {
+    switch (static_cast<Collider::Kind>(collider.kind)) {
         case Collider::Kind::Circle: {
-            const auto& circle = static_cast<const CircleCollider&>(collider);
             const float scale = std::max(glm::length(axisX), glm::length(axisY));
             out.circle = true;
             out.capsule = false;
             out.centre = centre;
-            out.radius = std::max(std::fabs(circle.radius) * scale, kMinExtent);
+            out.radius = std::max(std::fabs(collider.radiusOrAngle) * scale, kMinExtent);
             return;
         }
         case Collider::Kind::Box: {
-            const auto& box = static_cast<const BoxCollider&>(collider);
-            const glm::vec2 half = glm::abs(box.size) * 0.5f;
-            const float cs = std::cos(glm::radians(box.angle));
-            const float sn = std::sin(glm::radians(box.angle));
+            const glm::vec2 half = glm::abs(collider.size) * 0.5f;
+            const float cs = std::cos(glm::radians(collider.radiusOrAngle));
+            const float sn = std::sin(glm::radians(collider.radiusOrAngle));
             const glm::vec2 u = toBody.Vector({cs * half.x, sn * half.x});
             const glm::vec2 v = toBody.Vector({-sn * half.y, cs * half.y});
             MakeQuad(centre, u, v, sensor ? 0.0f : b2_polygonRadius, out);
@@ -244,14 +270,13 @@ void MakeBodyShape(const Collider& collider, const Affine2& toBody, bool sensor,
         case Collider::Kind::Capsule: {
             // Box2D 2.4 has no capsule; a thin quad with a rounding radius is one exactly, for the
             // overlap test as much as for the solver.
-            const auto& capsule = static_cast<const CapsuleCollider&>(collider);
-            const glm::vec2 size = glm::abs(capsule.size);
+            const glm::vec2 size = glm::abs(collider.size);
             const float lengthX = size.x * glm::length(axisX);
             const float lengthY = size.y * glm::length(axisY);
-            const glm::vec2 along = capsule.horizontal ? Unit(axisX, -Perp(Unit(axisY, {0.0f, 1.0f})))
-                                                       : Unit(axisY, Perp(Unit(axisX, {1.0f, 0.0f})));
-            const float length = capsule.horizontal ? lengthX : lengthY;
-            const float across = capsule.horizontal ? lengthY : lengthX;
+            const glm::vec2 along = collider.horizontal ? Unit(axisX, -Perp(Unit(axisY, {0.0f, 1.0f})))
+                                                        : Unit(axisY, Perp(Unit(axisX, {1.0f, 0.0f})));
+            const float length = collider.horizontal ? lengthX : lengthY;
+            const float across = collider.horizontal ? lengthY : lengthX;
             const float radius = std::max(across * 0.5f, kMinExtent);
             const float halfSegment = std::max(0.0f, length * 0.5f - radius);
             // The quad's own half-width `core` is taken off the rounding so the outline stays exact.

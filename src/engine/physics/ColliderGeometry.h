@@ -33,9 +33,21 @@ struct Pose {
     bool operator==(const Pose&) const = default;
 };
 
+/// The linear part of a transform's own placement, kept with the exact bits of the z rotation and
+/// scale it was made from: a transform that only moves (a fish swimming straight) costs three
+/// compares instead of its heading's sine and cosine and four products.
+struct LocalLinear {
+    float inputs[3] = {0.0f, 0.0f, 0.0f};  ///< z rotation (degrees), scale x and y, as made
+    float a = 1.0f, b = 0.0f, c = 0.0f, d = 1.0f;
+    bool known = false;
+};
+
 /// The world placement of `t` in the plane (x, y) and its pose: position and summed z rotation,
 /// the same composition the scene uses (translate, rotate about z, scale at every level).
 Affine2 WorldAffine(const Transform& t, Pose& pose);
+/// The same, to the bit, with `t`'s own linear part taken from `own` while its rotation and scale
+/// are as `own` was made from (and `own` made again when they are not).
+Affine2 WorldAffine(const Transform& t, Pose& pose, LocalLinear& own);
 /// Maps world points into the frame of a body at `pose`.
 Affine2 WorldToBody(const Pose& pose);
 
@@ -55,24 +67,33 @@ bool NearlyEqual(const BodyShape& x, const BodyShape& y);
 /// Moves a shape by `delta` without rebuilding it.
 void Translate(BodyShape& shape, glm::vec2 delta);
 
+/// What a collider's shape is made from in its own frame, read off the concrete collider once a step
+/// so that the passes after need not go back to the component.
+struct ShapeInputs {
+    int kind = -1;
+    glm::vec2 offset{0.0f}, size{0.0f};
+    float radiusOrAngle = 0.0f;  ///< a circle's radius, a box's angle
+    bool horizontal = false;     ///< a capsule's
+    bool operator==(const ShapeInputs&) const = default;
+};
+ShapeInputs ReadShape(const Collider& collider);
+
 /// Everything but the translation that a collider's shape is made from: when it is unchanged
 /// between steps, the shape only needs moving.
 struct ShapeKey {
     float a = 0.0f, b = 0.0f, c = 0.0f, d = 0.0f;  ///< the placement's linear part
-    int kind = -1;
-    glm::vec2 offset{0.0f}, size{0.0f};
-    float radiusOrAngle = 0.0f;
-    bool horizontal = false;
-    bool operator==(const ShapeKey&) const = default;
+    ShapeInputs inputs;
+    bool Matches(const Affine2& placement, const ShapeInputs& in) const {
+        return a == placement.a && b == placement.b && c == placement.c && d == placement.d && inputs == in;
+    }
 };
-ShapeKey MakeShapeKey(const Collider& collider, const Affine2& placement);
 
 /// Whether two shapes overlap when both are circles or capsules; otherwise -1 (ask Box2D).
 int QuickOverlap(const BodyShape& x, const BodyShape& y);
 
 /// The shape of `collider`, whose local frame maps into its body's frame by `toBody`. A sensor quad
 /// has no rounding; a solid one keeps Box2D's skin so that resting contacts stay stable.
-void MakeBodyShape(const Collider& collider, const Affine2& toBody, bool sensor, BodyShape& out);
+void MakeBodyShape(const ShapeInputs& collider, const Affine2& toBody, bool sensor, BodyShape& out);
 /// Writes `shape` into a Box2D shape of the matching type (circle or polygon) in place.
 void WriteShape(const BodyShape& shape, b2Shape& target);
 

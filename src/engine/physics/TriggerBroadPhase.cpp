@@ -56,6 +56,7 @@ void TriggerBroadPhase::File(std::int32_t proxy) {
         std::vector<Entry>& list = filed_[static_cast<std::size_t>(bit)];
         place = static_cast<std::int32_t>(list.size());
         list.push_back({p.fat, proxy, p.category, p.mask});
+        occupied_ |= 1u << bit;
     }
 }
 
@@ -69,6 +70,7 @@ void TriggerBroadPhase::Unfile(std::int32_t proxy) {
         At(last.proxy).filedAt[static_cast<std::size_t>(bit)] = place;
         list[static_cast<std::size_t>(place)] = last;
         list.pop_back();
+        if (list.empty()) occupied_ &= ~(1u << bit);
         place = -1;
     }
 }

@@ -67,6 +67,8 @@ public:
     void Prefetch(std::int32_t proxy) const {
         if (proxy != kNullProxy) __builtin_prefetch(&At(proxy));
     }
+    /// The category bits whose lists hold a proxy.
+    unsigned Occupied() const { return occupied_; }
     /// The proxies filed under category bit `bit` (0 to 15), in no particular order.
     const std::vector<Entry>& Filed(int bit) const { return filed_[static_cast<std::size_t>(bit)]; }
     /// Proxies looked up by the last UpdatePairs.
@@ -138,6 +140,7 @@ private:
     std::vector<Edge> byLeft_;        ///< Sweep's entries by left edge
     std::vector<std::int32_t> wide_;  ///< Sweep's entries too wide to sort with the rest
     std::vector<Pair> pairs_;
+    unsigned occupied_ = 0;  ///< a bit for each category list that is not empty
     int lastQueries_ = 0;
 };
 
