@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -33,26 +32,6 @@ Affine2 LocalAffine(const Transform& t) {
     LocalLinearPart(t, t.localEulerAngles.z, m);
     m.tx = t.localPosition.x;
     m.ty = t.localPosition.y;
-    return m;
-}
-
-/// The ancestors' part of WorldAffine, onto `m` (the transform's own placement).
-Affine2 UnderAncestors(const Transform& t, Affine2 m, Pose& pose) {
-    float degrees = t.localEulerAngles.z;
-    for (const Transform* p = t.parent(); p; p = p->parent()) {
-        if (p->localEulerAngles.z == 0.0f && p->localScale.x == 1.0f && p->localScale.y == 1.0f) {
-            // Most ancestors (the pools' parents, the sea's layers) only shift what they hold:
-            // what Compose would make of it, without its products by one and by zero.
-            m.tx += p->localPosition.x;
-            m.ty += p->localPosition.y;
-            continue;
-        }
-        m = Compose(LocalAffine(*p), m);
-        degrees += p->localEulerAngles.z;
-    }
-    pose.x = m.tx;
-    pose.y = m.ty;
-    pose.angle = glm::radians(degrees);
     return m;
 }
 
@@ -113,31 +92,27 @@ Affine2 Compose(const Affine2& outer, const Affine2& inner) {
 }
 
 Affine2 WorldAffine(const Transform& t, Pose& pose) {
-    return UnderAncestors(t, LocalAffine(t), pose);
+    LocalLinear own;
+    return WorldAffine(t, pose, own);
 }
 
-Affine2 WorldAffine(const Transform& t, Pose& pose, LocalLinear& own) {
-    // Compared as bits: -0 and 0, or two NaNs, are told apart, so what is kept is always what
-    // making it again would give.
-    const float inputs[3] = {t.localEulerAngles.z, t.localScale.x, t.localScale.y};
+void MakeLocalLinear(const Transform& t, LocalLinear& own) {
+    const float z = t.localEulerAngles.z;
     Affine2 m;
-    if (!own.known || std::memcmp(inputs, own.inputs, sizeof inputs) != 0) {
-        LocalLinearPart(t, inputs[0], m);
-        std::memcpy(own.inputs, inputs, sizeof inputs);
-        own.a = m.a;
-        own.b = m.b;
-        own.c = m.c;
-        own.d = m.d;
-        own.known = true;
-    } else {
-        m.a = own.a;
-        m.b = own.b;
-        m.c = own.c;
-        m.d = own.d;
-    }
-    m.tx = t.localPosition.x;
-    m.ty = t.localPosition.y;
-    return UnderAncestors(t, m, pose);
+    LocalLinearPart(t, z, m);
+    own.inputs[0] = std::bit_cast<std::uint32_t>(z);
+    own.inputs[1] = std::bit_cast<std::uint32_t>(t.localScale.x);
+    own.inputs[2] = std::bit_cast<std::uint32_t>(t.localScale.y);
+    own.a = m.a;
+    own.b = m.b;
+    own.c = m.c;
+    own.d = m.d;
+    own.known = true;
+}
+
+void ComposeAncestor(const Transform& p, Affine2& m, float& degrees) {
+    m = Compose(LocalAffine(p), m);
+    degrees += p.localEulerAngles.z;
 }
 
 Affine2 WorldToBody(const Pose& pose) {
@@ -159,33 +134,6 @@ bool NearlyEqual(const BodyShape& x, const BodyShape& y) {
     for (int i = 0; i < 4; ++i)
         if (!Near(x.vertices[i], y.vertices[i])) return false;
     return true;
-}
-
-void Translate(BodyShape& shape, glm::vec2 delta) {
-    shape.centre += delta;
-    for (glm::vec2& v : shape.vertices) v += delta;
-    shape.segment[0] += delta;
-    shape.segment[1] += delta;
-}
-
-ShapeInputs ReadShape(const Collider& collider) {
-    ShapeInputs key;
-    key.kind = static_cast<int>(collider.kind());
-    key.offset = collider.offset;
-    switch (collider.kind()) {
-        case Collider::Kind::Circle:
-            key.radiusOrAngle = static_cast<const CircleCollider&>(collider).radius;
-            break;
-        case Collider::Kind::Box:
-            key.size = static_cast<const BoxCollider&>(collider).size;
-            key.radiusOrAngle = static_cast<const BoxCollider&>(collider).angle;
-            break;
-        case Collider::Kind::Capsule:
-            key.size = static_cast<const CapsuleCollider&>(collider).size;
-            key.horizontal = static_cast<const CapsuleCollider&>(collider).horizontal;
-            break;
-    }
-    return key;
 }
 
 namespace {

@@ -79,6 +79,9 @@ struct ColliderSlot {
     std::uint16_t pairedCategory = 0, pairedMask = 0;
     Rigidbody* pairedOwner = nullptr;
     glm::vec2 placedAt{0.0f};  ///< the translation worldShape was made or moved to
+    // worldShape's centre or vertices spanned, shifted with them: rounding to nearest keeps the
+    // order of sums, so the least of the shifted points is the shifted least, to the bit.
+    glm::vec2 coreLo{0.0f}, coreHi{0.0f};
     b2AABB bounds{b2Vec2(0.0f, 0.0f), b2Vec2(0.0f, 0.0f)};
     detail::ShapeKey worldKey;  ///< what worldShape was made from, but for the translation
     BodyShape worldShape;
@@ -128,21 +131,17 @@ b2Vec2 ToB2(glm::vec2 v) {
     return {v.x, v.y};
 }
 
-b2AABB BoundsOf(const BodyShape& s) {
-    b2AABB box;
+/// The box of a shape's centre (a circle) or its vertices (a quad), before its radius is added.
+void CoreBox(const BodyShape& s, glm::vec2& lo, glm::vec2& hi) {
     if (s.circle) {
-        box.lowerBound.Set(s.centre.x - s.radius, s.centre.y - s.radius);
-        box.upperBound.Set(s.centre.x + s.radius, s.centre.y + s.radius);
-        return box;
+        lo = hi = s.centre;
+        return;
     }
-    glm::vec2 lo = s.vertices[0], hi = s.vertices[0];
+    lo = hi = s.vertices[0];
     for (const glm::vec2& v : s.vertices) {
         lo = glm::min(lo, v);
         hi = glm::max(hi, v);
     }
-    box.lowerBound.Set(lo.x - s.radius, lo.y - s.radius);
-    box.upperBound.Set(hi.x + s.radius, hi.y + s.radius);
-    return box;
 }
 
 }  // namespace
@@ -499,7 +498,10 @@ struct PhysicsWorld::Impl {
             if (placed && cs.worldKey.Matches(placement, cs.shape)) {
                 // Most steps a collider only moves (a fish swimming): shift the shape it has.
                 if (at == cs.placedAt) continue;
-                detail::Translate(cs.worldShape, at - cs.placedAt);
+                const glm::vec2 delta = at - cs.placedAt;
+                detail::Translate(cs.worldShape, delta);
+                cs.coreLo += delta;
+                cs.coreHi += delta;
             } else {
                 detail::MakeBodyShape(cs.shape, placement, true, cs.worldShape);
                 cs.worldKey.a = placement.a;
@@ -507,10 +509,14 @@ struct PhysicsWorld::Impl {
                 cs.worldKey.c = placement.c;
                 cs.worldKey.d = placement.d;
                 cs.worldKey.inputs = cs.shape;
+                CoreBox(cs.worldShape, cs.coreLo, cs.coreHi);
             }
             cs.placedAt = at;
             cs.box2dShapeStale = true;
-            const b2AABB bounds = BoundsOf(cs.worldShape);
+            const float r = cs.worldShape.radius;
+            b2AABB bounds;
+            bounds.lowerBound.Set(cs.coreLo.x - r, cs.coreLo.y - r);
+            bounds.upperBound.Set(cs.coreHi.x + r, cs.coreHi.y + r);
             if (!placed) {
                 cs.proxy = triggers.CreateProxy(bounds, cs.collider, cs.category, cs.mask);
                 const auto id = static_cast<std::size_t>(cs.proxy);
