@@ -43,11 +43,25 @@ constexpr std::size_t kMaxScannedProxies = 32;
 /// each fish's components would otherwise be waited for one after the other.
 constexpr std::size_t kPrefetchAhead = 16;
 
-/// Asks for the cache lines of an object that a pass will read soon (reading, not writing).
-template <class T>
-void Prefetch(const T* object, std::size_t bytes = sizeof(T)) {
-    const char* at = reinterpret_cast<const char*>(object);
-    for (std::size_t line = 0; line < bytes && line < 256; line += 64) __builtin_prefetch(at + line);
+/// Asks for the cache lines from `from` up to `to` that a pass will read soon (reading, not
+/// writing). Only the lines of the fields read: asking for whole objects kept the memory system
+/// busy with lines nobody read, and the lines that were read waited behind them.
+inline void PrefetchSpan(const void* from, const void* to) {
+    constexpr std::uintptr_t kLine = 64;
+    const auto end = reinterpret_cast<std::uintptr_t>(to);
+    for (std::uintptr_t line = reinterpret_cast<std::uintptr_t>(from) & ~(kLine - 1); line < end;
+         line += kLine)
+        __builtin_prefetch(reinterpret_cast<const void*>(line));
+}
+/// What FollowSolids reads of a collider: its public fields and the concrete shape's after them.
+inline void PrefetchCollider(const Collider* c) {
+    PrefetchSpan(&c->isTrigger, reinterpret_cast<const char*>(c) + sizeof(Collider) + 16);
+}
+/// What the step reads of a transform: its local values and the parent link, within its first lines.
+inline void PrefetchTransform(const Transform* t) {
+    const char* at = reinterpret_cast<const char*>(t);
+    __builtin_prefetch(at);
+    __builtin_prefetch(at + 64);
 }
 
 /// A jump longer than this in one step (metres) is a teleport, not motion the broad phase should
@@ -294,8 +308,8 @@ struct PhysicsWorld::Impl {
         for (std::size_t i = 0; i < bodies.size(); ++i) {
             if (i + kPrefetchAhead < bodies.size()) {
                 const BodySlot& ahead = bodies[i + kPrefetchAhead];
-                Prefetch(ahead.rigidbody);
-                Prefetch(ahead.transform);
+                __builtin_prefetch(&ahead.rigidbody->isKinematic);
+                PrefetchTransform(ahead.transform);
             }
             BodySlot& bs = bodies[i];
             const Rigidbody& rb = *bs.rigidbody;
@@ -322,8 +336,7 @@ struct PhysicsWorld::Impl {
     void FollowSolids() {
         for (std::size_t i = 0; i < colliders.size(); ++i) {
             if (i + kPrefetchAhead < colliders.size())
-                Prefetch(colliders[i + kPrefetchAhead].collider,
-                         sizeof(Collider) + 32);  // and the shape's fields
+                PrefetchCollider(colliders[i + kPrefetchAhead].collider);
             ColliderSlot& cs = colliders[i];
             const Collider& c = *cs.collider;
             cs.owner = ResolveOwner(cs);
@@ -462,7 +475,7 @@ struct PhysicsWorld::Impl {
                 if (ahead.owner && ahead.resolvedOnSelf)
                     __builtin_prefetch(&bodies[static_cast<std::size_t>(ahead.ownerBody)].world);
                 else
-                    Prefetch(ahead.transform, 128);
+                    PrefetchTransform(ahead.transform);
             }
             ColliderSlot& cs = colliders[i];
             Affine2 placement;
