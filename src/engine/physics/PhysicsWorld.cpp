@@ -105,11 +105,11 @@ struct ColliderSlot {
     bool resolvedOnSelf = false;  ///< resolvedOwner is on the collider's own object
     int chainLength = -1;         ///< -1: nothing cached
     std::uint64_t resolvedVersion = 0;
-    detail::LocalLinear local;  ///< the transform's own linear part, for a collider off its body's object
 };
 
 struct ColliderCold {
     const Transform* chain[kChainDepth] = {};  ///< the ancestors the owner was found through
+    detail::LocalLinear local;  ///< the transform's own linear part, for a collider off its body's object
 
     b2CircleShape circle;  // the world shape in Box2D form, written only when Box2D must test it
     b2PolygonShape polygon;
@@ -169,7 +169,8 @@ struct PhysicsWorld::Impl {
     std::vector<ColliderCold> cold;  ///< by the index of the collider's slot
     std::vector<BodySlot> bodies;
     std::vector<Pair> pairs;
-    std::uint64_t version = 1;  ///< bumped whenever a Rigidbody joins or leaves
+    std::uint64_t version = 1;    ///< bumped whenever a Rigidbody joins or leaves
+    std::size_t box2dBodies = 0;  ///< body slots with a Box2D body
     int lastStepTriggers = 0;
     b2Transform identity;
 
@@ -253,6 +254,7 @@ struct PhysicsWorld::Impl {
         def.gravityScale = 0.0f;
         def.allowSleep = false;
         bs.body = world.CreateBody(&def);
+        ++box2dBodies;
         bs.hasAgreed = false;
         bs.appliedMass = -1.0f;
     }
@@ -486,7 +488,7 @@ struct PhysicsWorld::Impl {
                 placement = bodies[static_cast<std::size_t>(cs.ownerBody)].world;
             } else {
                 Pose ignored;
-                placement = detail::WorldAffine(*cs.transform, ignored, cs.local);
+                placement = detail::WorldAffine(*cs.transform, ignored, ColdOf(cs).local);
             }
             const glm::vec2 at{placement.tx, placement.ty};
             const bool placed = cs.proxy != detail::TriggerBroadPhase::kNullProxy;
@@ -662,9 +664,11 @@ void PhysicsWorld::FixedStep(float dt) {
     w.world.SetGravity(ToB2(gravity));
     w.ReadBodies();
     w.FollowSolids();
-    w.PlaceBodies();
+    // Only bodies that Box2D holds are placed and written back; a sea of fish that follow their
+    // transforms has none.
+    if (w.box2dBodies > 0) w.PlaceBodies();
     w.world.Step(dt, std::max(velocityIterations, 1), std::max(positionIterations, 1));
-    w.WriteBack();
+    if (w.box2dBodies > 0) w.WriteBack();
     w.FollowTriggers();
     w.triggers.UpdatePairs(w);
     w.UpdateContacts();
@@ -758,6 +762,7 @@ void PhysicsWorld::Unregister(Rigidbody& rigidbody) {
             w.ColdOf(cs).fixtureOwner = nullptr;
         }
         w.world.DestroyBody(body);
+        --w.box2dBodies;
     }
     if (slot + 1 != w.bodies.size()) {
         w.bodies[slot] = w.bodies.back();
