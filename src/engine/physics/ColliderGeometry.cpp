@@ -73,9 +73,10 @@ void MakeQuad(glm::vec2 centre, glm::vec2 u, glm::vec2 v, float rounding, BodySh
     out.radius = rounding;
 }
 
-glm::vec2 Unit(glm::vec2 v, glm::vec2 fallback) {
-    const float len = glm::length(v);
-    return len > 1e-12f ? v / len : fallback;
+/// `v`, whose length is `len`, made unit; what `fallback()` gives when it has no length.
+template <class Fallback>
+glm::vec2 Unit(glm::vec2 v, float len, Fallback fallback) {
+    return len > 1e-12f ? v / len : fallback();
 }
 
 }  // namespace
@@ -219,10 +220,17 @@ void MakeBodyShape(const ShapeInputs& collider, const Affine2& toBody, bool sens
             // Box2D 2.4 has no capsule; a thin quad with a rounding radius is one exactly, for the
             // overlap test as much as for the solver.
             const glm::vec2 size = glm::abs(collider.size);
-            const float lengthX = size.x * glm::length(axisX);
-            const float lengthY = size.y * glm::length(axisY);
-            const glm::vec2 along = collider.horizontal ? Unit(axisX, -Perp(Unit(axisY, {0.0f, 1.0f})))
-                                                        : Unit(axisY, Perp(Unit(axisX, {1.0f, 0.0f})));
+            // Each axis's length taken once, and the other axis's direction only when it is needed
+            // (an axis scaled to nothing): the same values as asking for them where they are used.
+            const float lenX = glm::length(axisX);
+            const float lenY = glm::length(axisY);
+            const float lengthX = size.x * lenX;
+            const float lengthY = size.y * lenY;
+            const auto upward = [] { return glm::vec2(0.0f, 1.0f); };
+            const auto rightward = [] { return glm::vec2(1.0f, 0.0f); };
+            const glm::vec2 along =
+                collider.horizontal ? Unit(axisX, lenX, [&] { return -Perp(Unit(axisY, lenY, upward)); })
+                                    : Unit(axisY, lenY, [&] { return Perp(Unit(axisX, lenX, rightward)); });
             const float length = collider.horizontal ? lengthX : lengthY;
             const float across = collider.horizontal ? lengthY : lengthX;
             const float radius = std::max(across * 0.5f, kMinExtent);

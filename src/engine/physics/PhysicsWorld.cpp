@@ -39,23 +39,17 @@ constexpr std::size_t kReservedPairs = 1024;
 constexpr std::size_t kMaxScannedProxies = 32;
 
 /// The passes over the tables ask for the memory of the components a slot points to this many
-/// slots ahead (and the body slots behind them half as far): in a sea too large for the caches,
+/// slots ahead: in a sea too large for the caches,
 /// each fish's components would otherwise be waited for one after the other.
 constexpr std::size_t kPrefetchAhead = 16;
 
-/// Asks for the cache lines from `from` up to `to` that a pass will read soon (reading, not
-/// writing). Only the lines of the fields read: asking for whole objects kept the memory system
-/// busy with lines nobody read, and the lines that were read waited behind them.
-inline void PrefetchSpan(const void* from, const void* to) {
-    constexpr std::uintptr_t kLine = 64;
-    const auto end = reinterpret_cast<std::uintptr_t>(to);
-    for (std::uintptr_t line = reinterpret_cast<std::uintptr_t>(from) & ~(kLine - 1); line < end;
-         line += kLine)
-        __builtin_prefetch(reinterpret_cast<const void*>(line));
-}
+// The passes ask memory only for the lines of the fields they read: asking for whole objects kept
+// the memory system busy with lines nobody read, and the lines that were read waited behind them.
 /// What FollowSolids reads of a collider: its public fields and the concrete shape's after them.
 inline void PrefetchCollider(const Collider* c) {
-    PrefetchSpan(&c->isTrigger, reinterpret_cast<const char*>(c) + sizeof(Collider) + 16);
+    // Less than a line from the first field to the shape's last: the line of each end.
+    __builtin_prefetch(&c->isTrigger);
+    __builtin_prefetch(reinterpret_cast<const char*>(c) + sizeof(Collider) + 15);
 }
 /// What the step reads of a transform: its local values and the parent link, within its first lines.
 inline void PrefetchTransform(const Transform* t) {
