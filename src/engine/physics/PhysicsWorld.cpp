@@ -470,8 +470,10 @@ struct PhysicsWorld::Impl {
                 // reads its transform.
                 if (ahead.owner && ahead.resolvedOnSelf)
                     __builtin_prefetch(&bodies[static_cast<std::size_t>(ahead.ownerBody)].world);
-                else
+                else {
                     PrefetchTransform(ahead.transform);
+                    __builtin_prefetch(&cold[i + kPrefetchAhead].local);
+                }
             }
             ColliderSlot& cs = colliders[i];
             Affine2 placement;

@@ -151,14 +151,12 @@ inline void TriggerBroadPhase::MoveProxy(std::int32_t proxy, const b2AABB& aabb,
     fat.lowerBound = aabb.lowerBound - r;
     fat.upperBound = aabb.upperBound + r;
     const b2Vec2 d = b2_aabbMultiplier * displacement;
-    if (d.x < 0.0f)
-        fat.lowerBound.x += d.x;
-    else
-        fat.upperBound.x += d.x;
-    if (d.y < 0.0f)
-        fat.lowerBound.y += d.y;
-    else
-        fat.upperBound.y += d.y;
+    // The side the motion points to grows; the other gets -0, which adds nothing to any value (0
+    // included), so this is the tree's branches without a guess per fish at its heading.
+    fat.lowerBound.x += d.x < 0.0f ? d.x : -0.0f;
+    fat.upperBound.x += d.x < 0.0f ? -0.0f : d.x;
+    fat.lowerBound.y += d.y < 0.0f ? d.y : -0.0f;
+    fat.upperBound.y += d.y < 0.0f ? -0.0f : d.y;
     Proxy& p = At(proxy);
     if (p.fat.Contains(aabb)) {
         // Still inside; re-made only when the old bounds have grown too large for the motion
