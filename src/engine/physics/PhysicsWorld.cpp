@@ -91,7 +91,9 @@ struct ColliderSlot {
     // order of sums, so the least of the shifted points is the shifted least, to the bit.
     glm::vec2 coreLo{0.0f}, coreHi{0.0f};
     b2AABB bounds{b2Vec2(0.0f, 0.0f), b2Vec2(0.0f, 0.0f)};
-    detail::ShapeKey worldKey;  ///< what worldShape was made from, but for the translation
+    b2AABB fat{b2Vec2(0.0f, 0.0f),
+               b2Vec2(0.0f, 0.0f)};  ///< the proxy's fat bounds, as the broad phase has them
+    detail::ShapeKey worldKey;       ///< what worldShape was made from, but for the translation
     BodyShape worldShape;
 
     // Owner lookup cache, valid while the rigidbody set (version) and the ancestors are unchanged.
@@ -465,7 +467,6 @@ struct PhysicsWorld::Impl {
         for (std::size_t i = 0; i < count; ++i) {
             if (i + kPrefetchAhead < count) {
                 const ColliderSlot& ahead = colliders[i + kPrefetchAhead];
-                triggers.Prefetch(ahead.proxy);
                 // A collider on its body's object is placed by the body's reading; any other
                 // reads its transform.
                 if (ahead.owner && ahead.resolvedOnSelf)
@@ -530,12 +531,13 @@ struct PhysicsWorld::Impl {
             bounds.upperBound.Set(cs.coreHi.x + r, cs.coreHi.y + r);
             if (!placed) {
                 cs.proxy = triggers.CreateProxy(bounds, cs.collider, cs.category, cs.mask);
+                cs.fat = triggers.FatAABB(cs.proxy);
                 const auto id = static_cast<std::size_t>(cs.proxy);
                 if (id >= proxyGeneration.size()) proxyGeneration.resize(id + 1, 0);
             } else {
                 b2Vec2 move = bounds.GetCenter() - cs.bounds.GetCenter();
                 if (move.LengthSquared() > kMaxPredictedMove * kMaxPredictedMove) move.SetZero();
-                triggers.MoveProxy(cs.proxy, bounds, move);
+                triggers.MoveProxy(cs.proxy, bounds, move, cs.fat);
             }
             cs.bounds = bounds;
         }

@@ -53,6 +53,13 @@ public:
     void DestroyProxy(std::int32_t proxy);
     /// Moves the proxy; it is looked up at the next UpdatePairs only when it left its fat bounds.
     void MoveProxy(std::int32_t proxy, const b2AABB& aabb, const b2Vec2& displacement);
+    /// The same, for a caller that keeps a copy of the proxy's fat bounds in `fat` (as FatAABB
+    /// gave them), kept up to date here: the proxy's record is not read unless it leaves them, so a
+    /// sea of fish swimming inside their bounds streams through the caller's table alone.
+    void MoveProxy(std::int32_t proxy, const b2AABB& aabb, const b2Vec2& displacement, b2AABB& fat);
+    /// b2DynamicTree::MoveProxy's rule: whether bounds `aabb`, moved by `displacement`, leave `fat`
+    /// (or `fat` has grown too large for the motion); if so, `fat` becomes the new fat bounds.
+    static bool Refit(b2AABB& fat, const b2AABB& aabb, const b2Vec2& displacement);
     /// Looks the proxy up again at the next UpdatePairs, though it has not moved.
     void TouchProxy(std::int32_t proxy);
     /// Changes which proxies this one may pair with. The caller touches it when pairs it could not
@@ -63,10 +70,6 @@ public:
     const b2AABB& FatAABB(std::int32_t proxy) const { return At(proxy).fat; }
     void* UserData(std::int32_t proxy) const { return At(proxy).userData; }
     std::uint16_t Mask(std::int32_t proxy) const { return At(proxy).mask; }
-    /// Asks for a proxy's record ahead of a MoveProxy (kNullProxy: nothing).
-    void Prefetch(std::int32_t proxy) const {
-        if (proxy != kNullProxy) __builtin_prefetch(&At(proxy));
-    }
     /// The category bits whose lists hold a proxy.
     unsigned Occupied() const { return occupied_; }
     /// The proxies filed under category bit `bit` (0 to 15), in no particular order.
@@ -95,9 +98,10 @@ private:
         bool live = false;
         bool moved = false;     ///< left its bounds (or was made) since the last UpdatePairs
         bool buffered = false;  ///< in the move buffer
-        /// Its place in each category's list, or -1 for the categories it is not in.
-        std::array<std::int32_t, kCategoryCount> filedAt = Unfiled();
     };
+    /// A proxy's place in each category's list, or -1 for the categories it is not in; apart from
+    /// the proxy's record, which a step's moves read, so that two records share a cache line.
+    using Places = std::array<std::int32_t, kCategoryCount>;
     struct Pair {
         std::int32_t a, b;
         /// Sorts the highest ids first.
@@ -122,7 +126,8 @@ private:
     void Sweep(int bit);
     void FinishPairs();
 
-    std::vector<Proxy> proxies_;  ///< by id
+    std::vector<Proxy> proxies_;   ///< by id
+    std::vector<Places> filedAt_;  ///< by id
     std::array<std::vector<Entry>, kCategoryCount> filed_;
     // Ids as b2DynamicTree gives them out: a tree node per proxy and one per pair of subtrees, all
     // from one pool, last freed first. Proxy ids are the caller's keys, and the order pairs are
@@ -144,30 +149,40 @@ private:
     int lastQueries_ = 0;
 };
 
-inline void TriggerBroadPhase::MoveProxy(std::int32_t proxy, const b2AABB& aabb, const b2Vec2& displacement) {
+inline bool TriggerBroadPhase::Refit(b2AABB& fat, const b2AABB& aabb, const b2Vec2& displacement) {
     // b2DynamicTree::MoveProxy's rule, so that the same moves count as leaving the bounds.
     const b2Vec2 r(b2_aabbExtension, b2_aabbExtension);
-    b2AABB fat;
-    fat.lowerBound = aabb.lowerBound - r;
-    fat.upperBound = aabb.upperBound + r;
+    b2AABB moved;
+    moved.lowerBound = aabb.lowerBound - r;
+    moved.upperBound = aabb.upperBound + r;
     const b2Vec2 d = b2_aabbMultiplier * displacement;
     // The side the motion points to grows; the other gets -0, which adds nothing to any value (0
     // included), so this is the tree's branches without a guess per fish at its heading.
-    fat.lowerBound.x += d.x < 0.0f ? d.x : -0.0f;
-    fat.upperBound.x += d.x < 0.0f ? -0.0f : d.x;
-    fat.lowerBound.y += d.y < 0.0f ? d.y : -0.0f;
-    fat.upperBound.y += d.y < 0.0f ? -0.0f : d.y;
-    Proxy& p = At(proxy);
-    if (p.fat.Contains(aabb)) {
+    moved.lowerBound.x += d.x < 0.0f ? d.x : -0.0f;
+    moved.upperBound.x += d.x < 0.0f ? -0.0f : d.x;
+    moved.lowerBound.y += d.y < 0.0f ? d.y : -0.0f;
+    moved.upperBound.y += d.y < 0.0f ? -0.0f : d.y;
+    if (fat.Contains(aabb)) {
         // Still inside; re-made only when the old bounds have grown too large for the motion
         // (a fast shape that has slowed down).
         b2AABB huge;
-        huge.lowerBound = fat.lowerBound - 4.0f * r;
-        huge.upperBound = fat.upperBound + 4.0f * r;
-        if (huge.Contains(p.fat)) return;
+        huge.lowerBound = moved.lowerBound - 4.0f * r;
+        huge.upperBound = moved.upperBound + 4.0f * r;
+        if (huge.Contains(fat)) return false;
     }
-    // Out of line: most calls end above.
-    Remake(proxy, fat);
+    fat = moved;
+    return true;
+}
+
+inline void TriggerBroadPhase::MoveProxy(std::int32_t proxy, const b2AABB& aabb, const b2Vec2& displacement) {
+    b2AABB fat = At(proxy).fat;
+    // Out of line: most calls end here.
+    if (Refit(fat, aabb, displacement)) Remake(proxy, fat);
+}
+
+inline void TriggerBroadPhase::MoveProxy(std::int32_t proxy, const b2AABB& aabb, const b2Vec2& displacement,
+                                         b2AABB& fat) {
+    if (Refit(fat, aabb, displacement)) Remake(proxy, fat);
 }
 
 template <class Callback>
