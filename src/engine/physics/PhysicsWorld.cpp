@@ -165,6 +165,11 @@ struct PhysicsWorld::Impl {
     std::vector<ColliderCold> cold;  ///< by the index of the collider's slot
     std::vector<BodySlot> bodies;
     std::vector<Pair> pairs;
+    struct Refit {
+        std::int32_t proxy;
+        b2AABB fat;
+    };
+    std::vector<Refit> refits;    ///< FollowTriggers' proxies that left their bounds
     std::uint64_t version = 1;    ///< bumped whenever a Rigidbody joins or leaves
     std::size_t box2dBodies = 0;  ///< body slots with a Box2D body
     int lastStepTriggers = 0;
@@ -172,6 +177,7 @@ struct PhysicsWorld::Impl {
 
     Impl() {
         colliders.reserve(kReservedColliders);
+        refits.reserve(kReservedColliders);
         cold.reserve(kReservedColliders);
         bodies.reserve(kReservedBodies);
         pairs.reserve(kReservedPairs);
@@ -537,10 +543,22 @@ struct PhysicsWorld::Impl {
             } else {
                 b2Vec2 move = bounds.GetCenter() - cs.bounds.GetCenter();
                 if (move.LengthSquared() > kMaxPredictedMove * kMaxPredictedMove) move.SetZero();
-                triggers.MoveProxy(cs.proxy, bounds, move, cs.fat);
+                // Refitted after the pass, so that each proxy's records can be asked for ahead.
+                if (detail::TriggerBroadPhase::Refit(cs.fat, bounds, move))
+                    refits.push_back({cs.proxy, cs.fat});
             }
             cs.bounds = bounds;
         }
+        // The proxies that left their bounds, in the order they were moved, as MoveProxy in the
+        // pass would have given them over; only their order in the broad phase's move buffer
+        // changes, and pairs are delivered sorted by proxy ids whatever that order.
+        constexpr std::size_t kRecordsAhead = 8, kEntriesAhead = 4;
+        for (std::size_t k = 0; k < refits.size(); ++k) {
+            if (k + kRecordsAhead < refits.size()) triggers.PrefetchRefit(refits[k + kRecordsAhead].proxy, 0);
+            if (k + kEntriesAhead < refits.size()) triggers.PrefetchRefit(refits[k + kEntriesAhead].proxy, 1);
+            triggers.Refitted(refits[k].proxy, refits[k].fat);
+        }
+        refits.clear();
     }
 
     /// Reads the fields FollowSolids copied this step: no game code has run since.
@@ -703,6 +721,8 @@ void PhysicsWorld::Register(Collider& collider) {
     cs.isTrigger = collider.isTrigger;
     w.colliders.push_back(cs);
     w.cold.emplace_back();
+    // Room for every collider to leave its bounds in one step, made when the table grows only.
+    if (w.refits.capacity() < w.colliders.capacity()) w.refits.reserve(w.colliders.capacity());
     collider.link_.world = this;
     collider.link_.slot = static_cast<int>(w.colliders.size() - 1);
 }

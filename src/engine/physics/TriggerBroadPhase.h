@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -60,6 +61,24 @@ public:
     /// b2DynamicTree::MoveProxy's rule: whether bounds `aabb`, moved by `displacement`, leave `fat`
     /// (or `fat` has grown too large for the motion); if so, `fat` becomes the new fat bounds.
     static bool Refit(b2AABB& fat, const b2AABB& aabb, const b2Vec2& displacement);
+    /// Gives a proxy the fat bounds Refit made for it, as MoveProxy would have: it is looked up at
+    /// the next UpdatePairs. For a caller that refits many proxies first and hands them over after,
+    /// asking memory for each one's records a few ahead (PrefetchRefit).
+    void Refitted(std::int32_t proxy, const b2AABB& fat) { Remake(proxy, fat); }
+    /// Asks for what Refitted reads and writes of `proxy`: in two stages, its record and places
+    /// (`stage` 0), then, the places being at hand, its entries in the category lists (1).
+    void PrefetchRefit(std::int32_t proxy, int stage) const {
+        const auto id = static_cast<std::size_t>(proxy);
+        if (stage == 0) {
+            __builtin_prefetch(&proxies_[id], 1);
+            __builtin_prefetch(&filedAt_[id]);
+            return;
+        }
+        for (unsigned bits = proxies_[id].category; bits != 0; bits &= bits - 1) {
+            const auto bit = static_cast<std::size_t>(std::countr_zero(bits));
+            __builtin_prefetch(&filed_[bit][static_cast<std::size_t>(filedAt_[id][bit])], 1);
+        }
+    }
     /// Looks the proxy up again at the next UpdatePairs, though it has not moved.
     void TouchProxy(std::int32_t proxy);
     /// Changes which proxies this one may pair with. The caller touches it when pairs it could not
