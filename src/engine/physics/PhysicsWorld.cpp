@@ -552,7 +552,7 @@ struct PhysicsWorld::Impl {
         // The proxies that left their bounds, in the order they were moved, as MoveProxy in the
         // pass would have given them over; only their order in the broad phase's move buffer
         // changes, and pairs are delivered sorted by proxy ids whatever that order.
-        constexpr std::size_t kRecordsAhead = 8, kEntriesAhead = 4;
+        constexpr std::size_t kRecordsAhead = 16, kEntriesAhead = 8;
         for (std::size_t k = 0; k < refits.size(); ++k) {
             if (k + kRecordsAhead < refits.size()) triggers.PrefetchRefit(refits[k + kRecordsAhead].proxy, 0);
             if (k + kEntriesAhead < refits.size()) triggers.PrefetchRefit(refits[k + kEntriesAhead].proxy, 1);
