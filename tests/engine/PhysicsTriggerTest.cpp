@@ -417,6 +417,32 @@ TEST_F(PhysicsTriggerTest, ReparentingUnderAnotherBodyMovesTheColliderWithIt) {
     EXPECT_EQ(Count("harpoon<SHIELD"), 1);
 }
 
+TEST_F(PhysicsTriggerTest, CollidersFollowTheirOwnBodiesWhenAnotherBodyLeavesOrJoins) {
+    // Bodies are kept packed: when one leaves, the last takes its place, and one that joins goes at
+    // the end. Every collider must still be placed by its own body.
+    GameObject* a = Thing("a", "A", {0, 0});
+    Circle(a, 0.5f);
+    GameObject* b = Thing("b", "B", {10, 0});
+    Circle(b, 0.5f);
+    GameObject* c = Thing("c", "C", {20, 0});
+    Circle(c, 0.5f);
+    Circle(Thing("mark", "MARK", {40, 0}, Body::Static), 0.5f);
+    Step();
+    a->GetComponent<Rigidbody>()->SetEnabled(false);  // c's body takes a's place
+    c->transform()->localPosition.x = 40.0f;
+    Step();
+    EXPECT_EQ(Count("c<MARK"), 1);
+    EXPECT_EQ(Count("mark<C"), 1);
+    EXPECT_EQ(journal.size(), 2u) << "a, now static, and b, still, met nothing";
+    a->GetComponent<Rigidbody>()->SetEnabled(true);
+    b->transform()->localPosition.x = 40.0f;
+    Step();
+    EXPECT_EQ(Count("b<MARK"), 1);
+    EXPECT_EQ(Count("b<C"), 1);
+    EXPECT_EQ(Count("c<B"), 1);
+    EXPECT_EQ(journal.size(), 6u);
+}
+
 TEST_F(PhysicsTriggerTest, PairsThatBecomePossibleWithoutMovingAreFound) {
     for (const bool byParent : {true, false}) {
         SCOPED_TRACE(byParent ? "a fish let go from the harpoon's body" : "a mask opened to the other");

@@ -54,10 +54,6 @@ public:
     void DestroyProxy(std::int32_t proxy);
     /// Moves the proxy; it is looked up at the next UpdatePairs only when it left its fat bounds.
     void MoveProxy(std::int32_t proxy, const b2AABB& aabb, const b2Vec2& displacement);
-    /// The same, for a caller that keeps a copy of the proxy's fat bounds in `fat` (as FatAABB
-    /// gave them), kept up to date here: the proxy's record is not read unless it leaves them, so a
-    /// sea of fish swimming inside their bounds streams through the caller's table alone.
-    void MoveProxy(std::int32_t proxy, const b2AABB& aabb, const b2Vec2& displacement, b2AABB& fat);
     /// b2DynamicTree::MoveProxy's rule: whether bounds `aabb`, moved by `displacement`, leave `fat`
     /// (or `fat` has grown too large for the motion); if so, `fat` becomes the new fat bounds.
     static bool Refit(b2AABB& fat, const b2AABB& aabb, const b2Vec2& displacement);
@@ -196,11 +192,6 @@ inline bool TriggerBroadPhase::Refit(b2AABB& fat, const b2AABB& aabb, const b2Ve
 inline void TriggerBroadPhase::MoveProxy(std::int32_t proxy, const b2AABB& aabb, const b2Vec2& displacement) {
     b2AABB fat = At(proxy).fat;
     // Out of line: most calls end here.
-    if (Refit(fat, aabb, displacement)) Remake(proxy, fat);
-}
-
-inline void TriggerBroadPhase::MoveProxy(std::int32_t proxy, const b2AABB& aabb, const b2Vec2& displacement,
-                                         b2AABB& fat) {
     if (Refit(fat, aabb, displacement)) Remake(proxy, fat);
 }
 
