@@ -443,6 +443,49 @@ TEST_F(PhysicsTriggerTest, CollidersFollowTheirOwnBodiesWhenAnotherBodyLeavesOrJ
     EXPECT_EQ(journal.size(), 6u);
 }
 
+TEST_F(PhysicsTriggerTest, AShapeChangedAtRunTimeIsMadeAgainThoughNothingMoved) {
+    // A still fish 2 units from a still mark; each change of the fish's own collider reaches it.
+    struct Case {
+        const char* name;
+        void (*grow)(GameObject&);
+    };
+    const Case cases[] = {
+        {"a circle's radius", [](GameObject& o) { o.GetComponent<CircleCollider>()->radius = 1.6f; }},
+        {"a box's size",
+         [](GameObject& o) {
+             o.GetComponent<BoxCollider>()->size = {3.2f, 1.0f};
+         }},
+        {"a box's angle", [](GameObject& o) { o.GetComponent<BoxCollider>()->angle = 90.0f; }},
+        {"a capsule laid along x",
+         [](GameObject& o) { o.GetComponent<CapsuleCollider>()->horizontal = true; }},
+        {"an offset",
+         [](GameObject& o) {
+             o.GetComponent<CircleCollider>()->offset = {1.0f, 0.0f};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        GameObject* fish = Thing("fish", "FISH", {0, 0});
+        const std::string name = c.name;
+        if (name.find("box") != std::string::npos) {
+            auto* box = fish->AddComponent<BoxCollider>();
+            box->size = {1.0f, 3.2f};
+        } else if (name.find("capsule") != std::string::npos) {
+            auto* capsule = fish->AddComponent<CapsuleCollider>();
+            capsule->size = {1.0f, 3.2f};  // upright: 3.2 tall, 1 across; along x, a circle 3.2 across
+        } else {
+            Circle(fish, 0.5f);
+        }
+        Circle(Thing("mark", "MARK", {2, 0}, Body::Static), 0.5f);
+        Step(2);
+        ASSERT_TRUE(journal.empty());
+        c.grow(*fish);
+        Step();
+        EXPECT_EQ(Count("fish<MARK"), 1);
+    }
+}
+
 TEST_F(PhysicsTriggerTest, PairsThatBecomePossibleWithoutMovingAreFound) {
     for (const bool byParent : {true, false}) {
         SCOPED_TRACE(byParent ? "a fish let go from the harpoon's body" : "a mask opened to the other");

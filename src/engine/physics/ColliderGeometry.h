@@ -4,7 +4,6 @@
 // ready to be written into a Box2D shape in place.
 
 #include <bit>
-#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <glm/glm.hpp>
@@ -141,21 +140,24 @@ inline ShapeInputs ReadShape(const Collider& collider) {
     return key;
 }
 
-/// Everything but the translation that a collider's shape is made from: when it is unchanged
-/// between steps, the shape only needs moving.
+/// The linear part of the placement a collider's shape was made under: while it and the
+/// collider's own inputs are unchanged between steps, the shape only needs moving.
 struct ShapeKey {
-    float a = 0.0f, b = 0.0f, c = 0.0f, d = 0.0f;  ///< the placement's linear part
-    ShapeInputs inputs;
-    bool Matches(const Affine2& placement, const ShapeInputs& in) const {
-        // The same bits, the usual case, are told with a few wide compares; values equal in other
+    float linear[4] = {0.0f, 0.0f, 0.0f, 0.0f};  ///< a, b, c, d
+    bool Matches(const Affine2& placement) const {
+        // The same bits, the usual case, are told with one wide compare; values equal in other
         // bits (0 and -0) are equal still.
-        const float linear[4] = {placement.a, placement.b, placement.c, placement.d};
-        if (std::memcmp(linear, this, sizeof linear) == 0 && std::memcmp(&in, &inputs, sizeof in) == 0)
-            return true;
-        return a == placement.a && b == placement.b && c == placement.c && d == placement.d && inputs == in;
+        const float now[4] = {placement.a, placement.b, placement.c, placement.d};
+        if (std::memcmp(now, linear, sizeof now) == 0) return true;
+        return now[0] == linear[0] && now[1] == linear[1] && now[2] == linear[2] && now[3] == linear[3];
+    }
+    void Set(const Affine2& placement) {
+        linear[0] = placement.a;
+        linear[1] = placement.b;
+        linear[2] = placement.c;
+        linear[3] = placement.d;
     }
 };
-static_assert(offsetof(ShapeKey, inputs) == 4 * sizeof(float), "the linear part first, as four floats");
 
 /// Whether two shapes overlap when both are circles or capsules; otherwise -1 (ask Box2D).
 int QuickOverlap(const BodyShape& x, const BodyShape& y);

@@ -80,6 +80,7 @@ struct ColliderSlot {
     std::uint16_t category = 0, mask = 0;
     bool isTrigger = true;
     detail::ShapeInputs shape;
+    bool shapeChanged = true;  ///< `shape` differs from what worldShape was made from
 
     bool box2dShapeStale = true;
     // What the proxy's pairs were last looked for with: a change asks the broad phase to look again.
@@ -93,7 +94,7 @@ struct ColliderSlot {
     b2AABB bounds{b2Vec2(0.0f, 0.0f), b2Vec2(0.0f, 0.0f)};
     b2AABB fat{b2Vec2(0.0f, 0.0f),
                b2Vec2(0.0f, 0.0f)};  ///< the proxy's fat bounds, as the broad phase has them
-    detail::ShapeKey worldKey;       ///< what worldShape was made from, but for the translation
+    detail::ShapeKey worldKey;       ///< the linear part worldShape was made under
     BodyShape worldShape;
 
     // Owner lookup cache, valid while the rigidbody set (version) and the ancestors are unchanged.
@@ -347,7 +348,12 @@ struct PhysicsWorld::Impl {
             cs.category = c.categoryBits;
             cs.mask = c.maskBits;
             cs.isTrigger = c.isTrigger;
-            cs.shape = detail::ReadShape(c);
+            const detail::ShapeInputs inputs = detail::ReadShape(c);
+            // Compared as values, as each step's inputs were with those the shape was made from:
+            // equal to the last step's, they are equal to those (the shape is made again in the
+            // step they change).
+            if (!(inputs == cs.shape)) cs.shapeChanged = true;
+            cs.shape = inputs;
             if (cs.isTrigger && !cs.fixture) continue;
             BodySlot* bs = cs.owner ? &bodies[static_cast<std::size_t>(cs.ownerBody)] : nullptr;
             const bool wanted = !cs.isTrigger && (!bs || (bs->simulated && bs->body));
@@ -513,7 +519,7 @@ struct PhysicsWorld::Impl {
                 cs.pairedMask = cs.mask;
                 cs.pairedTrigger = cs.isTrigger;
             }
-            if (placed && cs.worldKey.Matches(placement, cs.shape)) {
+            if (placed && !cs.shapeChanged && cs.worldKey.Matches(placement)) {
                 // Most steps a collider only moves (a fish swimming): shift the shape it has.
                 if (at == cs.placedAt) continue;
                 const glm::vec2 delta = at - cs.placedAt;
@@ -522,11 +528,8 @@ struct PhysicsWorld::Impl {
                 cs.coreHi += delta;
             } else {
                 detail::MakeBodyShape(cs.shape, placement, true, cs.worldShape);
-                cs.worldKey.a = placement.a;
-                cs.worldKey.b = placement.b;
-                cs.worldKey.c = placement.c;
-                cs.worldKey.d = placement.d;
-                cs.worldKey.inputs = cs.shape;
+                cs.worldKey.Set(placement);
+                cs.shapeChanged = false;
                 CoreBox(cs.worldShape, cs.coreLo, cs.coreHi);
             }
             cs.placedAt = at;
