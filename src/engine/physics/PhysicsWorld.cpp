@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/physics/Collider.h"
@@ -352,7 +353,8 @@ struct PhysicsWorld::Impl {
             // Compared as values, as each step's inputs were with those the shape was made from:
             // equal to the last step's, they are equal to those (the shape is made again in the
             // step they change).
-            if (!(inputs == cs.shape)) cs.shapeChanged = true;
+            if (std::memcmp(&inputs, &cs.shape, sizeof inputs) != 0 && !(inputs == cs.shape))
+                cs.shapeChanged = true;
             cs.shape = inputs;
             if (cs.isTrigger && !cs.fixture) continue;
             BodySlot* bs = cs.owner ? &bodies[static_cast<std::size_t>(cs.ownerBody)] : nullptr;
