@@ -45,6 +45,7 @@ struct Mover {
     std::int32_t ours = -1, theirs = -1;
     float x, y, vx, vy, half;
     float halfWidth = half;
+    b2AABB fat{};  ///< our proxy's fat bounds as the caller keeps them, when its moves are refitted
     b2AABB Bounds() const { return Box(x, y, half, halfWidth); }
 };
 
@@ -93,8 +94,10 @@ Filter RandomFilter(std::mt19937& rng) {
 /// Runs the same random life (create, move, touch, destroy, reuse of ids, and with `filters` a
 /// change of filter now and then) of `count` movers on both broad phases and collects each step's
 /// pairs, Box2D's already as ours must come. One mover in fifty is a long strip across the field.
+/// With `refitted`, our moves are refitted against the caller's copy of the fat bounds and handed
+/// over after the step's other operations, as the trigger pass does.
 void Replay(bool (*allow)(std::intptr_t), bool filters, std::vector<PairList>& expected,
-            std::vector<PairList>& got, std::size_t count = 120) {
+            std::vector<PairList>& got, std::size_t count = 120, bool refitted = false) {
     std::mt19937 rng(2024);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     b2BroadPhase theirs;
@@ -107,7 +110,9 @@ void Replay(bool (*allow)(std::intptr_t), bool filters, std::vector<PairList>& e
     std::vector<std::intptr_t> tags(movers.size(), 0);
     std::vector<std::int32_t> idOfTag(1, -1);
     std::vector<Filter> filterOfTag(1);
+    std::vector<std::pair<std::int32_t, b2AABB>> refits;
     for (int step = 0; step < 200; ++step) {
+        refits.clear();
         for (std::size_t i = 0; i < movers.size(); ++i) {
             Mover& m = movers[i];
             if (m.ours < 0) {
@@ -126,6 +131,7 @@ void Replay(bool (*allow)(std::intptr_t), bool filters, std::vector<PairList>& e
                 m.theirs = theirs.CreateProxy(m.Bounds(), tag);
                 m.ours = ours.CreateProxy(m.Bounds(), tag, f.category, f.mask);
                 ASSERT_EQ(m.ours, m.theirs) << "proxy ids follow the same tree";
+                m.fat = ours.FatAABB(m.ours);
                 idOfTag.push_back(m.ours);
                 filterOfTag.push_back(f);
                 continue;
@@ -150,7 +156,23 @@ void Replay(bool (*allow)(std::intptr_t), bool filters, std::vector<PairList>& e
                 m.y += m.vy;
                 const b2Vec2 move(m.vx, m.vy);
                 theirs.MoveProxy(m.theirs, m.Bounds(), move);
-                ours.MoveProxy(m.ours, m.Bounds(), move);
+                if (!refitted)
+                    ours.MoveProxy(m.ours, m.Bounds(), move);
+                else if (TriggerBroadPhase::Refit(m.fat, m.Bounds(), move))
+                    refits.emplace_back(m.ours, m.fat);
+            }
+        }
+        for (std::size_t k = 0; k < refits.size(); ++k) {
+            if (k + 2 < refits.size()) ours.PrefetchRefit(refits[k + 2].first, 0);
+            if (k + 1 < refits.size()) ours.PrefetchRefit(refits[k + 1].first, 1);
+            ours.Refitted(refits[k].first, refits[k].second);
+        }
+        if (refitted) {
+            for (const Mover& m : movers) {
+                if (m.ours < 0) continue;
+                const b2AABB& kept = ours.FatAABB(m.ours);
+                ASSERT_TRUE(m.fat.lowerBound == kept.lowerBound && m.fat.upperBound == kept.upperBound)
+                    << "step " << step << ": the caller's copy of the fat bounds is the broad phase's";
             }
         }
         theirPairs.pairs.clear();
@@ -164,12 +186,18 @@ void Replay(bool (*allow)(std::intptr_t), bool filters, std::vector<PairList>& e
 
 TEST(PhysicsBroadPhase, GivesBox2dsPairsOnceEachInProxyIdOrder) {
     // The crowded field has look-ups enough to be answered by the list's left edges.
-    for (const auto& [filters, count] :
-         {std::pair(false, 120), std::pair(true, 120), std::pair(false, 400)}) {
-        SCOPED_TRACE(std::string(filters ? "with category filters" : "every proxy meets every other") + ", " +
-                     std::to_string(count) + " movers");
+    struct Case {
+        bool filters;
+        int count;
+        bool refitted;
+    };
+    for (const Case& c : {Case{false, 120, false}, Case{true, 120, false}, Case{false, 400, false},
+                          Case{true, 120, true}, Case{false, 400, true}}) {
+        SCOPED_TRACE(std::string(c.filters ? "with category filters" : "every proxy meets every other") +
+                     ", " + std::to_string(c.count) + " movers" +
+                     (c.refitted ? ", refitted after the moves" : ""));
         std::vector<PairList> expected, got;
-        Replay(nullptr, filters, expected, got, static_cast<std::size_t>(count));
+        Replay(nullptr, c.filters, expected, got, static_cast<std::size_t>(c.count), c.refitted);
         std::size_t total = 0;
         for (std::size_t step = 0; step < expected.size(); ++step) {
             ASSERT_EQ(got[step], expected[step]) << "step " << step;

@@ -417,6 +417,75 @@ TEST_F(PhysicsTriggerTest, ReparentingUnderAnotherBodyMovesTheColliderWithIt) {
     EXPECT_EQ(Count("harpoon<SHIELD"), 1);
 }
 
+TEST_F(PhysicsTriggerTest, CollidersFollowTheirOwnBodiesWhenAnotherBodyLeavesOrJoins) {
+    // Bodies are kept packed: when one leaves, the last takes its place, and one that joins goes at
+    // the end. Every collider must still be placed by its own body.
+    GameObject* a = Thing("a", "A", {0, 0});
+    Circle(a, 0.5f);
+    GameObject* b = Thing("b", "B", {10, 0});
+    Circle(b, 0.5f);
+    GameObject* c = Thing("c", "C", {20, 0});
+    Circle(c, 0.5f);
+    Circle(Thing("mark", "MARK", {40, 0}, Body::Static), 0.5f);
+    Step();
+    a->GetComponent<Rigidbody>()->SetEnabled(false);  // c's body takes a's place
+    c->transform()->localPosition.x = 40.0f;
+    Step();
+    EXPECT_EQ(Count("c<MARK"), 1);
+    EXPECT_EQ(Count("mark<C"), 1);
+    EXPECT_EQ(journal.size(), 2u) << "a, now static, and b, still, met nothing";
+    a->GetComponent<Rigidbody>()->SetEnabled(true);
+    b->transform()->localPosition.x = 40.0f;
+    Step();
+    EXPECT_EQ(Count("b<MARK"), 1);
+    EXPECT_EQ(Count("b<C"), 1);
+    EXPECT_EQ(Count("c<B"), 1);
+    EXPECT_EQ(journal.size(), 6u);
+}
+
+TEST_F(PhysicsTriggerTest, AShapeChangedAtRunTimeIsMadeAgainThoughNothingMoved) {
+    // A still fish 2 units from a still mark; each change of the fish's own collider reaches it.
+    struct Case {
+        const char* name;
+        void (*grow)(GameObject&);
+    };
+    const Case cases[] = {
+        {"a circle's radius", [](GameObject& o) { o.GetComponent<CircleCollider>()->radius = 1.6f; }},
+        {"a box's size",
+         [](GameObject& o) {
+             o.GetComponent<BoxCollider>()->size = {3.2f, 1.0f};
+         }},
+        {"a box's angle", [](GameObject& o) { o.GetComponent<BoxCollider>()->angle = 90.0f; }},
+        {"a capsule laid along x",
+         [](GameObject& o) { o.GetComponent<CapsuleCollider>()->horizontal = true; }},
+        {"an offset",
+         [](GameObject& o) {
+             o.GetComponent<CircleCollider>()->offset = {1.0f, 0.0f};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        GameObject* fish = Thing("fish", "FISH", {0, 0});
+        const std::string name = c.name;
+        if (name.find("box") != std::string::npos) {
+            auto* box = fish->AddComponent<BoxCollider>();
+            box->size = {1.0f, 3.2f};
+        } else if (name.find("capsule") != std::string::npos) {
+            auto* capsule = fish->AddComponent<CapsuleCollider>();
+            capsule->size = {1.0f, 3.2f};  // upright: 3.2 tall, 1 across; along x, a circle 3.2 across
+        } else {
+            Circle(fish, 0.5f);
+        }
+        Circle(Thing("mark", "MARK", {2, 0}, Body::Static), 0.5f);
+        Step(2);
+        ASSERT_TRUE(journal.empty());
+        c.grow(*fish);
+        Step();
+        EXPECT_EQ(Count("fish<MARK"), 1);
+    }
+}
+
 TEST_F(PhysicsTriggerTest, PairsThatBecomePossibleWithoutMovingAreFound) {
     for (const bool byParent : {true, false}) {
         SCOPED_TRACE(byParent ? "a fish let go from the harpoon's body" : "a mask opened to the other");

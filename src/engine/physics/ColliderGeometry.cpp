@@ -15,9 +15,7 @@ namespace engine::physics::detail {
 
 namespace {
 
-Affine2 LocalAffine(const Transform& t) {
-    Affine2 m;
-    const float z = t.localEulerAngles.z;
+void LocalLinearPart(const Transform& t, float z, Affine2& m) {
     // Most objects (pool parents, the sea's layers) are not turned: skip the trigonometry.
     // A turned one asks the transform, which remembers the last angle: a swimming fish's heading
     // was just asked by its own step, so the step's physics pays no trigonometry either.
@@ -27,6 +25,11 @@ Affine2 LocalAffine(const Transform& t) {
     m.b = sn * t.localScale.x;
     m.c = -sn * t.localScale.y;
     m.d = cs * t.localScale.y;
+}
+
+Affine2 LocalAffine(const Transform& t) {
+    Affine2 m;
+    LocalLinearPart(t, t.localEulerAngles.z, m);
     m.tx = t.localPosition.x;
     m.ty = t.localPosition.y;
     return m;
@@ -70,9 +73,10 @@ void MakeQuad(glm::vec2 centre, glm::vec2 u, glm::vec2 v, float rounding, BodySh
     out.radius = rounding;
 }
 
-glm::vec2 Unit(glm::vec2 v, glm::vec2 fallback) {
-    const float len = glm::length(v);
-    return len > 1e-12f ? v / len : fallback;
+/// `v`, whose length is `len`, made unit; what `fallback()` gives when it has no length.
+template <class Fallback>
+glm::vec2 Unit(glm::vec2 v, float len, Fallback fallback) {
+    return len > 1e-12f ? v / len : fallback();
 }
 
 }  // namespace
@@ -89,23 +93,27 @@ Affine2 Compose(const Affine2& outer, const Affine2& inner) {
 }
 
 Affine2 WorldAffine(const Transform& t, Pose& pose) {
-    Affine2 m = LocalAffine(t);
-    float degrees = t.localEulerAngles.z;
-    for (const Transform* p = t.parent(); p; p = p->parent()) {
-        if (p->localEulerAngles.z == 0.0f && p->localScale.x == 1.0f && p->localScale.y == 1.0f) {
-            // Most ancestors (the pools' parents, the sea's layers) only shift what they hold:
-            // what Compose would make of it, without its products by one and by zero.
-            m.tx += p->localPosition.x;
-            m.ty += p->localPosition.y;
-            continue;
-        }
-        m = Compose(LocalAffine(*p), m);
-        degrees += p->localEulerAngles.z;
-    }
-    pose.x = m.tx;
-    pose.y = m.ty;
-    pose.angle = glm::radians(degrees);
-    return m;
+    LocalLinear own;
+    return WorldAffine(t, pose, own);
+}
+
+void MakeLocalLinear(const Transform& t, LocalLinear& own) {
+    const float z = t.localEulerAngles.z;
+    Affine2 m;
+    LocalLinearPart(t, z, m);
+    own.inputs[0] = std::bit_cast<std::uint32_t>(z);
+    own.inputs[1] = std::bit_cast<std::uint32_t>(t.localScale.x);
+    own.inputs[2] = std::bit_cast<std::uint32_t>(t.localScale.y);
+    own.a = m.a;
+    own.b = m.b;
+    own.c = m.c;
+    own.d = m.d;
+    own.known = true;
+}
+
+void ComposeAncestor(const Transform& p, Affine2& m, float& degrees) {
+    m = Compose(LocalAffine(p), m);
+    degrees += p.localEulerAngles.z;
 }
 
 Affine2 WorldToBody(const Pose& pose) {
@@ -127,37 +135,6 @@ bool NearlyEqual(const BodyShape& x, const BodyShape& y) {
     for (int i = 0; i < 4; ++i)
         if (!Near(x.vertices[i], y.vertices[i])) return false;
     return true;
-}
-
-void Translate(BodyShape& shape, glm::vec2 delta) {
-    shape.centre += delta;
-    for (glm::vec2& v : shape.vertices) v += delta;
-    shape.segment[0] += delta;
-    shape.segment[1] += delta;
-}
-
-ShapeKey MakeShapeKey(const Collider& collider, const Affine2& placement) {
-    ShapeKey key;
-    key.a = placement.a;
-    key.b = placement.b;
-    key.c = placement.c;
-    key.d = placement.d;
-    key.kind = static_cast<int>(collider.kind());
-    key.offset = collider.offset;
-    switch (collider.kind()) {
-        case Collider::Kind::Circle:
-            key.radiusOrAngle = static_cast<const CircleCollider&>(collider).radius;
-            break;
-        case Collider::Kind::Box:
-            key.size = static_cast<const BoxCollider&>(collider).size;
-            key.radiusOrAngle = static_cast<const BoxCollider&>(collider).angle;
-            break;
-        case Collider::Kind::Capsule:
-            key.size = static_cast<const CapsuleCollider&>(collider).size;
-            key.horizontal = static_cast<const CapsuleCollider&>(collider).horizontal;
-            break;
-    }
-    return key;
 }
 
 namespace {
@@ -217,25 +194,23 @@ int QuickOverlap(const BodyShape& x, const BodyShape& y) {
     return d2 <= reach * reach ? 1 : 0;
 }
 
-void MakeBodyShape(const Collider& collider, const Affine2& toBody, bool sensor, BodyShape& out) {
+void MakeBodyShape(const ShapeInputs& collider, const Affine2& toBody, bool sensor, BodyShape& out) {
     const glm::vec2 centre = toBody.Point(collider.offset);
     const glm::vec2 axisX = toBody.Vector({1.0f, 0.0f});
     const glm::vec2 axisY = toBody.Vector({0.0f, 1.0f});
-    switch (collider.kind()) {
+    switch (static_cast<Collider::Kind>(collider.kind)) {
         case Collider::Kind::Circle: {
-            const auto& circle = static_cast<const CircleCollider&>(collider);
             const float scale = std::max(glm::length(axisX), glm::length(axisY));
             out.circle = true;
             out.capsule = false;
             out.centre = centre;
-            out.radius = std::max(std::fabs(circle.radius) * scale, kMinExtent);
+            out.radius = std::max(std::fabs(collider.radiusOrAngle) * scale, kMinExtent);
             return;
         }
         case Collider::Kind::Box: {
-            const auto& box = static_cast<const BoxCollider&>(collider);
-            const glm::vec2 half = glm::abs(box.size) * 0.5f;
-            const float cs = std::cos(glm::radians(box.angle));
-            const float sn = std::sin(glm::radians(box.angle));
+            const glm::vec2 half = glm::abs(collider.size) * 0.5f;
+            const float cs = std::cos(glm::radians(collider.radiusOrAngle));
+            const float sn = std::sin(glm::radians(collider.radiusOrAngle));
             const glm::vec2 u = toBody.Vector({cs * half.x, sn * half.x});
             const glm::vec2 v = toBody.Vector({-sn * half.y, cs * half.y});
             MakeQuad(centre, u, v, sensor ? 0.0f : b2_polygonRadius, out);
@@ -244,14 +219,20 @@ void MakeBodyShape(const Collider& collider, const Affine2& toBody, bool sensor,
         case Collider::Kind::Capsule: {
             // Box2D 2.4 has no capsule; a thin quad with a rounding radius is one exactly, for the
             // overlap test as much as for the solver.
-            const auto& capsule = static_cast<const CapsuleCollider&>(collider);
-            const glm::vec2 size = glm::abs(capsule.size);
-            const float lengthX = size.x * glm::length(axisX);
-            const float lengthY = size.y * glm::length(axisY);
-            const glm::vec2 along = capsule.horizontal ? Unit(axisX, -Perp(Unit(axisY, {0.0f, 1.0f})))
-                                                       : Unit(axisY, Perp(Unit(axisX, {1.0f, 0.0f})));
-            const float length = capsule.horizontal ? lengthX : lengthY;
-            const float across = capsule.horizontal ? lengthY : lengthX;
+            const glm::vec2 size = glm::abs(collider.size);
+            // Each axis's length taken once, and the other axis's direction only when it is needed
+            // (an axis scaled to nothing): the same values as asking for them where they are used.
+            const float lenX = glm::length(axisX);
+            const float lenY = glm::length(axisY);
+            const float lengthX = size.x * lenX;
+            const float lengthY = size.y * lenY;
+            const auto upward = [] { return glm::vec2(0.0f, 1.0f); };
+            const auto rightward = [] { return glm::vec2(1.0f, 0.0f); };
+            const glm::vec2 along =
+                collider.horizontal ? Unit(axisX, lenX, [&] { return -Perp(Unit(axisY, lenY, upward)); })
+                                    : Unit(axisY, lenY, [&] { return Perp(Unit(axisX, lenX, rightward)); });
+            const float length = collider.horizontal ? lengthX : lengthY;
+            const float across = collider.horizontal ? lengthY : lengthX;
             const float radius = std::max(across * 0.5f, kMinExtent);
             const float halfSegment = std::max(0.0f, length * 0.5f - radius);
             // The quad's own half-width `core` is taken off the rounding so the outline stays exact.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/physics/Collider.h"
@@ -39,38 +40,62 @@ constexpr std::size_t kReservedPairs = 1024;
 constexpr std::size_t kMaxScannedProxies = 32;
 
 /// The passes over the tables ask for the memory of the components a slot points to this many
-/// slots ahead (and the body slots behind them half as far): in a sea too large for the caches,
+/// slots ahead: in a sea too large for the caches,
 /// each fish's components would otherwise be waited for one after the other.
 constexpr std::size_t kPrefetchAhead = 16;
 
-/// Asks for the cache lines of an object that a pass will read soon (reading, not writing).
-template <class T>
-void Prefetch(const T* object, std::size_t bytes = sizeof(T)) {
-    const char* at = reinterpret_cast<const char*>(object);
-    for (std::size_t line = 0; line < bytes && line < 256; line += 64) __builtin_prefetch(at + line);
+// The passes ask memory only for the lines of the fields they read: asking for whole objects kept
+// the memory system busy with lines nobody read, and the lines that were read waited behind them.
+/// What FollowSolids reads of a collider: its public fields and the concrete shape's after them.
+inline void PrefetchCollider(const Collider* c) {
+    // Less than a line from the first field to the shape's last: the line of each end.
+    __builtin_prefetch(&c->isTrigger);
+    __builtin_prefetch(reinterpret_cast<const char*>(c) + sizeof(Collider) + 15);
+}
+/// What the step reads of a transform: its local values and the parent link, within its first lines.
+inline void PrefetchTransform(const Transform* t) {
+    const char* at = reinterpret_cast<const char*>(t);
+    __builtin_prefetch(at);
+    __builtin_prefetch(at + 64);
 }
 
 /// A jump longer than this in one step (metres) is a teleport, not motion the broad phase should
 /// stretch its bounds ahead for.
 constexpr float kMaxPredictedMove = 2.0f;
 
+/// What the passes of every step read and write of a collider, packed and walked in order; what
+/// only a contact, a change or a solid needs is in ColliderCold, at the same index. In a sea too
+/// large for the caches the hot slots stream in behind each other, and the component itself is
+/// read once a step (FollowSolids copies what the later passes need: no game code runs between).
 struct ColliderSlot {
-    // What every step reads, first, so that a large sea's step walks as few cache lines as it can;
-    // what only a contact, a change or a solid needs comes after.
     Collider* collider = nullptr;
-    Rigidbody* owner = nullptr;    ///< this step's nearest Rigidbody (nullptr: static)
-    b2Fixture* fixture = nullptr;  ///< solid side: a fixture in the Box2D world (see below)
+    const Transform* transform = nullptr;  ///< the collider's, which never changes
+    Rigidbody* owner = nullptr;            ///< this step's nearest Rigidbody (nullptr: static)
+    int ownerBody = -1;                    ///< the owner's body slot (valid with the owner)
+    b2Fixture* fixture = nullptr;          ///< solid side: a fixture in the Box2D world (see below)
 
     // Trigger side: a broad-phase proxy and the shape in world space.
     std::int32_t proxy = detail::TriggerBroadPhase::kNullProxy;
+
+    // The component's fields as this step read them.
+    std::uint16_t category = 0, mask = 0;
+    bool isTrigger = true;
+    detail::ShapeInputs shape;
+    bool shapeChanged = true;  ///< `shape` differs from what worldShape was made from
+
     bool box2dShapeStale = true;
     // What the proxy's pairs were last looked for with: a change asks the broad phase to look again.
     bool pairedTrigger = false;
     std::uint16_t pairedCategory = 0, pairedMask = 0;
     Rigidbody* pairedOwner = nullptr;
     glm::vec2 placedAt{0.0f};  ///< the translation worldShape was made or moved to
+    // worldShape's centre or vertices spanned, shifted with them: rounding to nearest keeps the
+    // order of sums, so the least of the shifted points is the shifted least, to the bit.
+    glm::vec2 coreLo{0.0f}, coreHi{0.0f};
     b2AABB bounds{b2Vec2(0.0f, 0.0f), b2Vec2(0.0f, 0.0f)};
-    detail::ShapeKey worldKey;  ///< what worldShape was made from, but for the translation
+    b2AABB fat{b2Vec2(0.0f, 0.0f),
+               b2Vec2(0.0f, 0.0f)};  ///< the proxy's fat bounds, as the broad phase has them
+    detail::ShapeKey worldKey;       ///< the linear part worldShape was made under
     BodyShape worldShape;
 
     // Owner lookup cache, valid while the rigidbody set (version) and the ancestors are unchanged.
@@ -78,7 +103,11 @@ struct ColliderSlot {
     bool resolvedOnSelf = false;  ///< resolvedOwner is on the collider's own object
     int chainLength = -1;         ///< -1: nothing cached
     std::uint64_t resolvedVersion = 0;
-    const Transform* chain[kChainDepth] = {};
+};
+
+struct ColliderCold {
+    const Transform* chain[kChainDepth] = {};  ///< the ancestors the owner was found through
+    detail::LocalLinear local;  ///< the transform's own linear part, for a collider off its body's object
 
     b2CircleShape circle;  // the world shape in Box2D form, written only when Box2D must test it
     b2PolygonShape polygon;
@@ -95,6 +124,7 @@ struct BodySlot {
     const Transform* transform = nullptr;  ///< the Rigidbody's, which never changes
     b2Body* body = nullptr;                ///< made for simulated bodies, and for kinematic ones on request
     Affine2 world;                         ///< this step's reading of the transform
+    detail::LocalLinear local;             ///< the transform's own linear part, as last made
     Pose pose;                             ///< this step's reading of the transform
     Pose agreed;                           ///< the transform's pose when Box2D last agreed with it
     bool hasAgreed = false;
@@ -113,21 +143,17 @@ b2Vec2 ToB2(glm::vec2 v) {
     return {v.x, v.y};
 }
 
-b2AABB BoundsOf(const BodyShape& s) {
-    b2AABB box;
+/// The box of a shape's centre (a circle) or its vertices (a quad), before its radius is added.
+void CoreBox(const BodyShape& s, glm::vec2& lo, glm::vec2& hi) {
     if (s.circle) {
-        box.lowerBound.Set(s.centre.x - s.radius, s.centre.y - s.radius);
-        box.upperBound.Set(s.centre.x + s.radius, s.centre.y + s.radius);
-        return box;
+        lo = hi = s.centre;
+        return;
     }
-    glm::vec2 lo = s.vertices[0], hi = s.vertices[0];
+    lo = hi = s.vertices[0];
     for (const glm::vec2& v : s.vertices) {
         lo = glm::min(lo, v);
         hi = glm::max(hi, v);
     }
-    box.lowerBound.Set(lo.x - s.radius, lo.y - s.radius);
-    box.upperBound.Set(hi.x + s.radius, hi.y + s.radius);
-    return box;
 }
 
 }  // namespace
@@ -138,14 +164,23 @@ struct PhysicsWorld::Impl {
     detail::ContactTable contacts{kReservedContacts};
     std::vector<std::uint32_t> proxyGeneration;  ///< by proxy id; bumped when a proxy is destroyed
     std::vector<ColliderSlot> colliders;
+    std::vector<ColliderCold> cold;  ///< by the index of the collider's slot
     std::vector<BodySlot> bodies;
     std::vector<Pair> pairs;
-    std::uint64_t version = 1;  ///< bumped whenever a Rigidbody joins or leaves
+    struct Refit {
+        std::int32_t proxy;
+        b2AABB fat;
+    };
+    std::vector<Refit> refits;    ///< FollowTriggers' proxies that left their bounds
+    std::uint64_t version = 1;    ///< bumped whenever a Rigidbody joins or leaves
+    std::size_t box2dBodies = 0;  ///< body slots with a Box2D body
     int lastStepTriggers = 0;
     b2Transform identity;
 
     Impl() {
         colliders.reserve(kReservedColliders);
+        refits.reserve(kReservedColliders);
+        cold.reserve(kReservedColliders);
         bodies.reserve(kReservedBodies);
         pairs.reserve(kReservedPairs);
         proxyGeneration.reserve(kReservedColliders * 2);
@@ -155,6 +190,9 @@ struct PhysicsWorld::Impl {
 
     ColliderSlot& SlotOf(const Collider& c) { return colliders[static_cast<std::size_t>(c.link_.slot)]; }
     BodySlot& SlotOf(const Rigidbody& r) { return bodies[static_cast<std::size_t>(r.link_.slot)]; }
+    ColliderCold& ColdOf(const ColliderSlot& cs) {
+        return cold[static_cast<std::size_t>(&cs - colliders.data())];
+    }
 
     // --- who belongs to which body ---
 
@@ -163,11 +201,11 @@ struct PhysicsWorld::Impl {
         return rb && rb->link_.world ? rb : nullptr;
     }
 
-    bool ChainUnchanged(const ColliderSlot& cs) const {
-        const Transform* t = cs.collider->transform();
+    bool ChainUnchanged(const ColliderSlot& cs, const ColliderCold& cc) const {
+        const Transform* t = cs.transform;
         for (int i = 0; i < cs.chainLength; ++i) {
             t = t->parent();
-            if (t != cs.chain[i]) return false;
+            if (t != cc.chain[i]) return false;
         }
         // A static collider's chain ends at the root; it must still be one.
         return cs.resolvedOwner || t->parent() == nullptr;
@@ -176,17 +214,26 @@ struct PhysicsWorld::Impl {
     /// The nearest registered Rigidbody on the collider's object or above it, or nullptr.
     Rigidbody* ResolveOwner(ColliderSlot& cs) {
         // A Rigidbody on the collider's own object is the nearest for as long as it is registered,
-        // and it cannot go before the collider does (they go with their object).
-        if (cs.resolvedOnSelf && cs.resolvedOwner->link_.world) return cs.resolvedOwner;
-        if (cs.chainLength >= 0 && cs.resolvedVersion == version && ChainUnchanged(cs))
+        // and it cannot go before the collider does (they go with their object). While no
+        // Rigidbody has joined or left, it is registered still, and its slot is where it was.
+        if (cs.resolvedOnSelf) {
+            if (cs.resolvedVersion == version) return cs.resolvedOwner;
+            if (cs.resolvedOwner->link_.world) {
+                cs.ownerBody = cs.resolvedOwner->link_.slot;
+                cs.resolvedVersion = version;
+                return cs.resolvedOwner;
+            }
+        }
+        ColliderCold& cc = ColdOf(cs);
+        if (cs.chainLength >= 0 && cs.resolvedVersion == version && ChainUnchanged(cs, cc))
             return cs.resolvedOwner;
         Rigidbody* found = nullptr;
         int depth = 0;
         bool cacheable = true;
-        for (const Transform* t = cs.collider->transform(); t; t = t->parent()) {
-            if (t != cs.collider->transform()) {
+        for (const Transform* t = cs.transform; t; t = t->parent()) {
+            if (t != cs.transform) {
                 if (depth < kChainDepth)
-                    cs.chain[depth] = t;
+                    cc.chain[depth] = t;
                 else
                     cacheable = false;
                 ++depth;
@@ -194,6 +241,7 @@ struct PhysicsWorld::Impl {
             if ((found = RegisteredRigidbodyOn(*t->gameObject()))) break;
         }
         cs.resolvedOwner = found;
+        cs.ownerBody = found ? found->link_.slot : -1;
         cs.resolvedOnSelf = found && found->gameObject() == cs.collider->gameObject();
         cs.resolvedVersion = version;
         cs.chainLength = cacheable ? depth : -1;
@@ -210,27 +258,29 @@ struct PhysicsWorld::Impl {
         def.gravityScale = 0.0f;
         def.allowSleep = false;
         bs.body = world.CreateBody(&def);
+        ++box2dBodies;
         bs.hasAgreed = false;
         bs.appliedMass = -1.0f;
     }
 
     void DetachFixture(ColliderSlot& cs) {
         if (!cs.fixture) return;
-        if (cs.staticBody) {
-            world.DestroyBody(cs.staticBody);
-        } else if (cs.fixtureOwner) {
+        ColliderCold& cc = ColdOf(cs);
+        if (cc.staticBody) {
+            world.DestroyBody(cc.staticBody);
+        } else if (cc.fixtureOwner) {
             // Box2D resets the body's mass when a fixture goes; have it set again.
-            BodySlot& bs = SlotOf(*cs.fixtureOwner);
+            BodySlot& bs = SlotOf(*cc.fixtureOwner);
             bs.body->DestroyFixture(cs.fixture);
             bs.appliedMass = -1.0f;
         }
         cs.fixture = nullptr;
-        cs.staticBody = nullptr;
-        cs.fixtureOwner = nullptr;
+        cc.staticBody = nullptr;
+        cc.fixtureOwner = nullptr;
     }
 
     void AttachFixture(ColliderSlot& cs, const Pose& pose, const BodyShape& shape) {
-        const Collider& c = *cs.collider;
+        ColliderCold& cc = ColdOf(cs);
         b2Body* body = nullptr;
         if (cs.owner) {
             body = SlotOf(*cs.owner).body;
@@ -240,8 +290,8 @@ struct PhysicsWorld::Impl {
             def.position.Set(pose.x, pose.y);
             def.angle = pose.angle;
             body = world.CreateBody(&def);
-            cs.staticBody = body;
-            cs.staticPose = pose;
+            cc.staticBody = body;
+            cc.staticPose = pose;
         }
         b2CircleShape circle;
         b2PolygonShape polygon;
@@ -250,12 +300,12 @@ struct PhysicsWorld::Impl {
         b2FixtureDef def;
         def.shape = s;
         def.density = 0.0f;  // mass comes from Rigidbody::mass, not from areas
-        def.filter.categoryBits = c.categoryBits;
-        def.filter.maskBits = c.maskBits;
+        def.filter.categoryBits = cs.category;
+        def.filter.maskBits = cs.mask;
         def.userData.pointer = reinterpret_cast<std::uintptr_t>(cs.collider);
         cs.fixture = body->CreateFixture(&def);
-        cs.fixtureOwner = cs.owner;
-        cs.bodyShape = shape;
+        cc.fixtureOwner = cs.owner;
+        cc.bodyShape = shape;
     }
 
     // --- the step, in its passes ---
@@ -264,12 +314,12 @@ struct PhysicsWorld::Impl {
         for (std::size_t i = 0; i < bodies.size(); ++i) {
             if (i + kPrefetchAhead < bodies.size()) {
                 const BodySlot& ahead = bodies[i + kPrefetchAhead];
-                Prefetch(ahead.rigidbody);
-                Prefetch(ahead.transform);
+                __builtin_prefetch(&ahead.rigidbody->isKinematic);
+                PrefetchTransform(ahead.transform);
             }
             BodySlot& bs = bodies[i];
             const Rigidbody& rb = *bs.rigidbody;
-            bs.world = detail::WorldAffine(*bs.transform, bs.pose);
+            bs.world = detail::WorldAffine(*bs.transform, bs.pose, bs.local);
             bs.simulated = !rb.isKinematic;
             bs.resync = false;
             if (bs.simulated && !bs.body) MakeBody(bs, true);
@@ -288,29 +338,28 @@ struct PhysicsWorld::Impl {
 
     /// Solid colliders on simulated bodies and static objects get a fixture in the Box2D world,
     /// shaped in their body's frame and rewritten in place when the transform's scale changes.
-    /// Asks for what the passes over the colliders read of slot `i`'s components.
-    void PrefetchColliders(std::size_t i) {
-        if (i + kPrefetchAhead < colliders.size()) {
-            const ColliderSlot& ahead = colliders[i + kPrefetchAhead];
-            Prefetch(ahead.collider, sizeof(Collider) + 32);  // and the concrete shape's fields
-            if (ahead.resolvedOwner) Prefetch(ahead.resolvedOwner);
-        }
-        const std::size_t near = i + kPrefetchAhead / 2;
-        if (near < colliders.size() && colliders[near].resolvedOwner) {
-            const Rigidbody& owner = *colliders[near].resolvedOwner;
-            if (owner.link_.world) Prefetch(&bodies[static_cast<std::size_t>(owner.link_.slot)]);
-        }
-    }
-
+    /// Every collider's fields are read here, once a step, for the passes after the world's step.
     void FollowSolids() {
         for (std::size_t i = 0; i < colliders.size(); ++i) {
-            PrefetchColliders(i);
+            if (i + kPrefetchAhead < colliders.size())
+                PrefetchCollider(colliders[i + kPrefetchAhead].collider);
             ColliderSlot& cs = colliders[i];
             const Collider& c = *cs.collider;
             cs.owner = ResolveOwner(cs);
-            BodySlot* bs = cs.owner ? &SlotOf(*cs.owner) : nullptr;
-            const bool wanted = !c.isTrigger && (!bs || (bs->simulated && bs->body));
-            if (cs.fixture && (!wanted || cs.owner != cs.fixtureOwner)) DetachFixture(cs);
+            cs.category = c.categoryBits;
+            cs.mask = c.maskBits;
+            cs.isTrigger = c.isTrigger;
+            const detail::ShapeInputs inputs = detail::ReadShape(c);
+            // Compared as values, as each step's inputs were with those the shape was made from:
+            // equal to the last step's, they are equal to those (the shape is made again in the
+            // step they change).
+            if (std::memcmp(&inputs, &cs.shape, sizeof inputs) != 0 && !(inputs == cs.shape))
+                cs.shapeChanged = true;
+            cs.shape = inputs;
+            if (cs.isTrigger && !cs.fixture) continue;
+            BodySlot* bs = cs.owner ? &bodies[static_cast<std::size_t>(cs.ownerBody)] : nullptr;
+            const bool wanted = !cs.isTrigger && (!bs || (bs->simulated && bs->body));
+            if (cs.fixture && (!wanted || cs.owner != ColdOf(cs).fixtureOwner)) DetachFixture(cs);
             if (!wanted) continue;
 
             Pose bodyPose;
@@ -318,37 +367,37 @@ struct PhysicsWorld::Impl {
             if (bs) {
                 bodyPose = bs->pose;
                 Pose ignored;
-                placement = c.gameObject() == cs.owner->gameObject()
-                                ? bs->world
-                                : detail::WorldAffine(*c.transform(), ignored);
+                placement = cs.resolvedOnSelf ? bs->world : detail::WorldAffine(*cs.transform, ignored);
             } else {
-                placement = detail::WorldAffine(*c.transform(), bodyPose);
+                placement = detail::WorldAffine(*cs.transform, bodyPose);
             }
             BodyShape shape;
-            detail::MakeBodyShape(c, detail::Compose(detail::WorldToBody(bodyPose), placement), false, shape);
+            detail::MakeBodyShape(cs.shape, detail::Compose(detail::WorldToBody(bodyPose), placement), false,
+                                  shape);
             if (!cs.fixture) {
                 AttachFixture(cs, bodyPose, shape);
                 if (bs) bs->resync = true;
                 continue;
             }
+            ColliderCold& cc = ColdOf(cs);
             bool changed = false;
-            if (!detail::NearlyEqual(shape, cs.bodyShape)) {
+            if (!detail::NearlyEqual(shape, cc.bodyShape)) {
                 detail::WriteShape(shape, *cs.fixture->GetShape());
-                cs.bodyShape = shape;
+                cc.bodyShape = shape;
                 changed = true;
             }
             const b2Filter& filter = cs.fixture->GetFilterData();
-            if (filter.categoryBits != c.categoryBits || filter.maskBits != c.maskBits) {
+            if (filter.categoryBits != cs.category || filter.maskBits != cs.mask) {
                 b2Filter f = filter;
-                f.categoryBits = c.categoryBits;
-                f.maskBits = c.maskBits;
+                f.categoryBits = cs.category;
+                f.maskBits = cs.mask;
                 cs.fixture->SetFilterData(f);
             }
             if (bs) {
                 bs->resync = bs->resync || changed;
-            } else if (changed || !(bodyPose == cs.staticPose)) {
-                cs.staticBody->SetTransform(b2Vec2(bodyPose.x, bodyPose.y), bodyPose.angle);
-                cs.staticPose = bodyPose;
+            } else if (changed || !(bodyPose == cc.staticPose)) {
+                cc.staticBody->SetTransform(b2Vec2(bodyPose.x, bodyPose.y), bodyPose.angle);
+                cc.staticPose = bodyPose;
             }
         }
     }
@@ -408,7 +457,7 @@ struct PhysicsWorld::Impl {
     bool MayPair(std::int32_t proxy) {
         // The broad phase's own copy of the mask (set this step), so that a fish with nothing near
         // costs no look at its collider or its slot.
-        const unsigned mask = triggers.Mask(proxy);
+        const unsigned mask = triggers.Mask(proxy) & triggers.Occupied();
         std::size_t candidates = 0;
         for (unsigned bits = mask; bits != 0; bits &= bits - 1)
             candidates += triggers.Filed(std::countr_zero(bits)).size();
@@ -428,78 +477,114 @@ struct PhysicsWorld::Impl {
 
     /// Every collider's shape in world space, and its proxy moved to match.
     void FollowTriggers() {
-        for (std::size_t i = 0; i < colliders.size(); ++i) {
-            PrefetchColliders(i);
-            if (i + kPrefetchAhead < colliders.size()) triggers.Prefetch(colliders[i + kPrefetchAhead].proxy);
+        const std::size_t count = colliders.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + kPrefetchAhead < count) {
+                const ColliderSlot& ahead = colliders[i + kPrefetchAhead];
+                // A collider on its body's object is placed by the body's reading; any other
+                // reads its transform.
+                if (ahead.owner && ahead.resolvedOnSelf)
+                    __builtin_prefetch(&bodies[static_cast<std::size_t>(ahead.ownerBody)].world);
+                else {
+                    PrefetchTransform(ahead.transform);
+                    __builtin_prefetch(&cold[i + kPrefetchAhead].local);
+                }
+            }
             ColliderSlot& cs = colliders[i];
-            const Collider& c = *cs.collider;
             Affine2 placement;
-            // The owner lookup has just told whether the body is on the collider's own object; asking
-            // the two objects again would cost two cache misses per fish in a large sea.
+            // The owner lookup has just told whether the body is on the collider's own object, and
+            // where its slot is; asking the objects again would cost cache misses per fish in a
+            // large sea.
             if (cs.owner && cs.resolvedOnSelf) {
-                placement = SlotOf(*cs.owner).world;
+                placement = bodies[static_cast<std::size_t>(cs.ownerBody)].world;
             } else {
                 Pose ignored;
-                placement = detail::WorldAffine(*c.transform(), ignored);
+                placement = detail::WorldAffine(*cs.transform, ignored, ColdOf(cs).local);
             }
             const glm::vec2 at{placement.tx, placement.ty};
-            const detail::ShapeKey key = detail::MakeShapeKey(c, placement);
             const bool placed = cs.proxy != detail::TriggerBroadPhase::kNullProxy;
-            if (placed && (cs.owner != cs.pairedOwner || c.categoryBits != cs.pairedCategory ||
-                           c.maskBits != cs.pairedMask || c.isTrigger != cs.pairedTrigger)) {
-                // Neighbours it could not pair with before (parts of one body, filtered out) may
-                // be pairs now, though neither has moved.
-                triggers.TouchProxy(cs.proxy);
+            if (placed) {
+                const bool filterChanged = cs.category != cs.pairedCategory || cs.mask != cs.pairedMask;
+                if (filterChanged || cs.owner != cs.pairedOwner || cs.isTrigger != cs.pairedTrigger) {
+                    // Neighbours it could not pair with before (parts of one body, filtered out)
+                    // may be pairs now, though neither has moved.
+                    triggers.TouchProxy(cs.proxy);
+                    if (filterChanged) triggers.SetFilter(cs.proxy, cs.category, cs.mask);
+                    cs.pairedOwner = cs.owner;
+                    cs.pairedCategory = cs.category;
+                    cs.pairedMask = cs.mask;
+                    cs.pairedTrigger = cs.isTrigger;
+                }
+            } else {
+                cs.pairedOwner = cs.owner;
+                cs.pairedCategory = cs.category;
+                cs.pairedMask = cs.mask;
+                cs.pairedTrigger = cs.isTrigger;
             }
-            if (placed && (c.categoryBits != cs.pairedCategory || c.maskBits != cs.pairedMask))
-                triggers.SetFilter(cs.proxy, c.categoryBits, c.maskBits);
-            cs.pairedOwner = cs.owner;
-            cs.pairedCategory = c.categoryBits;
-            cs.pairedMask = c.maskBits;
-            cs.pairedTrigger = c.isTrigger;
-            if (placed && key == cs.worldKey) {
+            if (placed && !cs.shapeChanged && cs.worldKey.Matches(placement)) {
                 // Most steps a collider only moves (a fish swimming): shift the shape it has.
                 if (at == cs.placedAt) continue;
-                detail::Translate(cs.worldShape, at - cs.placedAt);
+                const glm::vec2 delta = at - cs.placedAt;
+                detail::Translate(cs.worldShape, delta);
+                cs.coreLo += delta;
+                cs.coreHi += delta;
             } else {
-                detail::MakeBodyShape(c, placement, true, cs.worldShape);
-                cs.worldKey = key;
+                detail::MakeBodyShape(cs.shape, placement, true, cs.worldShape);
+                cs.worldKey.Set(placement);
+                cs.shapeChanged = false;
+                CoreBox(cs.worldShape, cs.coreLo, cs.coreHi);
             }
             cs.placedAt = at;
             cs.box2dShapeStale = true;
-            const b2AABB bounds = BoundsOf(cs.worldShape);
+            const float r = cs.worldShape.radius;
+            b2AABB bounds;
+            bounds.lowerBound.Set(cs.coreLo.x - r, cs.coreLo.y - r);
+            bounds.upperBound.Set(cs.coreHi.x + r, cs.coreHi.y + r);
             if (!placed) {
-                cs.proxy = triggers.CreateProxy(bounds, cs.collider, c.categoryBits, c.maskBits);
+                cs.proxy = triggers.CreateProxy(bounds, cs.collider, cs.category, cs.mask);
+                cs.fat = triggers.FatAABB(cs.proxy);
                 const auto id = static_cast<std::size_t>(cs.proxy);
                 if (id >= proxyGeneration.size()) proxyGeneration.resize(id + 1, 0);
             } else {
                 b2Vec2 move = bounds.GetCenter() - cs.bounds.GetCenter();
                 if (move.LengthSquared() > kMaxPredictedMove * kMaxPredictedMove) move.SetZero();
-                triggers.MoveProxy(cs.proxy, bounds, move);
+                // Refitted after the pass, so that each proxy's records can be asked for ahead.
+                if (detail::TriggerBroadPhase::Refit(cs.fat, bounds, move))
+                    refits.push_back({cs.proxy, cs.fat});
             }
             cs.bounds = bounds;
         }
+        // The proxies that left their bounds, in the order they were moved, as MoveProxy in the
+        // pass would have given them over; only their order in the broad phase's move buffer
+        // changes, and pairs are delivered sorted by proxy ids whatever that order.
+        constexpr std::size_t kRecordsAhead = 16, kEntriesAhead = 8;
+        for (std::size_t k = 0; k < refits.size(); ++k) {
+            if (k + kRecordsAhead < refits.size()) triggers.PrefetchRefit(refits[k + kRecordsAhead].proxy, 0);
+            if (k + kEntriesAhead < refits.size()) triggers.PrefetchRefit(refits[k + kEntriesAhead].proxy, 1);
+            triggers.Refitted(refits[k].proxy, refits[k].fat);
+        }
+        refits.clear();
     }
 
+    /// Reads the fields FollowSolids copied this step: no game code has run since.
     static bool ShouldPair(const ColliderSlot& a, const ColliderSlot& b) {
         if (!a.owner && !b.owner) return false;  // two static things cannot begin to overlap
         if (a.owner == b.owner) return false;    // parts of one body
-        const Collider& ca = *a.collider;
-        const Collider& cb = *b.collider;
-        if (!ca.isTrigger && !cb.isTrigger) return false;
-        return (ca.maskBits & cb.categoryBits) != 0 && (cb.maskBits & ca.categoryBits) != 0;
+        if (!a.isTrigger && !b.isTrigger) return false;
+        return (a.mask & b.category) != 0 && (b.mask & a.category) != 0;
     }
 
-    static const b2Shape& Box2dShape(ColliderSlot& cs) {
+    const b2Shape& Box2dShape(ColliderSlot& cs) {
+        ColliderCold& cc = ColdOf(cs);
         if (cs.box2dShapeStale) {
             detail::WriteShape(cs.worldShape,
-                               cs.worldShape.circle ? static_cast<b2Shape&>(cs.circle) : cs.polygon);
+                               cs.worldShape.circle ? static_cast<b2Shape&>(cc.circle) : cc.polygon);
             cs.box2dShapeStale = false;
         }
-        return cs.worldShape.circle ? static_cast<const b2Shape&>(cs.circle) : cs.polygon;
+        return cs.worldShape.circle ? static_cast<const b2Shape&>(cc.circle) : cc.polygon;
     }
 
-    bool ShapesOverlap(ColliderSlot& a, ColliderSlot& b) const {
+    bool ShapesOverlap(ColliderSlot& a, ColliderSlot& b) {
         if (!b2TestOverlap(a.bounds, b.bounds)) return false;
         const int quick = detail::QuickOverlap(a.worldShape, b.worldShape);
         if (quick >= 0) return quick == 1;
@@ -600,9 +685,11 @@ void PhysicsWorld::FixedStep(float dt) {
     w.world.SetGravity(ToB2(gravity));
     w.ReadBodies();
     w.FollowSolids();
-    w.PlaceBodies();
+    // Only bodies that Box2D holds are placed and written back; a sea of fish that follow their
+    // transforms has none.
+    if (w.box2dBodies > 0) w.PlaceBodies();
     w.world.Step(dt, std::max(velocityIterations, 1), std::max(positionIterations, 1));
-    w.WriteBack();
+    if (w.box2dBodies > 0) w.WriteBack();
     w.FollowTriggers();
     w.triggers.UpdatePairs(w);
     w.UpdateContacts();
@@ -633,7 +720,14 @@ void PhysicsWorld::Register(Collider& collider) {
     Impl& w = *impl_;
     ColliderSlot cs;
     cs.collider = &collider;
+    cs.transform = collider.transform();
+    cs.category = collider.categoryBits;
+    cs.mask = collider.maskBits;
+    cs.isTrigger = collider.isTrigger;
     w.colliders.push_back(cs);
+    w.cold.emplace_back();
+    // Room for every collider to leave its bounds in one step, made when the table grows only.
+    if (w.refits.capacity() < w.colliders.capacity()) w.refits.reserve(w.colliders.capacity());
     collider.link_.world = this;
     collider.link_.slot = static_cast<int>(w.colliders.size() - 1);
 }
@@ -656,9 +750,11 @@ void PhysicsWorld::Unregister(Collider& collider) {
     }
     if (slot + 1 != w.colliders.size()) {
         w.colliders[slot] = w.colliders.back();
+        w.cold[slot] = w.cold.back();
         w.colliders[slot].collider->link_.slot = static_cast<int>(slot);
     }
     w.colliders.pop_back();
+    w.cold.pop_back();
     collider.link_.Clear();
 }
 
@@ -686,9 +782,10 @@ void PhysicsWorld::Unregister(Rigidbody& rigidbody) {
             if (!c) continue;
             ColliderSlot& cs = w.SlotOf(*c);
             cs.fixture = nullptr;
-            cs.fixtureOwner = nullptr;
+            w.ColdOf(cs).fixtureOwner = nullptr;
         }
         w.world.DestroyBody(body);
+        --w.box2dBodies;
     }
     if (slot + 1 != w.bodies.size()) {
         w.bodies[slot] = w.bodies.back();

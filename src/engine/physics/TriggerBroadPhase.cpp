@@ -18,6 +18,7 @@ constexpr std::size_t kSweptEntries = 128;
 TriggerBroadPhase::TriggerBroadPhase() {
     // Ids run to about twice the proxies (see freeIds_).
     proxies_.reserve(kReservedProxies * 2);
+    filedAt_.reserve(kReservedProxies * 2);
     freeIds_.reserve(kReservedProxies);
     moves_.reserve(kReservedMoves);
     queries_.reserve(kReservedMoves);
@@ -43,32 +44,36 @@ std::int32_t TriggerBroadPhase::AllocateId() {
         nextId_ += liveCount_ > 0 ? 2 : 1;
     }
     ++liveCount_;
-    if (static_cast<std::size_t>(id) >= proxies_.size()) proxies_.resize(static_cast<std::size_t>(nextId_));
+    if (static_cast<std::size_t>(id) >= proxies_.size()) {
+        proxies_.resize(static_cast<std::size_t>(nextId_));
+        filedAt_.resize(static_cast<std::size_t>(nextId_), Unfiled());
+    }
     return id;
 }
 
 void TriggerBroadPhase::File(std::int32_t proxy) {
     Proxy& p = At(proxy);
     for (int bit = 0; bit < kCategoryCount; ++bit) {
-        std::int32_t& place = p.filedAt[static_cast<std::size_t>(bit)];
+        std::int32_t& place = filedAt_[static_cast<std::size_t>(proxy)][static_cast<std::size_t>(bit)];
         place = -1;
         if ((p.category >> bit & 1u) == 0) continue;
         std::vector<Entry>& list = filed_[static_cast<std::size_t>(bit)];
         place = static_cast<std::int32_t>(list.size());
         list.push_back({p.fat, proxy, p.category, p.mask});
+        occupied_ |= 1u << bit;
     }
 }
 
 void TriggerBroadPhase::Unfile(std::int32_t proxy) {
-    Proxy& p = At(proxy);
     for (int bit = 0; bit < kCategoryCount; ++bit) {
-        std::int32_t& place = p.filedAt[static_cast<std::size_t>(bit)];
+        std::int32_t& place = filedAt_[static_cast<std::size_t>(proxy)][static_cast<std::size_t>(bit)];
         if (place < 0) continue;
         std::vector<Entry>& list = filed_[static_cast<std::size_t>(bit)];
         const Entry& last = list.back();
-        At(last.proxy).filedAt[static_cast<std::size_t>(bit)] = place;
+        filedAt_[static_cast<std::size_t>(last.proxy)][static_cast<std::size_t>(bit)] = place;
         list[static_cast<std::size_t>(place)] = last;
         list.pop_back();
+        if (list.empty()) occupied_ &= ~(1u << bit);
         place = -1;
     }
 }
@@ -78,7 +83,7 @@ void TriggerBroadPhase::SetFat(std::int32_t proxy, const b2AABB& fat) {
     p.fat = fat;
     for (unsigned bits = p.category; bits != 0; bits &= bits - 1) {
         const auto bit = static_cast<std::size_t>(std::countr_zero(bits));
-        filed_[bit][static_cast<std::size_t>(p.filedAt[bit])].box = fat;
+        filed_[bit][static_cast<std::size_t>(filedAt_[static_cast<std::size_t>(proxy)][bit])].box = fat;
     }
 }
 
@@ -137,7 +142,7 @@ void TriggerBroadPhase::SetFilter(std::int32_t proxy, std::uint16_t category, st
     p.mask = mask;
     for (unsigned bits = p.category; bits != 0; bits &= bits - 1) {
         const auto bit = static_cast<std::size_t>(std::countr_zero(bits));
-        filed_[bit][static_cast<std::size_t>(p.filedAt[bit])].mask = mask;
+        filed_[bit][static_cast<std::size_t>(filedAt_[static_cast<std::size_t>(proxy)][bit])].mask = mask;
     }
 }
 

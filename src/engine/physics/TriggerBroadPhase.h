@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -53,6 +54,27 @@ public:
     void DestroyProxy(std::int32_t proxy);
     /// Moves the proxy; it is looked up at the next UpdatePairs only when it left its fat bounds.
     void MoveProxy(std::int32_t proxy, const b2AABB& aabb, const b2Vec2& displacement);
+    /// b2DynamicTree::MoveProxy's rule: whether bounds `aabb`, moved by `displacement`, leave `fat`
+    /// (or `fat` has grown too large for the motion); if so, `fat` becomes the new fat bounds.
+    static bool Refit(b2AABB& fat, const b2AABB& aabb, const b2Vec2& displacement);
+    /// Gives a proxy the fat bounds Refit made for it, as MoveProxy would have: it is looked up at
+    /// the next UpdatePairs. For a caller that refits many proxies first and hands them over after,
+    /// asking memory for each one's records a few ahead (PrefetchRefit).
+    void Refitted(std::int32_t proxy, const b2AABB& fat) { Remake(proxy, fat); }
+    /// Asks for what Refitted reads and writes of `proxy`: in two stages, its record and places
+    /// (`stage` 0), then, the places being at hand, its entries in the category lists (1).
+    void PrefetchRefit(std::int32_t proxy, int stage) const {
+        const auto id = static_cast<std::size_t>(proxy);
+        if (stage == 0) {
+            __builtin_prefetch(&proxies_[id], 1);
+            __builtin_prefetch(&filedAt_[id]);
+            return;
+        }
+        for (unsigned bits = proxies_[id].category; bits != 0; bits &= bits - 1) {
+            const auto bit = static_cast<std::size_t>(std::countr_zero(bits));
+            __builtin_prefetch(&filed_[bit][static_cast<std::size_t>(filedAt_[id][bit])], 1);
+        }
+    }
     /// Looks the proxy up again at the next UpdatePairs, though it has not moved.
     void TouchProxy(std::int32_t proxy);
     /// Changes which proxies this one may pair with. The caller touches it when pairs it could not
@@ -63,10 +85,8 @@ public:
     const b2AABB& FatAABB(std::int32_t proxy) const { return At(proxy).fat; }
     void* UserData(std::int32_t proxy) const { return At(proxy).userData; }
     std::uint16_t Mask(std::int32_t proxy) const { return At(proxy).mask; }
-    /// Asks for a proxy's record ahead of a MoveProxy (kNullProxy: nothing).
-    void Prefetch(std::int32_t proxy) const {
-        if (proxy != kNullProxy) __builtin_prefetch(&At(proxy));
-    }
+    /// The category bits whose lists hold a proxy.
+    unsigned Occupied() const { return occupied_; }
     /// The proxies filed under category bit `bit` (0 to 15), in no particular order.
     const std::vector<Entry>& Filed(int bit) const { return filed_[static_cast<std::size_t>(bit)]; }
     /// Proxies looked up by the last UpdatePairs.
@@ -93,9 +113,10 @@ private:
         bool live = false;
         bool moved = false;     ///< left its bounds (or was made) since the last UpdatePairs
         bool buffered = false;  ///< in the move buffer
-        /// Its place in each category's list, or -1 for the categories it is not in.
-        std::array<std::int32_t, kCategoryCount> filedAt = Unfiled();
     };
+    /// A proxy's place in each category's list, or -1 for the categories it is not in; apart from
+    /// the proxy's record, which a step's moves read, so that two records share a cache line.
+    using Places = std::array<std::int32_t, kCategoryCount>;
     struct Pair {
         std::int32_t a, b;
         /// Sorts the highest ids first.
@@ -120,7 +141,8 @@ private:
     void Sweep(int bit);
     void FinishPairs();
 
-    std::vector<Proxy> proxies_;  ///< by id
+    std::vector<Proxy> proxies_;   ///< by id
+    std::vector<Places> filedAt_;  ///< by id
     std::array<std::vector<Entry>, kCategoryCount> filed_;
     // Ids as b2DynamicTree gives them out: a tree node per proxy and one per pair of subtrees, all
     // from one pool, last freed first. Proxy ids are the caller's keys, and the order pairs are
@@ -138,35 +160,39 @@ private:
     std::vector<Edge> byLeft_;        ///< Sweep's entries by left edge
     std::vector<std::int32_t> wide_;  ///< Sweep's entries too wide to sort with the rest
     std::vector<Pair> pairs_;
+    unsigned occupied_ = 0;  ///< a bit for each category list that is not empty
     int lastQueries_ = 0;
 };
 
-inline void TriggerBroadPhase::MoveProxy(std::int32_t proxy, const b2AABB& aabb, const b2Vec2& displacement) {
+inline bool TriggerBroadPhase::Refit(b2AABB& fat, const b2AABB& aabb, const b2Vec2& displacement) {
     // b2DynamicTree::MoveProxy's rule, so that the same moves count as leaving the bounds.
     const b2Vec2 r(b2_aabbExtension, b2_aabbExtension);
-    b2AABB fat;
-    fat.lowerBound = aabb.lowerBound - r;
-    fat.upperBound = aabb.upperBound + r;
+    b2AABB moved;
+    moved.lowerBound = aabb.lowerBound - r;
+    moved.upperBound = aabb.upperBound + r;
     const b2Vec2 d = b2_aabbMultiplier * displacement;
-    if (d.x < 0.0f)
-        fat.lowerBound.x += d.x;
-    else
-        fat.upperBound.x += d.x;
-    if (d.y < 0.0f)
-        fat.lowerBound.y += d.y;
-    else
-        fat.upperBound.y += d.y;
-    Proxy& p = At(proxy);
-    if (p.fat.Contains(aabb)) {
+    // The side the motion points to grows; the other gets -0, which adds nothing to any value (0
+    // included), so this is the tree's branches without a guess per fish at its heading.
+    moved.lowerBound.x += d.x < 0.0f ? d.x : -0.0f;
+    moved.upperBound.x += d.x < 0.0f ? -0.0f : d.x;
+    moved.lowerBound.y += d.y < 0.0f ? d.y : -0.0f;
+    moved.upperBound.y += d.y < 0.0f ? -0.0f : d.y;
+    if (fat.Contains(aabb)) {
         // Still inside; re-made only when the old bounds have grown too large for the motion
         // (a fast shape that has slowed down).
         b2AABB huge;
-        huge.lowerBound = fat.lowerBound - 4.0f * r;
-        huge.upperBound = fat.upperBound + 4.0f * r;
-        if (huge.Contains(p.fat)) return;
+        huge.lowerBound = moved.lowerBound - 4.0f * r;
+        huge.upperBound = moved.upperBound + 4.0f * r;
+        if (huge.Contains(fat)) return false;
     }
-    // Out of line: most calls end above.
-    Remake(proxy, fat);
+    fat = moved;
+    return true;
+}
+
+inline void TriggerBroadPhase::MoveProxy(std::int32_t proxy, const b2AABB& aabb, const b2Vec2& displacement) {
+    b2AABB fat = At(proxy).fat;
+    // Out of line: most calls end here.
+    if (Refit(fat, aabb, displacement)) Remake(proxy, fat);
 }
 
 template <class Callback>
