@@ -353,17 +353,21 @@ inline TweenManager::Plan TweenManager::PlanFrame(std::uint32_t slot, const Hot&
     if (!(now > 0.0)) now = 0.0;
     // TotalTime, and whether this frame reaches it. A total is never NaN (durations, delays and loop
     // counts are clamped when set), so "finite" is "below infinity".
+    const double length = h.duration;
+    const bool forever = h.loops < 0 && length > 0.0;
+    const double loops = h.loops < 1 ? 1.0 : static_cast<double>(h.loops);
     bool ends = false;
-    if (!(h.loops < 0 && h.duration > 0.0f)) {
-        const double loops = h.loops < 1 ? 1.0 : static_cast<double>(h.loops);
-        const double total = h.delay + loops * static_cast<double>(h.duration);
+    if (!forever) {
+        const double total = h.delay + loops * length;
         if (total < std::numeric_limits<double>::infinity() && now + kTimeEpsilon >= total) {
             now = total;
             ends = true;
         }
     }
     p.now = now;
-    if (h.lastTime >= 0.0 && now == h.lastTime) return p;  // a time scale of 0: Step::Skip
+    // A time scale of 0: Step::Skip. Before its first render a tween's last time is -1, which no
+    // time (never below 0) equals.
+    if (now == h.lastTime) return p;
     // The common frame of a tween under way, as RenderTween plays it: no start value to read, no
     // completion, no finish.
     if (ends || !h.started || h.kind == Kind::Sequence || now < h.delay) {
@@ -371,7 +375,17 @@ inline TweenManager::Plan TweenManager::PlanFrame(std::uint32_t slot, const Hot&
         return p;
     }
     p.step = Step::UnderWay;
-    p.eased = EasedAt(slot, h, now);
+    // EasedAt, knowing the length is above 0 (a tween of no length ends where it starts).
+    const double x = (now - h.delay) / length;
+    double loop = loops - 1.0;
+    double fraction = 1.0;
+    if (forever || x < loops) {
+        loop = FloorNonNegative(x);
+        fraction = x - loop;
+    }
+    const double ways[2] = {fraction, 1.0 - fraction};
+    const float at = static_cast<float>(ways[h.yoyo && IsOddLoop(loop) ? 1 : 0]);
+    p.eased = h.useCurve ? nodes_[slot].curve.Evaluate(at) : ease_detail::At(static_cast<Ease>(h.ease), at);
     return p;
 }
 
