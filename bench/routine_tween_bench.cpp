@@ -14,14 +14,20 @@ void Tick(engine::Engine& e) {
     e.time.BeginFrame(1.0 / 60.0, e.time.realtimeSinceStartup + 1.0 / 60.0);
 }
 
+/// One measured frame, out of line so that a profiler can be told to count inside it only
+/// (valgrind --tool=callgrind --toggle-collect='*MeasuredFrame*').
+[[gnu::noinline]] void MeasuredFrame(engine::Engine& e) {
+    Tick(e);
+    e.tweens.Advance();
+}
+
 /// The measured frames of a tween benchmark: the tweens advanced once a frame, with the time per
 /// tween, the heap allocations per frame and the tweens still running.
 void MeasureTweenFrames(benchmark::State& state, engine::Engine& e, int n) {
     const long before = bench::Allocations();
     long frames = 0;
     for (auto _ : state) {
-        Tick(e);
-        e.tweens.Advance();
+        MeasuredFrame(e);
         ++frames;
     }
     state.counters["allocs/frame"] = double(bench::Allocations() - before) / double(frames);

@@ -4,6 +4,7 @@
 
 #include <tweeny/easing.h>
 
+#include <cmath>
 #include <functional>
 #include <numeric>
 #include <string>
@@ -148,6 +149,49 @@ TEST_F(TweenTest, RotationTurnsEachAxisTheShorterWay) {
     tweens.LocalRotate(t, {0, 0, 360}, 1.0f).SetEase(Ease::Linear).SetRelative();
     Frames(30);
     EXPECT_NEAR(t->localEulerAngles.z, 180.0f, 0.05f);
+}
+
+TEST_F(TweenTest, AWorldTurnUnderTurnedParentsIsWrittenAsTheTransformsSettersWriteIt) {
+    // Two chains alike: the tween turns one leaf, the test turns the other through the transform's
+    // own getter and setter, and the bits must agree. The parents' awkward turns round differently
+    // when summed in another order; angles past a whole turn either way need the wrap's remainder.
+    struct Chain {
+        engine::Transform* top;
+        engine::Transform* leaf;
+    };
+    const auto make = [&] {
+        engine::Transform* top = scene.CreateObject("top")->transform();
+        engine::Transform* mid = scene.CreateObject("mid", top->gameObject())->transform();
+        engine::Transform* leaf = scene.CreateObject("leaf", mid->gameObject())->transform();
+        top->localEulerAngles.z = 33.3f;
+        mid->localEulerAngles.z = -170.7f;
+        leaf->localEulerAngles = {-30.1f, 400.2f, 725.3f};
+        return Chain{top, leaf};
+    };
+    const Chain tweened = make();
+    const Chain reference = make();
+    const glm::vec3 to{10.3f, -20.7f, -1000.1f};
+    tweens.Rotate(tweened.leaf, to, 1.0f).SetEase(Ease::Linear);
+    const glm::vec3 from = reference.leaf->eulerAngles();
+    glm::vec3 change;
+    for (int axis = 0; axis < 3; ++axis) {
+        float d = std::fmod(to[axis] - from[axis], 360.0f);
+        if (d > 180.0f) d -= 360.0f;
+        if (d <= -180.0f) d += 360.0f;
+        change[axis] = d;
+    }
+    for (int quarter = 1; quarter <= 4; ++quarter) {
+        engine.RunFrame(0.25);  // quarters of a second: the linear fraction is exact
+        reference.leaf->SetEulerAngles(quarter == 4 ? to : from + change * (0.25f * float(quarter)));
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_EQ(tweened.leaf->localEulerAngles[axis], reference.leaf->localEulerAngles[axis])
+                << "axis " << axis << " at quarter " << quarter;
+        if (quarter == 2) {
+            // The parents turn under the tween: each frame takes the chain as it is then.
+            tweened.top->localEulerAngles.z += 12.7f;
+            reference.top->localEulerAngles.z += 12.7f;
+        }
+    }
 }
 
 TEST_F(TweenTest, KillLeavesValuesWhereTheyAreOrCompletesThem) {

@@ -23,6 +23,8 @@ constexpr double kMostLoops = 1e9;
 // How far ahead Advance asks for slots, and for the transforms behind them.
 constexpr std::size_t kPrefetchSlots = 32;
 constexpr std::size_t kPrefetchTargets = 16;
+// Below this many tweens the walk's lines are still cached from the frame before.
+constexpr std::size_t kPrefetchFrom = 2048;
 
 std::uint32_t NextGeneration(std::uint32_t g) {
     return g == 0xffffffffu ? 1u : g + 1u;
@@ -35,12 +37,32 @@ float Seconds(float s) {
 
 /// The shorter way from one angle to another, in (-180, 180].
 float ShorterTurn(float degrees) {
-    float d = std::fmod(degrees, 360.0f);
+    // fmod is exact, and within a turn either way it gives the angle back: the library call (a
+    // third of a turn's start) only for the rest.
+    float d = degrees > -360.0f && degrees < 360.0f ? degrees : std::fmod(degrees, 360.0f);
     if (d > 180.0f)
         d -= 360.0f;
     else if (d <= -180.0f)
         d += 360.0f;
     return d;
+}
+
+/// Transform::WrapDegrees, which an angle already in [0, 360) (a heading, nearly always) leaves as
+/// it is, without its library call. Same result for every input, -0 and NaN included.
+float WrappedDegrees(float degrees) {
+    return degrees >= 0.0f && degrees < 360.0f ? degrees : Transform::WrapDegrees(degrees);
+}
+
+/// Transform::worldRotationZ's sum, from `t` up, in its order (float sums depend on it).
+[[gnu::always_inline]] inline float ChainTurn(const Transform* t) {
+    float z = 0.0f;
+    for (; t; t = t->parent()) z += t->localEulerAngles.z;
+    return z;
+}
+
+/// What SetEulerAngles takes off a world z turn: the parent's world turn, 0 for a root.
+[[gnu::always_inline]] inline float ParentTurn(const Transform& t) {
+    return ChainTurn(t.parent());
 }
 
 /// For the whole, non-negative loop numbers it is given: what fmod(loop, 2) >= 1 says, without the
@@ -291,8 +313,8 @@ inline void TweenManager::Apply(std::uint32_t slot, Hot& h, float eased) {
     glm::vec3 v = h.from + h.change * eased;
     if (eased == 1.0f) v = nodes_[slot].end;  // exact, whatever the rounding of from + change
     if (eased == 0.0f) v = h.from;
-    // A root's world values are its local ones: written here as SetPosition and SetEulerAngles write
-    // them (the angles less a parent turn of 0), without a call into the scene for each tween.
+    // A root's world position is its local one, written here as SetPosition writes it, and a turn
+    // as SetEulerAngles writes it, without a call into the scene for each tween.
     Transform* t = h.transform;
     switch (h.kind) {
         case Kind::Move:
@@ -305,10 +327,7 @@ inline void TweenManager::Apply(std::uint32_t slot, Hot& h, float eased) {
             t->localPosition = v;
             break;
         case Kind::Rotate:
-            if (t->parent())
-                t->SetEulerAngles(v);
-            else
-                t->localEulerAngles = {v.x, v.y, v.z - 0.0f};
+            t->localEulerAngles = {v.x, v.y, v.z - ParentTurn(*t)};
             break;
         case Kind::LocalRotate:
             t->localEulerAngles = v;
@@ -332,42 +351,51 @@ inline TweenManager::Plan TweenManager::PlanFrame(std::uint32_t slot, const Hot&
     Plan p;
     double now = (h.realTime ? real : scaled) - h.created;
     if (!(now > 0.0)) now = 0.0;
-    p.total = TotalTime(h);
-    p.finite = std::isfinite(p.total);
-    if (p.finite && now + kTimeEpsilon >= p.total) now = p.total;
+    // TotalTime, and whether this frame reaches it. A total is never NaN (durations, delays and loop
+    // counts are clamped when set), so "finite" is "below infinity".
+    const double length = h.duration;
+    const bool forever = h.loops < 0 && length > 0.0;
+    const double loops = h.loops < 1 ? 1.0 : static_cast<double>(h.loops);
+    bool ends = false;
+    if (!forever) {
+        const double total = h.delay + loops * length;
+        if (total < std::numeric_limits<double>::infinity() && now + kTimeEpsilon >= total) {
+            now = total;
+            ends = true;
+        }
+    }
     p.now = now;
-    p.first = h.lastTime < 0.0;
-    p.paused = !p.first && now == h.lastTime;  // a time scale of 0
+    // A time scale of 0: Step::Skip. Before its first render a tween's last time is -1, which no
+    // time (never below 0) equals.
+    if (now == h.lastTime) return p;
     // The common frame of a tween under way, as RenderTween plays it: no start value to read, no
     // completion, no finish.
-    p.underWay =
-        !p.paused && h.kind != Kind::Sequence && h.started && now >= h.delay && !(p.finite && now >= p.total);
-    p.eased = p.underWay ? EasedAt(slot, h, now) : 0.0f;
+    if (ends || !h.started || h.kind == Kind::Sequence || now < h.delay) {
+        p.step = Step::Render;
+        return p;
+    }
+    p.step = Step::UnderWay;
+    // EasedAt, knowing the length is above 0 (a tween of no length ends where it starts).
+    const double x = (now - h.delay) / length;
+    double loop = loops - 1.0;
+    double fraction = 1.0;
+    if (forever || x < loops) {
+        loop = FloorNonNegative(x);
+        fraction = x - loop;
+    }
+    const double ways[2] = {fraction, 1.0 - fraction};
+    const float at = static_cast<float>(ways[h.yoyo && IsOddLoop(loop) ? 1 : 0]);
+    p.eased = h.useCurve ? nodes_[slot].curve.Evaluate(at) : ease_detail::At(static_cast<Ease>(h.ease), at);
     return p;
 }
 
-void TweenManager::Advance() {
-    if (!engine_ || depth_ > 0) return;
-    // With the list compacted, every entry the walk meets was a live top-level tween when it began,
-    // and no slot is recycled before it ends: an entry's hot flag alone says whether it still is.
-    Compact();
-    ++depth_;
-    const double scaled = engine_->time.time;
-    const double real = engine_->time.unscaledTime;
-    // Tweens made by callbacks during this walk are past `count`: they start next frame. Nothing
-    // leaves the list before the walk ends, but a callback's new tween may move it.
-    const std::size_t count = topLevel_.size();
-    // A batch of tweens is planned first, then played in order. The plans run no callback and write
-    // nothing, so the divisions and eases of a batch overlap instead of waiting on each other; a
-    // plan stays true while its tween lives unless a callback changed a tween's settings, and then
-    // the rest of the batch is planned again.
-    Plan plans[kPlanBatch];
-    for (std::size_t base = 0; base < std::min(count, topLevel_.size()); base += kPlanBatch) {
-        const std::size_t end = std::min(count, topLevel_.size());
-        const std::size_t batch = std::min(kPlanBatch, end - base);
-        const Entry* entries = topLevel_.data();
-        for (std::size_t i = 0; i < batch; ++i) {
-            const std::size_t k = base + i;
+template <bool far>
+void TweenManager::PlanBatch(Plan* plans, std::size_t base, std::size_t batch, std::size_t end, double scaled,
+                             double real) const {
+    const Entry* entries = topLevel_.data();
+    for (std::size_t i = 0; i < batch; ++i) {
+        const std::size_t k = base + i;
+        if constexpr (far) {
             // 100,000 tweens do not fit a cache: ask for the hot lines some tweens ahead, and for the
             // transforms and callbacks of nearer ones (their hot lines have arrived by then), so that
             // the walk does not wait on memory twice per tween. Only hints: nothing is read through them.
@@ -384,23 +412,54 @@ void TweenManager::Advance() {
                     __builtin_prefetch(&nodes_[ahead.ref.slot].setFloat);
                 if (a.kind == Kind::Vector) __builtin_prefetch(&nodes_[ahead.ref.slot].setVector);
             }
-            plans[i] = PlanFrame(entries[k].ref.slot, *entries[k].hot, scaled, real);
         }
+        plans[i] = PlanFrame(entries[k].ref.slot, *entries[k].hot, scaled, real);
+    }
+}
+
+void TweenManager::Advance() {
+    if (!engine_ || depth_ > 0) return;
+    // With the list compacted, every entry the walk meets was a live top-level tween when it began,
+    // and no slot is recycled before it ends: an entry's hot flag alone says whether it still is.
+    Compact();
+    ++depth_;
+    const double scaled = engine_->time.time;
+    const double real = engine_->time.unscaledTime;
+    // Tweens made by callbacks during this walk are past `count`: they start next frame. Nothing
+    // leaves the list before the walk ends, but a callback's new tween may move it.
+    const std::size_t count = topLevel_.size();
+    // A few thousand tweens stay in the caches from frame to frame (the sea's two hundred turns):
+    // asking for them ahead only costs instructions.
+    const bool far = count > kPrefetchFrom;
+    // A batch of tweens is planned first, then played in order. The plans run no callback and write
+    // nothing, so the divisions and eases of a batch overlap instead of waiting on each other; a
+    // plan stays true while its tween lives unless a callback changed a tween's settings, and then
+    // the rest of the batch is planned again.
+    Plan plans[kPlanBatch];
+    for (std::size_t base = 0; base < std::min(count, topLevel_.size()); base += kPlanBatch) {
+        const std::size_t end = std::min(count, topLevel_.size());
+        const std::size_t batch = std::min(kPlanBatch, end - base);
+        if (far)
+            PlanBatch<true>(plans, base, batch, end, scaled, real);
+        else
+            PlanBatch<false>(plans, base, batch, end, scaled, real);
         const std::uint64_t edits = edits_;
         for (std::size_t i = 0; i < batch && base + i < topLevel_.size(); ++i) {
             const Entry e = topLevel_[base + i];
             Hot& h = *e.hot;
             if (!h.top) continue;
             const Plan p = edits_ == edits ? plans[i] : PlanFrame(e.ref.slot, h, scaled, real);
-            if (p.paused) continue;
-            if (p.underWay) {
+            if (p.step == Step::UnderWay) {
                 h.lastTime = p.now;
                 Apply(e.ref.slot, h, p.eased);
                 if (h.hasUpdate && h.top) nodes_[e.ref.slot].onUpdate();
                 continue;
             }
-            Render(e.ref.slot, p.first ? 0.0 : h.lastTime, p.now, p.first, Mode::Play);
-            if (p.finite && p.now >= p.total && Alive(e.ref)) KillNode(e.ref.slot);
+            if (p.step == Step::Skip) continue;
+            const double total = TotalTime(h);
+            const bool first = h.lastTime < 0.0;
+            Render(e.ref.slot, first ? 0.0 : h.lastTime, p.now, first, Mode::Play);
+            if (std::isfinite(total) && p.now >= total && Alive(e.ref)) KillNode(e.ref.slot);
         }
     }
     --depth_;
@@ -589,9 +648,12 @@ void TweenManager::StartValues(std::uint32_t slot) {
         case Kind::LocalMove:
             from = h.transform->localPosition;
             break;
-        case Kind::Rotate:
-            from = h.transform->eulerAngles();
+        case Kind::Rotate: {
+            const Transform& t = *h.transform;
+            from = {WrappedDegrees(t.localEulerAngles.x), WrappedDegrees(t.localEulerAngles.y),
+                    WrappedDegrees(ChainTurn(&t))};
             break;
+        }
         case Kind::LocalRotate:
             from = h.transform->localEulerAngles;
             break;

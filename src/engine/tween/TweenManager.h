@@ -222,19 +222,24 @@ private:
     /// The eased fraction of its change a tween past its delay shows at own time `t`.
     [[gnu::always_inline]] inline float EasedAt(std::uint32_t slot, const Hot& h, double t) const;
     /// What Advance does with a top-level tween this frame, worked out before any callback of the
-    /// frame's batch runs.
+    /// frame's batch runs. Kept to 16 bytes: the walk writes and reads one for every tween.
+    enum class Step : std::uint8_t {
+        Skip,      ///< its time has not moved (a time scale of 0): nothing to do
+        UnderWay,  ///< started, past its delay, short of its end: only Apply and OnUpdate
+        Render     ///< anything else (its start, its end, a delay, a sequence): the full render
+    };
     struct Plan {
         double now = 0.0;    ///< own time to render at
-        double total = 0.0;  ///< TotalTime
         float eased = 0.0f;  ///< for a tween under way
-        bool finite = false;
-        bool first = false;     ///< never rendered
-        bool paused = false;    ///< its time has not moved: nothing to do
-        bool underWay = false;  ///< started, past its delay, short of its end: only Apply and OnUpdate
+        Step step = Step::Skip;
     };
     static constexpr std::size_t kPlanBatch = 16;
     [[gnu::always_inline]] inline Plan PlanFrame(std::uint32_t slot, const Hot& h, double scaled,
                                                  double real) const;
+    /// Plans entries [base, base + batch) of the walk; with `far`, asks memory for the tweens ahead.
+    template <bool far>
+    void PlanBatch(Plan* plans, std::size_t base, std::size_t batch, std::size_t end, double scaled,
+                   double real) const;
     /// Marks whether a slot counts as a live top-level tween, after its state or parent changed.
     void UpdateTop(std::uint32_t slot);
 
