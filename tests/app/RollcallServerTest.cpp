@@ -176,7 +176,9 @@ TEST_F(RollcallServerTest, FirstStartOnADeviceReportsTheInstallAndTheSecondStart
 TEST_F(RollcallServerTest, OffDeviceNotFoundGetsOneTryAndThreeRetries) {
     ServerProcess server(work_, {"--fail-first", "1000", "--fail-status", "404"});
     ASSERT_GT(server.port(), 0) << server.Output();
-    const nlohmann::json dump = RunGame("run", {"rollcall.developmentUrl=" + server.Url()}, 30);
+    // Headless frames run far ahead of the wall clock, so a slow answer on a loaded machine costs
+    // seconds of game time: two minutes leave room for all four attempts, and a fifth never comes.
+    const nlohmann::json dump = RunGame("run", {"rollcall.developmentUrl=" + server.Url()}, 120);
     const auto rows = StoredReports(work_ / "reports.db");
     ASSERT_EQ(rows.size(), 4u) << server.Output();
     for (const auto& row : rows) EXPECT_EQ(row.status, 404);
