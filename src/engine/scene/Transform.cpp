@@ -61,9 +61,14 @@ using Lanes = float __attribute__((vector_size(16)));
     return v;
 }
 
-/// m * vec4(p, 1) without its last row, paired as glm pairs it: (m0 p.x + m1 p.y) + (m2 p.z + m3 * 1).
+/// m * vec4(p, 1), paired as glm pairs it: (m0 p.x + m1 p.y) + (m2 p.z + m3 * 1).
+[[gnu::always_inline]] inline Lanes ApplyLanes(const glm::mat4& m, float x, float y, float z) {
+    return (Column(m, 0) * x + Column(m, 1) * y) + (Column(m, 2) * z + Column(m, 3) * 1.0f);
+}
+
+/// The same without its last row.
 [[gnu::always_inline]] inline glm::vec3 Apply(const glm::mat4& m, const glm::vec3& p) {
-    const Lanes r = (Column(m, 0) * p.x + Column(m, 1) * p.y) + (Column(m, 2) * p.z + Column(m, 3) * 1.0f);
+    const Lanes r = ApplyLanes(m, p.x, p.y, p.z);
     return {r[0], r[1], r[2]};
 }
 
@@ -309,6 +314,21 @@ void Transform::Translate(const glm::vec3& delta, bool inWorldSpace) {
         return;
     }
     // Along the object's own axes, as its rotation (not its scale) points them.
+    if (parent_ && !parent_->parent_) {
+        // Under a root (every fish, each frame): worldRotationZ()'s sum written out for its two
+        // terms, and the point kept in one register from the root's matrix through the step to its
+        // inverse, rather than taken apart into floats and put together again between them. The
+        // same products and sums in the same order: the same bits.
+        const Transform& root = *parent_;
+        float c = 1.0f, s = 0.0f;
+        SinCos(glm::radians((0.0f + localEulerAngles.z) + root.localEulerAngles.z), c, s);
+        if (!root.PlacementCurrent()) root.KnowPlacement();
+        const Lanes step{delta.x * c - delta.y * s, delta.x * s + delta.y * c, delta.z, 0.0f};
+        const Lanes world = ApplyLanes(root.local_, localPosition.x, localPosition.y, localPosition.z) + step;
+        const Lanes local = ApplyLanes(root.inverse_, world[0], world[1], world[2]);
+        localPosition = {local[0], local[1], local[2]};
+        return;
+    }
     const float r = glm::radians(worldRotationZ());
     float c = 1.0f, s = 0.0f;
     SinCos(r, c, s);
@@ -316,10 +336,6 @@ void Transform::Translate(const glm::vec3& delta, bool inWorldSpace) {
     // SetPosition(position() + worldDelta), with the parent's matrices looked up once.
     if (!parent_) {
         localPosition = localPosition + worldDelta;
-    } else if (!parent_->parent_) {
-        const Transform& root = *parent_;
-        if (!root.PlacementCurrent()) root.KnowPlacement();
-        localPosition = Apply(root.inverse_, Apply(root.local_, localPosition) + worldDelta);
     } else {
         SetPosition(position() + worldDelta);
     }
