@@ -2,12 +2,15 @@
 // impulse, gravity and damping and their transforms follow after each step.
 
 #include <box2d/b2_body.h>
+#include <box2d/b2_distance_joint.h>
+#include <box2d/b2_world.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "TestAllocations.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CircleCollider.h"
@@ -202,6 +205,36 @@ TEST_F(PhysicsBodyTest, DisablingTheRigidbodyLeavesItsColliderStatic) {
     EXPECT_NE(bait->body(), nullptr);
     Run(0.5f);
     EXPECT_LT(Where(bait).y, held.y) << "simulated again, from where it was";
+}
+
+TEST_F(PhysicsBodyTest, TheFirstBodyAndRopeJointMadeInPlayTakeNothingFromTheHeap) {
+    // The harpoon first held on its line: a body for it, a kinematic anchor and the distance joint.
+    b2World& world = engine.physics.box2d();
+    b2Body* harpoon = nullptr;
+    b2Body* anchor = nullptr;
+    b2Joint* line = nullptr;
+    const long long n = test_allocations::AllocationsDuring([&] {
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        harpoon = world.CreateBody(&def);
+        def.type = b2_kinematicBody;
+        anchor = world.CreateBody(&def);
+        b2DistanceJointDef joint;
+        joint.bodyA = anchor;
+        joint.bodyB = harpoon;
+        line = world.CreateJoint(&joint);
+    });
+    const long long probe = test_allocations::AllocationsDuring([] {
+        static void* volatile sink = nullptr;
+        sink = ::operator new(16);
+        ::operator delete(sink);
+    });
+    if (probe == 0) GTEST_SKIP() << "allocations cannot be counted in this build";
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(world.GetBodyCount(), 2) << "the world starts with no body of its own";
+    EXPECT_EQ(world.GetJointCount(), 1);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->GetBodyB(), harpoon);
 }
 
 }  // namespace

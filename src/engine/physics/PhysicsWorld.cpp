@@ -186,6 +186,25 @@ struct PhysicsWorld::Impl {
         proxyGeneration.reserve(kReservedColliders * 2);
         world.SetAllowSleeping(false);
         identity.SetIdentity();
+        WarmBlockAllocator();
+    }
+
+    /// Box2D's block allocator takes a 16 KB chunk from the heap the first time it hands out a block
+    /// of a size, and keeps freed blocks on its lists. A body and a distance joint made and destroyed
+    /// here leave those chunks in the world, so the first body and rope joint made in play (the
+    /// harpoon held on its line) take nothing from the heap. Nothing else is left behind: no fixture,
+    /// so no broad-phase proxy, and the body and joint lists are empty again.
+    void WarmBlockAllocator() {
+        b2BodyDef def;
+        def.type = b2_kinematicBody;
+        b2Body* a = world.CreateBody(&def);
+        b2Body* b = world.CreateBody(&def);
+        b2DistanceJointDef joint;
+        joint.bodyA = a;
+        joint.bodyB = b;
+        world.DestroyJoint(world.CreateJoint(&joint));
+        world.DestroyBody(b);
+        world.DestroyBody(a);
     }
 
     ColliderSlot& SlotOf(const Collider& c) { return colliders[static_cast<std::size_t>(c.link_.slot)]; }
