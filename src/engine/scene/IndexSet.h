@@ -65,7 +65,8 @@ public:
     /// The set as words of 64 members, index i in bit i % 64 of word i / 64: for a walk that keeps
     /// its place in a word rather than asking Next for every member.
     std::size_t wordCount() const { return words_.size(); }
-    std::uint64_t Word(std::size_t w) const { return words_[w]; }
+    /// Word `w`; 0 past the last (a walk whose set was remade under it meets no members there).
+    std::uint64_t Word(std::size_t w) const { return w < words_.size() ? words_[w] : 0; }
 
 private:
     std::vector<std::uint64_t> words_;
