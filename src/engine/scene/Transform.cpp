@@ -84,7 +84,7 @@ float SafeDiv(float a, float b) {
 }
 }  // namespace
 
-float Transform::WrapDegrees(float degrees) {
+float Transform::WrapDegreesByRemainder(float degrees) {
     float d = std::fmod(degrees, 360.0f);
     if (d < 0.0f) d += 360.0f;
     if (d >= 360.0f) d -= 360.0f;
@@ -242,12 +242,6 @@ void Transform::SetPosition(const glm::vec3& world) {
         return;
     }
     localPosition = Apply(parent_->InverseWorldMatrix(), world);
-}
-
-float Transform::worldRotationZ() const {
-    float z = 0.0f;
-    for (const Transform* t = this; t; t = t->parent_) z += t->localEulerAngles.z;
-    return z;
 }
 
 glm::vec3 Transform::eulerAngles() const {

@@ -48,7 +48,13 @@ public:
     /// World euler angles: x and y are the local ones, z is the sum down the hierarchy, in [0, 360).
     glm::vec3 eulerAngles() const;
     void SetEulerAngles(const glm::vec3& world);
-    float worldRotationZ() const;  ///< unwrapped sum of z rotations, degrees
+    /// Unwrapped sum of z rotations, degrees, from this transform up (in that order: float sums
+    /// depend on it). Inline, as tweens and the physics read it for every turning object.
+    float worldRotationZ() const {
+        float z = 0.0f;
+        for (const Transform* t = this; t; t = t->parent_) z += t->localEulerAngles.z;
+        return z;
+    }
     glm::vec3 lossyScale() const;
     /// Local +x, +y of this object in world space (unit length, mirrored by negative scales).
     glm::vec3 right() const;
@@ -82,7 +88,11 @@ public:
     bool IsChildOf(const Transform* ancestor) const;
 
     /// Wraps degrees into [0, 360).
-    static float WrapDegrees(float degrees);
+    /// An angle already in [0, 360) (a heading, nearly always) is given back as it is, as the
+    /// library's remainder would give it (-0 included), without the call.
+    static float WrapDegrees(float degrees) {
+        return degrees >= 0.0f && degrees < 360.0f ? degrees : WrapDegreesByRemainder(degrees);
+    }
 
     /// std::cos and std::sin of `radians`, remembered for the last angle asked (the same bits as
     /// calling them): a heading read several times a frame is turned into them once.
@@ -98,6 +108,7 @@ public:
     }
 
 private:
+    static float WrapDegreesByRemainder(float degrees);
     friend class GameObject;
     friend class Scene;
     void DetachFromParent();

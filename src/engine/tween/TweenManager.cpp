@@ -47,22 +47,9 @@ float ShorterTurn(float degrees) {
     return d;
 }
 
-/// Transform::WrapDegrees, which an angle already in [0, 360) (a heading, nearly always) leaves as
-/// it is, without its library call. Same result for every input, -0 and NaN included.
-float WrappedDegrees(float degrees) {
-    return degrees >= 0.0f && degrees < 360.0f ? degrees : Transform::WrapDegrees(degrees);
-}
-
-/// Transform::worldRotationZ's sum, from `t` up, in its order (float sums depend on it).
-[[gnu::always_inline]] inline float ChainTurn(const Transform* t) {
-    float z = 0.0f;
-    for (; t; t = t->parent()) z += t->localEulerAngles.z;
-    return z;
-}
-
 /// What SetEulerAngles takes off a world z turn: the parent's world turn, 0 for a root.
-[[gnu::always_inline]] inline float ParentTurn(const Transform& t) {
-    return ChainTurn(t.parent());
+float ParentTurn(const Transform& t) {
+    return t.parent() ? t.parent()->worldRotationZ() : 0.0f;
 }
 
 /// For the whole, non-negative loop numbers it is given: what fmod(loop, 2) >= 1 says, without the
@@ -650,8 +637,8 @@ void TweenManager::StartValues(std::uint32_t slot) {
             break;
         case Kind::Rotate: {
             const Transform& t = *h.transform;
-            from = {WrappedDegrees(t.localEulerAngles.x), WrappedDegrees(t.localEulerAngles.y),
-                    WrappedDegrees(ChainTurn(&t))};
+            from = {Transform::WrapDegrees(t.localEulerAngles.x),
+                    Transform::WrapDegrees(t.localEulerAngles.y), Transform::WrapDegrees(t.worldRotationZ())};
             break;
         }
         case Kind::LocalRotate:
