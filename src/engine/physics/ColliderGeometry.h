@@ -102,12 +102,24 @@ struct BodyShape {
 };
 /// Equal within float noise (a shape recomputed from a moved transform).
 bool NearlyEqual(const BodyShape& x, const BodyShape& y);
-/// Moves a shape by `delta` without rebuilding it.
+/// Adds `delta` to the two points at `xy` (x, y, x, y), four floats at a time: the same sums as
+/// adding it to each point.
+inline void ShiftPairs(float* xy, glm::vec2 delta) {
+    using Lanes = float __attribute__((vector_size(16)));
+    Lanes v;
+    std::memcpy(&v, xy, sizeof v);
+    const Lanes d = {delta.x, delta.y, delta.x, delta.y};
+    v += d;
+    std::memcpy(xy, &v, sizeof v);
+}
+/// Moves a shape by `delta` without rebuilding it. A circle is only its centre and radius; the
+/// points a circle does not use are left as they are, as making it leaves them.
 inline void Translate(BodyShape& shape, glm::vec2 delta) {
     shape.centre += delta;
-    for (glm::vec2& v : shape.vertices) v += delta;
-    shape.segment[0] += delta;
-    shape.segment[1] += delta;
+    if (shape.circle) return;
+    ShiftPairs(&shape.vertices[0].x, delta);
+    ShiftPairs(&shape.vertices[2].x, delta);
+    ShiftPairs(&shape.segment[0].x, delta);
 }
 
 /// What a collider's shape is made from in its own frame, read off the concrete collider once a step
@@ -138,6 +150,25 @@ inline ShapeInputs ReadShape(const Collider& collider) {
             break;
     }
     return key;
+}
+
+/// Whether `key` holds the bits `collider` has now (ReadShape would give `key` again), looking at
+/// its own kind's fields only; false tells nothing (ReadShape and compare).
+inline bool SameShapeBits(const Collider& collider, const ShapeInputs& key) {
+    const auto same = [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    if (key.kind != static_cast<int>(collider.kind()) || !same(collider.offset, key.offset)) return false;
+    switch (collider.kind()) {
+        case Collider::Kind::Circle:
+            return same(static_cast<const CircleCollider&>(collider).radius, key.radiusOrAngle);
+        case Collider::Kind::Box:
+            return same(static_cast<const BoxCollider&>(collider).size, key.size) &&
+                   same(static_cast<const BoxCollider&>(collider).angle, key.radiusOrAngle);
+        case Collider::Kind::Capsule:
+            return same(static_cast<const CapsuleCollider&>(collider).size, key.size) &&
+                   key.horizontal ==
+                       static_cast<std::uint32_t>(static_cast<const CapsuleCollider&>(collider).horizontal);
+    }
+    return false;
 }
 
 /// The linear part of the placement a collider's shape was made under: while it and the

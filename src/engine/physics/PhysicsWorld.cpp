@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -104,6 +105,9 @@ struct ColliderSlot {
     int chainLength = -1;         ///< -1: nothing cached
     std::uint64_t resolvedVersion = 0;
 };
+
+// FollowTriggers shifts the two corners of the core box as one run of four floats.
+static_assert(offsetof(ColliderSlot, coreHi) == offsetof(ColliderSlot, coreLo) + sizeof(glm::vec2));
 
 struct ColliderCold {
     const Transform* chain[kChainDepth] = {};  ///< the ancestors the owner was found through
@@ -330,8 +334,10 @@ struct PhysicsWorld::Impl {
     // --- the step, in its passes ---
 
     void ReadBodies() {
-        for (std::size_t i = 0; i < bodies.size(); ++i) {
-            if (i + kPrefetchAhead < bodies.size()) {
+        // Nothing in the pass adds or removes a body: the count is taken once.
+        const std::size_t count = bodies.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + kPrefetchAhead < count) {
                 const BodySlot& ahead = bodies[i + kPrefetchAhead];
                 __builtin_prefetch(&ahead.rigidbody->isKinematic);
                 PrefetchTransform(ahead.transform);
@@ -355,69 +361,83 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    /// Solid colliders on simulated bodies and static objects get a fixture in the Box2D world,
-    /// shaped in their body's frame and rewritten in place when the transform's scale changes.
-    /// Every collider's fields are read here, once a step, for the passes after the world's step.
-    void FollowSolids() {
-        for (std::size_t i = 0; i < colliders.size(); ++i) {
-            if (i + kPrefetchAhead < colliders.size())
-                PrefetchCollider(colliders[i + kPrefetchAhead].collider);
-            ColliderSlot& cs = colliders[i];
-            const Collider& c = *cs.collider;
-            cs.owner = ResolveOwner(cs);
-            cs.category = c.categoryBits;
-            cs.mask = c.maskBits;
-            cs.isTrigger = c.isTrigger;
+    /// Reads the collider's fields, once a step, for the passes after the world's step; false when
+    /// it has nothing for the solids' side to do (a trigger with no fixture, nearly every collider).
+    [[gnu::always_inline]] bool ReadCollider(ColliderSlot& cs) {
+        const Collider& c = *cs.collider;
+        cs.owner = ResolveOwner(cs);
+        cs.category = c.categoryBits;
+        cs.mask = c.maskBits;
+        cs.isTrigger = c.isTrigger;
+        // The same bits as last step's, the usual case, are told from the fields of the collider's
+        // own kind alone.
+        if (!detail::SameShapeBits(c, cs.shape)) {
             const detail::ShapeInputs inputs = detail::ReadShape(c);
             // Compared as values, as each step's inputs were with those the shape was made from:
             // equal to the last step's, they are equal to those (the shape is made again in the
             // step they change).
-            if (std::memcmp(&inputs, &cs.shape, sizeof inputs) != 0 && !(inputs == cs.shape))
-                cs.shapeChanged = true;
+            if (!(inputs == cs.shape)) cs.shapeChanged = true;
             cs.shape = inputs;
-            if (cs.isTrigger && !cs.fixture) continue;
-            BodySlot* bs = cs.owner ? &bodies[static_cast<std::size_t>(cs.ownerBody)] : nullptr;
-            const bool wanted = !cs.isTrigger && (!bs || (bs->simulated && bs->body));
-            if (cs.fixture && (!wanted || cs.owner != ColdOf(cs).fixtureOwner)) DetachFixture(cs);
-            if (!wanted) continue;
+        }
+        return !cs.isTrigger || cs.fixture;
+    }
 
-            Pose bodyPose;
-            Affine2 placement;
-            if (bs) {
-                bodyPose = bs->pose;
-                Pose ignored;
-                placement = cs.resolvedOnSelf ? bs->world : detail::WorldAffine(*cs.transform, ignored);
-            } else {
-                placement = detail::WorldAffine(*cs.transform, bodyPose);
-            }
-            BodyShape shape;
-            detail::MakeBodyShape(cs.shape, detail::Compose(detail::WorldToBody(bodyPose), placement), false,
-                                  shape);
-            if (!cs.fixture) {
-                AttachFixture(cs, bodyPose, shape);
-                if (bs) bs->resync = true;
-                continue;
-            }
-            ColliderCold& cc = ColdOf(cs);
-            bool changed = false;
-            if (!detail::NearlyEqual(shape, cc.bodyShape)) {
-                detail::WriteShape(shape, *cs.fixture->GetShape());
-                cc.bodyShape = shape;
-                changed = true;
-            }
-            const b2Filter& filter = cs.fixture->GetFilterData();
-            if (filter.categoryBits != cs.category || filter.maskBits != cs.mask) {
-                b2Filter f = filter;
-                f.categoryBits = cs.category;
-                f.maskBits = cs.mask;
-                cs.fixture->SetFilterData(f);
-            }
-            if (bs) {
-                bs->resync = bs->resync || changed;
-            } else if (changed || !(bodyPose == cc.staticPose)) {
-                cc.staticBody->SetTransform(b2Vec2(bodyPose.x, bodyPose.y), bodyPose.angle);
-                cc.staticPose = bodyPose;
-            }
+    /// Solid colliders on simulated bodies and static objects get a fixture in the Box2D world,
+    /// shaped in their body's frame and rewritten in place when the transform's scale changes.
+    /// Every collider's fields are read here, once a step, for the passes after the world's step.
+    void FollowSolids() {
+        const std::size_t count = colliders.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + kPrefetchAhead < count) PrefetchCollider(colliders[i + kPrefetchAhead].collider);
+            ColliderSlot& cs = colliders[i];
+            if (ReadCollider(cs)) FollowSolid(cs);
+        }
+    }
+
+    /// A solid collider's fixture made, rewritten, moved or taken away, as its body and shape ask.
+    /// Out of line: the sea's fish are triggers without fixtures.
+    [[gnu::noinline]] void FollowSolid(ColliderSlot& cs) {
+        BodySlot* bs = cs.owner ? &bodies[static_cast<std::size_t>(cs.ownerBody)] : nullptr;
+        const bool wanted = !cs.isTrigger && (!bs || (bs->simulated && bs->body));
+        if (cs.fixture && (!wanted || cs.owner != ColdOf(cs).fixtureOwner)) DetachFixture(cs);
+        if (!wanted) return;
+
+        Pose bodyPose;
+        Affine2 placement;
+        if (bs) {
+            bodyPose = bs->pose;
+            Pose ignored;
+            placement = cs.resolvedOnSelf ? bs->world : detail::WorldAffine(*cs.transform, ignored);
+        } else {
+            placement = detail::WorldAffine(*cs.transform, bodyPose);
+        }
+        BodyShape shape;
+        detail::MakeBodyShape(cs.shape, detail::Compose(detail::WorldToBody(bodyPose), placement), false,
+                              shape);
+        if (!cs.fixture) {
+            AttachFixture(cs, bodyPose, shape);
+            if (bs) bs->resync = true;
+            return;
+        }
+        ColliderCold& cc = ColdOf(cs);
+        bool changed = false;
+        if (!detail::NearlyEqual(shape, cc.bodyShape)) {
+            detail::WriteShape(shape, *cs.fixture->GetShape());
+            cc.bodyShape = shape;
+            changed = true;
+        }
+        const b2Filter& filter = cs.fixture->GetFilterData();
+        if (filter.categoryBits != cs.category || filter.maskBits != cs.mask) {
+            b2Filter f = filter;
+            f.categoryBits = cs.category;
+            f.maskBits = cs.mask;
+            cs.fixture->SetFilterData(f);
+        }
+        if (bs) {
+            bs->resync = bs->resync || changed;
+        } else if (changed || !(bodyPose == cc.staticPose)) {
+            cc.staticBody->SetTransform(b2Vec2(bodyPose.x, bodyPose.y), bodyPose.angle);
+            cc.staticPose = bodyPose;
         }
     }
 
@@ -494,85 +514,114 @@ struct PhysicsWorld::Impl {
         return false;
     }
 
+    /// What the trigger side reads of the collider `ahead` slots on, asked for before it is reached.
+    void PrefetchTrigger(std::size_t ahead) const {
+        const ColliderSlot& slot = colliders[ahead];
+        // A collider on its body's object is placed by the body's reading; any other reads its
+        // transform.
+        if (slot.owner && slot.resolvedOnSelf) {
+            __builtin_prefetch(&bodies[static_cast<std::size_t>(slot.ownerBody)].world);
+        } else {
+            PrefetchTransform(slot.transform);
+            __builtin_prefetch(&cold[ahead].local);
+        }
+    }
+
     /// Every collider's shape in world space, and its proxy moved to match.
     void FollowTriggers() {
         const std::size_t count = colliders.size();
         for (std::size_t i = 0; i < count; ++i) {
+            if (i + kPrefetchAhead < count) PrefetchTrigger(i + kPrefetchAhead);
+            FollowTrigger(colliders[i], cold[i]);
+        }
+        HandOverRefits();
+    }
+
+    /// FollowSolids and FollowTriggers in one walk, each collider taken once a step, for a step in
+    /// which Box2D holds no body to move: its step then changes no transform and no field the
+    /// trigger side reads, so what a collider's trigger side finds is what it would have found after
+    /// the world's step, and Box2D is asked the same things in the same order as by the two walks.
+    void FollowColliders() {
+        const std::size_t count = colliders.size();
+        for (std::size_t i = 0; i < count; ++i) {
             if (i + kPrefetchAhead < count) {
-                const ColliderSlot& ahead = colliders[i + kPrefetchAhead];
-                // A collider on its body's object is placed by the body's reading; any other
-                // reads its transform.
-                if (ahead.owner && ahead.resolvedOnSelf)
-                    __builtin_prefetch(&bodies[static_cast<std::size_t>(ahead.ownerBody)].world);
-                else {
-                    PrefetchTransform(ahead.transform);
-                    __builtin_prefetch(&cold[i + kPrefetchAhead].local);
-                }
+                PrefetchCollider(colliders[i + kPrefetchAhead].collider);
+                PrefetchTrigger(i + kPrefetchAhead);
             }
             ColliderSlot& cs = colliders[i];
-            Affine2 placement;
-            // The owner lookup has just told whether the body is on the collider's own object, and
-            // where its slot is; asking the objects again would cost cache misses per fish in a
-            // large sea.
-            if (cs.owner && cs.resolvedOnSelf) {
-                placement = bodies[static_cast<std::size_t>(cs.ownerBody)].world;
-            } else {
-                Pose ignored;
-                placement = detail::WorldAffine(*cs.transform, ignored, ColdOf(cs).local);
-            }
-            const glm::vec2 at{placement.tx, placement.ty};
-            const bool placed = cs.proxy != detail::TriggerBroadPhase::kNullProxy;
-            if (placed) {
-                const bool filterChanged = cs.category != cs.pairedCategory || cs.mask != cs.pairedMask;
-                if (filterChanged || cs.owner != cs.pairedOwner || cs.isTrigger != cs.pairedTrigger) {
-                    // Neighbours it could not pair with before (parts of one body, filtered out)
-                    // may be pairs now, though neither has moved.
-                    triggers.TouchProxy(cs.proxy);
-                    if (filterChanged) triggers.SetFilter(cs.proxy, cs.category, cs.mask);
-                    cs.pairedOwner = cs.owner;
-                    cs.pairedCategory = cs.category;
-                    cs.pairedMask = cs.mask;
-                    cs.pairedTrigger = cs.isTrigger;
-                }
-            } else {
+            if (ReadCollider(cs)) FollowSolid(cs);
+            FollowTrigger(cs, cold[i]);
+        }
+        HandOverRefits();
+    }
+
+    /// A collider's shape in world space, and its proxy moved to match (or its move kept for
+    /// HandOverRefits).
+    [[gnu::always_inline]] void FollowTrigger(ColliderSlot& cs, ColliderCold& cc) {
+        Affine2 placement;
+        // The owner lookup has just told whether the body is on the collider's own object, and
+        // where its slot is; asking the objects again would cost cache misses per fish in a
+        // large sea.
+        if (cs.owner && cs.resolvedOnSelf) {
+            placement = bodies[static_cast<std::size_t>(cs.ownerBody)].world;
+        } else {
+            Pose ignored;
+            placement = detail::WorldAffine(*cs.transform, ignored, cc.local);
+        }
+        const glm::vec2 at{placement.tx, placement.ty};
+        const bool placed = cs.proxy != detail::TriggerBroadPhase::kNullProxy;
+        if (placed) {
+            const bool filterChanged = cs.category != cs.pairedCategory || cs.mask != cs.pairedMask;
+            if (filterChanged || cs.owner != cs.pairedOwner || cs.isTrigger != cs.pairedTrigger) {
+                // Neighbours it could not pair with before (parts of one body, filtered out)
+                // may be pairs now, though neither has moved.
+                triggers.TouchProxy(cs.proxy);
+                if (filterChanged) triggers.SetFilter(cs.proxy, cs.category, cs.mask);
                 cs.pairedOwner = cs.owner;
                 cs.pairedCategory = cs.category;
                 cs.pairedMask = cs.mask;
                 cs.pairedTrigger = cs.isTrigger;
             }
-            if (placed && !cs.shapeChanged && cs.worldKey.Matches(placement)) {
-                // Most steps a collider only moves (a fish swimming): shift the shape it has.
-                if (at == cs.placedAt) continue;
-                const glm::vec2 delta = at - cs.placedAt;
-                detail::Translate(cs.worldShape, delta);
-                cs.coreLo += delta;
-                cs.coreHi += delta;
-            } else {
-                detail::MakeBodyShape(cs.shape, placement, true, cs.worldShape);
-                cs.worldKey.Set(placement);
-                cs.shapeChanged = false;
-                CoreBox(cs.worldShape, cs.coreLo, cs.coreHi);
-            }
-            cs.placedAt = at;
-            cs.box2dShapeStale = true;
-            const float r = cs.worldShape.radius;
-            b2AABB bounds;
-            bounds.lowerBound.Set(cs.coreLo.x - r, cs.coreLo.y - r);
-            bounds.upperBound.Set(cs.coreHi.x + r, cs.coreHi.y + r);
-            if (!placed) {
-                cs.proxy = triggers.CreateProxy(bounds, cs.collider, cs.category, cs.mask);
-                cs.fat = triggers.FatAABB(cs.proxy);
-                const auto id = static_cast<std::size_t>(cs.proxy);
-                if (id >= proxyGeneration.size()) proxyGeneration.resize(id + 1, 0);
-            } else {
-                b2Vec2 move = bounds.GetCenter() - cs.bounds.GetCenter();
-                if (move.LengthSquared() > kMaxPredictedMove * kMaxPredictedMove) move.SetZero();
-                // Refitted after the pass, so that each proxy's records can be asked for ahead.
-                if (detail::TriggerBroadPhase::Refit(cs.fat, bounds, move))
-                    refits.push_back({cs.proxy, cs.fat});
-            }
-            cs.bounds = bounds;
+        } else {
+            cs.pairedOwner = cs.owner;
+            cs.pairedCategory = cs.category;
+            cs.pairedMask = cs.mask;
+            cs.pairedTrigger = cs.isTrigger;
         }
+        if (placed && !cs.shapeChanged && cs.worldKey.Matches(placement)) {
+            // Most steps a collider only moves (a fish swimming): shift the shape it has.
+            if (at == cs.placedAt) return;
+            const glm::vec2 delta = at - cs.placedAt;
+            detail::Translate(cs.worldShape, delta);
+            detail::ShiftPairs(&cs.coreLo.x, delta);
+        } else {
+            detail::MakeBodyShape(cs.shape, placement, true, cs.worldShape);
+            cs.worldKey.Set(placement);
+            cs.shapeChanged = false;
+            CoreBox(cs.worldShape, cs.coreLo, cs.coreHi);
+        }
+        cs.placedAt = at;
+        cs.box2dShapeStale = true;
+        const float r = cs.worldShape.radius;
+        b2AABB bounds;
+        bounds.lowerBound.Set(cs.coreLo.x - r, cs.coreLo.y - r);
+        bounds.upperBound.Set(cs.coreHi.x + r, cs.coreHi.y + r);
+        if (!placed) {
+            cs.proxy = triggers.CreateProxy(bounds, cs.collider, cs.category, cs.mask);
+            cs.fat = triggers.FatAABB(cs.proxy);
+            const auto id = static_cast<std::size_t>(cs.proxy);
+            if (id >= proxyGeneration.size()) proxyGeneration.resize(id + 1, 0);
+        } else {
+            b2Vec2 move = bounds.GetCenter() - cs.bounds.GetCenter();
+            if (move.LengthSquared() > kMaxPredictedMove * kMaxPredictedMove) move.SetZero();
+            // Refitted after the pass, so that each proxy's records can be asked for ahead.
+            if (detail::TriggerBroadPhase::Refit(cs.fat, bounds, move)) refits.push_back({cs.proxy, cs.fat});
+        }
+        cs.bounds = bounds;
+    }
+
+    /// The proxies that left their bounds this step given to the broad phase.
+    void HandOverRefits() {
         // The proxies that left their bounds, in the order they were moved, as MoveProxy in the
         // pass would have given them over; only their order in the broad phase's move buffer
         // changes, and pairs are delivered sorted by proxy ids whatever that order.
@@ -703,13 +752,19 @@ void PhysicsWorld::FixedStep(float dt) {
     Impl& w = *impl_;
     w.world.SetGravity(ToB2(gravity));
     w.ReadBodies();
-    w.FollowSolids();
-    // Only bodies that Box2D holds are placed and written back; a sea of fish that follow their
-    // transforms has none.
-    if (w.box2dBodies > 0) w.PlaceBodies();
-    w.world.Step(dt, std::max(velocityIterations, 1), std::max(positionIterations, 1));
-    if (w.box2dBodies > 0) w.WriteBack();
-    w.FollowTriggers();
+    const int velocity = std::max(velocityIterations, 1), position = std::max(positionIterations, 1);
+    if (w.box2dBodies == 0) {
+        // A sea of fish that follow their transforms: Box2D holds no body to place, step or write
+        // back (nothing in the passes makes one), so each collider is taken once.
+        w.FollowColliders();
+        w.world.Step(dt, velocity, position);
+    } else {
+        w.FollowSolids();
+        w.PlaceBodies();
+        w.world.Step(dt, velocity, position);
+        w.WriteBack();
+        w.FollowTriggers();
+    }
     w.triggers.UpdatePairs(w);
     w.UpdateContacts();
     w.Deliver();
