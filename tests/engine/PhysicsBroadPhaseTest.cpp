@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <utility>
@@ -221,6 +222,53 @@ TEST(PhysicsBroadPhase, AProxyRuledOutIsNotLookedUpAndTheRestKeepTheirOrder) {
             ASSERT_LT(k, expected[step].size())
                 << "step " << step << ": a pair Box2D did not find, or out of id order";
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PhysicsBroadPhase, RefitMakesTheTreesFatBoundsForEveryKindOfMove) {
+    // Each move from the same start, against b2DynamicTree::MoveProxy: motion along each axis
+    // either way, none at all (both zeros), a move inside the bounds, one that leaves them, a
+    // shape that slowed down inside bounds grown for a fast one, and bounds at negative zero.
+    struct Case {
+        const char* name;
+        b2AABB start, to;
+        b2Vec2 move;
+    };
+    const b2AABB unit = Box(0.0f, 0.0f, 0.5f, 0.5f);
+    const Case cases[] = {
+        {"still", unit, unit, b2Vec2(0.0f, 0.0f)},
+        {"still, negative zero motion", unit, unit, b2Vec2(-0.0f, -0.0f)},
+        {"a little right and up, inside", unit, Box(0.01f, 0.02f, 0.5f, 0.5f), b2Vec2(0.01f, 0.02f)},
+        {"left and down, out", unit, Box(-0.3f, -0.4f, 0.5f, 0.5f), b2Vec2(-0.3f, -0.4f)},
+        {"right and down, out", unit, Box(0.3f, -0.4f, 0.5f, 0.5f), b2Vec2(0.3f, -0.4f)},
+        {"left and up, out", unit, Box(-0.3f, 0.4f, 0.5f, 0.5f), b2Vec2(-0.3f, 0.4f)},
+        {"fast, then slow inside", Box(0.0f, 0.0f, 0.5f, 0.5f), Box(0.001f, 0.0f, 0.5f, 0.5f),
+         b2Vec2(0.001f, 0.0f)},
+        {"at negative zero", Box(-0.0f, -0.0f, 0.0f, 0.0f), Box(-0.0f, -0.0f, 0.0f, 0.0f),
+         b2Vec2(-0.0f, 0.0f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        b2DynamicTree tree;
+        const std::int32_t id = tree.CreateProxy(c.start, nullptr);
+        if (std::string(c.name).starts_with("fast")) {
+            // Bounds grown far ahead by a fast move first, which the slow one then finds too large.
+            tree.MoveProxy(id, Box(1.0f, 0.0f, 0.5f, 0.5f), b2Vec2(1.0f, 0.0f));
+            tree.MoveProxy(id, c.start, b2Vec2(-1.0f, 0.0f));
+        }
+        b2AABB fat = tree.GetFatAABB(id);
+        const bool theirs = tree.MoveProxy(id, c.to, c.move);
+        const bool ours = TriggerBroadPhase::Refit(fat, c.to, c.move);
+        EXPECT_EQ(ours, theirs);
+        const b2AABB& want = tree.GetFatAABB(id);
+        const float got[4] = {fat.lowerBound.x, fat.lowerBound.y, fat.upperBound.x, fat.upperBound.y};
+        const float expected[4] = {want.lowerBound.x, want.lowerBound.y, want.upperBound.x,
+                                   want.upperBound.y};
+        EXPECT_EQ(0, std::memcmp(got, expected, sizeof got)) << "the same bits, corner by corner";
     }
 }
 

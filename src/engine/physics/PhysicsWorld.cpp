@@ -603,16 +603,25 @@ struct PhysicsWorld::Impl {
         cs.placedAt = at;
         cs.box2dShapeStale = true;
         const float r = cs.worldShape.radius;
+        // The core box's corners, the lower one less the radius (x - r is x + -r to the bit).
+        using detail::lanes::F4;
+        F4 core;
+        std::memcpy(&core, &cs.coreLo, sizeof core);
+        const F4 box = core + F4{-r, -r, r, r};
         b2AABB bounds;
-        bounds.lowerBound.Set(cs.coreLo.x - r, cs.coreLo.y - r);
-        bounds.upperBound.Set(cs.coreHi.x + r, cs.coreHi.y + r);
+        detail::lanes::Store(bounds, box);
         if (!placed) {
             cs.proxy = triggers.CreateProxy(bounds, cs.collider, cs.category, cs.mask);
             cs.fat = triggers.FatAABB(cs.proxy);
             const auto id = static_cast<std::size_t>(cs.proxy);
             if (id >= proxyGeneration.size()) proxyGeneration.resize(id + 1, 0);
         } else {
-            b2Vec2 move = bounds.GetCenter() - cs.bounds.GetCenter();
+            // b2AABB::GetCenter of both, 0.5 (lower + upper), in the lanes of one sum.
+            using detail::lanes::I4;
+            const F4 last = detail::lanes::Load(cs.bounds);
+            const F4 centres = 0.5f * (__builtin_shuffle(box, last, I4{0, 1, 4, 5}) +
+                                       __builtin_shuffle(box, last, I4{2, 3, 6, 7}));
+            b2Vec2 move(centres[0] - centres[2], centres[1] - centres[3]);
             if (move.LengthSquared() > kMaxPredictedMove * kMaxPredictedMove) move.SetZero();
             // Refitted after the pass, so that each proxy's records can be asked for ahead.
             if (detail::TriggerBroadPhase::Refit(cs.fat, bounds, move)) refits.push_back({cs.proxy, cs.fat});

@@ -26,6 +26,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace engine::physics::detail {
@@ -164,28 +165,55 @@ private:
     int lastQueries_ = 0;
 };
 
+/// Bounds as four lanes (lower x, lower y, upper x, upper y), for sums and compares on all four
+/// corners' values at once: each lane gets the same operation on the same values as written out
+/// on the members, so the bits are the same.
+namespace lanes {
+using F4 = float __attribute__((vector_size(16)));
+using I4 = std::int32_t __attribute__((vector_size(16)));
+static_assert(sizeof(b2AABB) == sizeof(F4), "bounds are four floats");
+inline F4 Load(const b2AABB& box) {
+    return F4{box.lowerBound.x, box.lowerBound.y, box.upperBound.x, box.upperBound.y};
+}
+inline void Store(b2AABB& box, F4 v) {
+    box.lowerBound.Set(v[0], v[1]);
+    box.upperBound.Set(v[2], v[3]);
+}
+/// Lower lanes negated: "a's lower corner at or above b's, its upper at or below b's" becomes one
+/// compare of every lane, as x <= y exactly when -y <= -x.
+inline constexpr F4 kFlipLower = {-1.0f, -1.0f, 1.0f, 1.0f};
+inline bool All(I4 m) {
+    return (m[0] & m[1] & m[2] & m[3]) != 0;
+}
+/// Whether `outer` holds `inner` (b2AABB::Contains), both flipped by kFlipLower.
+inline bool ContainsFlipped(F4 outer, F4 inner) {
+    return All(inner <= outer);
+}
+}  // namespace lanes
+
 inline bool TriggerBroadPhase::Refit(b2AABB& fat, const b2AABB& aabb, const b2Vec2& displacement) {
-    // b2DynamicTree::MoveProxy's rule, so that the same moves count as leaving the bounds.
-    const b2Vec2 r(b2_aabbExtension, b2_aabbExtension);
-    b2AABB moved;
-    moved.lowerBound = aabb.lowerBound - r;
-    moved.upperBound = aabb.upperBound + r;
+    // b2DynamicTree::MoveProxy's rule, so that the same moves count as leaving the bounds: x - r is
+    // x + -r to the bit, so each lane adds its side's signed extension.
+    using lanes::F4;
+    using lanes::I4;
+    constexpr float r = b2_aabbExtension;
+    F4 moved = lanes::Load(aabb) + F4{-r, -r, r, r};
     const b2Vec2 d = b2_aabbMultiplier * displacement;
     // The side the motion points to grows; the other gets -0, which adds nothing to any value (0
     // included), so this is the tree's branches without a guess per fish at its heading.
-    moved.lowerBound.x += d.x < 0.0f ? d.x : -0.0f;
-    moved.upperBound.x += d.x < 0.0f ? -0.0f : d.x;
-    moved.lowerBound.y += d.y < 0.0f ? d.y : -0.0f;
-    moved.upperBound.y += d.y < 0.0f ? -0.0f : d.y;
-    if (fat.Contains(aabb)) {
+    const F4 dd = {d.x, d.y, d.x, d.y};
+    const I4 lower = {-1, -1, 0, 0};
+    const F4 none = {-0.0f, -0.0f, -0.0f, -0.0f};
+    moved += ((dd < 0.0f) == lower) ? dd : none;
+    const F4 fatFlipped = lanes::Load(fat) * lanes::kFlipLower;
+    if (lanes::ContainsFlipped(fatFlipped, lanes::Load(aabb) * lanes::kFlipLower)) {
         // Still inside; re-made only when the old bounds have grown too large for the motion
         // (a fast shape that has slowed down).
-        b2AABB huge;
-        huge.lowerBound = moved.lowerBound - 4.0f * r;
-        huge.upperBound = moved.upperBound + 4.0f * r;
-        if (huge.Contains(fat)) return false;
+        constexpr float r4 = 4.0f * r;
+        const F4 huge = moved + F4{-r4, -r4, r4, r4};
+        if (lanes::ContainsFlipped(huge * lanes::kFlipLower, fatFlipped)) return false;
     }
-    fat = moved;
+    lanes::Store(fat, moved);
     return true;
 }
 
