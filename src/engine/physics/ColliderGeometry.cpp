@@ -51,7 +51,8 @@ bool Near(glm::vec2 x, glm::vec2 y) {
 
 /// A parallelogram centred on `centre` with half-axes `u` and `v`, kept non-degenerate and wound
 /// counter-clockwise (it is symmetric, so flipping an axis changes only the winding).
-void MakeQuad(glm::vec2 centre, glm::vec2 u, glm::vec2 v, float rounding, BodyShape& out) {
+[[gnu::always_inline]] inline void MakeQuad(glm::vec2 centre, glm::vec2 u, glm::vec2 v, float rounding,
+                                            BodyShape& out) {
     float lu = glm::length(u);
     float lv = glm::length(v);
     if (lu < kMinExtent) {

@@ -44,7 +44,6 @@ constexpr std::size_t kMaxScannedProxies = 32;
 /// slots ahead: in a sea too large for the caches,
 /// each fish's components would otherwise be waited for one after the other.
 constexpr std::size_t kPrefetchAhead = 16;
-
 // The passes ask memory only for the lines of the fields they read: asking for whole objects kept
 // the memory system busy with lines nobody read, and the lines that were read waited behind them.
 /// What FollowSolids reads of a collider: its public fields and the concrete shape's after them.
@@ -73,7 +72,9 @@ struct ColliderSlot {
     const Transform* transform = nullptr;  ///< the collider's, which never changes
     Rigidbody* owner = nullptr;            ///< this step's nearest Rigidbody (nullptr: static)
     int ownerBody = -1;                    ///< the owner's body slot (valid with the owner)
-    b2Fixture* fixture = nullptr;          ///< solid side: a fixture in the Box2D world (see below)
+    bool resolvedOnSelf = false;           ///< resolvedOwner is on the collider's own object
+    // What a pass reads of a slot some slots ahead, to ask for what it points to, is above.
+    b2Fixture* fixture = nullptr;  ///< solid side: a fixture in the Box2D world (see below)
 
     // Trigger side: a broad-phase proxy and the shape in world space.
     std::int32_t proxy = detail::TriggerBroadPhase::kNullProxy;
@@ -101,8 +102,7 @@ struct ColliderSlot {
 
     // Owner lookup cache, valid while the rigidbody set (version) and the ancestors are unchanged.
     Rigidbody* resolvedOwner = nullptr;
-    bool resolvedOnSelf = false;  ///< resolvedOwner is on the collider's own object
-    int chainLength = -1;         ///< -1: nothing cached
+    int chainLength = -1;  ///< -1: nothing cached
     std::uint64_t resolvedVersion = 0;
 };
 
@@ -558,16 +558,18 @@ struct PhysicsWorld::Impl {
     /// A collider's shape in world space, and its proxy moved to match (or its move kept for
     /// HandOverRefits).
     [[gnu::always_inline]] void FollowTrigger(ColliderSlot& cs, ColliderCold& cc) {
-        Affine2 placement;
         // The owner lookup has just told whether the body is on the collider's own object, and
         // where its slot is; asking the objects again would cost cache misses per fish in a
-        // large sea.
+        // large sea. The body's reading is read where it is, not copied.
+        Affine2 own;
+        const Affine2* reading = &own;
         if (cs.owner && cs.resolvedOnSelf) {
-            placement = bodies[static_cast<std::size_t>(cs.ownerBody)].world;
+            reading = &bodies[static_cast<std::size_t>(cs.ownerBody)].world;
         } else {
             Pose ignored;
-            placement = detail::WorldAffine(*cs.transform, ignored, cc.local);
+            own = detail::WorldAffine(*cs.transform, ignored, cc.local);
         }
+        const Affine2& placement = *reading;
         const glm::vec2 at{placement.tx, placement.ty};
         const bool placed = cs.proxy != detail::TriggerBroadPhase::kNullProxy;
         if (placed) {

@@ -182,8 +182,12 @@ inline void Store(b2AABB& box, F4 v) {
 /// Lower lanes negated: "a's lower corner at or above b's, its upper at or below b's" becomes one
 /// compare of every lane, as x <= y exactly when -y <= -x.
 inline constexpr F4 kFlipLower = {-1.0f, -1.0f, 1.0f, 1.0f};
+/// Whether every lane of a compare's answer (each lane all ones or all zeros) is true: the two
+/// halves taken as words, as taking the lanes out one by one cost a dozen instructions.
 inline bool All(I4 m) {
-    return (m[0] & m[1] & m[2] & m[3]) != 0;
+    std::uint64_t halves[2];
+    std::memcpy(halves, &m, sizeof halves);
+    return (halves[0] & halves[1]) == ~std::uint64_t{0};
 }
 /// Whether `outer` holds `inner` (b2AABB::Contains), both flipped by kFlipLower.
 inline bool ContainsFlipped(F4 outer, F4 inner) {
