@@ -189,6 +189,31 @@ TEST_F(PhysicsBodyTest, SolidCollidersStopASimulatedBodyOnAStaticFloor) {
     EXPECT_NEAR(bait->velocity.y, 0.0f, 0.05);
 }
 
+TEST_F(PhysicsBodyTest, AStaticFloorMovedWhileNothingIsSimulatedIsWhereABodyLaterLands) {
+    // While no body is simulated the step takes each collider once, solids and triggers together;
+    // the floor must still be made and moved there, and a trigger on the way still heard.
+    Rigidbody* bait = Body("bait", {0, 2}, true);
+    bait->gravityScale = 1.0f;
+    bait->gameObject()->AddComponent<CircleCollider>()->isTrigger = false;
+    auto* heard = bait->gameObject()->AddComponent<Listener>();
+    GameObject* floor = scene->CreateObject("floor");
+    auto* box = floor->AddComponent<BoxCollider>();
+    box->size = {10, 1};
+    box->isTrigger = false;
+    GameObject* marker = scene->CreateObject("marker");
+    marker->tag = "MARKER";
+    marker->transform()->localPosition = {0, -1, 0};
+    marker->AddComponent<CircleCollider>()->radius = 0.2f;
+    Run(0.2f);
+    floor->transform()->localPosition = {0, -3, 0};
+    Run(0.2f);
+    EXPECT_TRUE(heard->heard.empty());
+    bait->isKinematic = false;
+    Run(2.0f);
+    EXPECT_NEAR(Where(bait).y, -3.0f + 0.5f + 0.5f, 0.05) << "rests on the floor where it was moved";
+    EXPECT_EQ(heard->heard, std::vector<std::string>{"MARKER"}) << "the trigger it fell through, once";
+}
+
 TEST_F(PhysicsBodyTest, DisablingTheRigidbodyLeavesItsColliderStatic) {
     Rigidbody* bait = Body("bait", {0, 0}, false);
     bait->velocity = {0, -1};
