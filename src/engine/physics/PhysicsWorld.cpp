@@ -334,15 +334,18 @@ struct PhysicsWorld::Impl {
     // --- the step, in its passes ---
 
     void ReadBodies() {
-        // Nothing in the pass adds or removes a body: the count is taken once.
-        const std::size_t count = bodies.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            if (i + kPrefetchAhead < count) {
-                const BodySlot& ahead = bodies[i + kPrefetchAhead];
+        // Nothing in the pass adds or removes a body: the table's ends are taken once, and the
+        // walk keeps pointers, as the stores to each slot made the table be looked up again.
+        BodySlot* const first = bodies.data();
+        BodySlot* const end = first + bodies.size();
+        BodySlot* const lastPrefetching = bodies.size() > kPrefetchAhead ? end - kPrefetchAhead : first;
+        for (BodySlot* at = first; at != end; ++at) {
+            if (at < lastPrefetching) {
+                const BodySlot& ahead = at[kPrefetchAhead];
                 __builtin_prefetch(&ahead.rigidbody->isKinematic);
                 PrefetchTransform(ahead.transform);
             }
-            BodySlot& bs = bodies[i];
+            BodySlot& bs = *at;
             const Rigidbody& rb = *bs.rigidbody;
             bs.world = detail::WorldAffine(*bs.transform, bs.pose, bs.local);
             bs.simulated = !rb.isKinematic;
@@ -515,24 +518,40 @@ struct PhysicsWorld::Impl {
     }
 
     /// What the trigger side reads of the collider `ahead` slots on, asked for before it is reached.
-    void PrefetchTrigger(std::size_t ahead) const {
-        const ColliderSlot& slot = colliders[ahead];
+    static void PrefetchTrigger(const ColliderSlot& slot, const ColliderCold& coldSlot,
+                                const BodySlot* bodyTable) {
         // A collider on its body's object is placed by the body's reading; any other reads its
         // transform.
         if (slot.owner && slot.resolvedOnSelf) {
-            __builtin_prefetch(&bodies[static_cast<std::size_t>(slot.ownerBody)].world);
+            __builtin_prefetch(&bodyTable[slot.ownerBody].world);
         } else {
             PrefetchTransform(slot.transform);
-            __builtin_prefetch(&cold[ahead].local);
+            __builtin_prefetch(&coldSlot.local);
         }
+    }
+
+    /// The walks over the colliders keep pointers into the tables, taken once: nothing in them adds
+    /// or removes a collider or a body, and through the stores to each slot the tables were looked
+    /// up again at every use.
+    struct Walk {
+        ColliderSlot* at;
+        ColliderSlot* end;
+        ColliderSlot* lastPrefetching;  ///< from here on, no slot is kPrefetchAhead ahead
+        ColliderCold* coldAt;
+    };
+    Walk Colliders() {
+        ColliderSlot* const first = colliders.data();
+        ColliderSlot* const end = first + colliders.size();
+        return {first, end, colliders.size() > kPrefetchAhead ? end - kPrefetchAhead : first, cold.data()};
     }
 
     /// Every collider's shape in world space, and its proxy moved to match.
     void FollowTriggers() {
-        const std::size_t count = colliders.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            if (i + kPrefetchAhead < count) PrefetchTrigger(i + kPrefetchAhead);
-            FollowTrigger(colliders[i], cold[i]);
+        const BodySlot* const bodyTable = bodies.data();
+        for (Walk w = Colliders(); w.at != w.end; ++w.at, ++w.coldAt) {
+            if (w.at < w.lastPrefetching)
+                PrefetchTrigger(w.at[kPrefetchAhead], w.coldAt[kPrefetchAhead], bodyTable);
+            FollowTrigger(*w.at, *w.coldAt);
         }
         HandOverRefits();
     }
@@ -542,15 +561,15 @@ struct PhysicsWorld::Impl {
     /// trigger side reads, so what a collider's trigger side finds is what it would have found after
     /// the world's step, and Box2D is asked the same things in the same order as by the two walks.
     void FollowColliders() {
-        const std::size_t count = colliders.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            if (i + kPrefetchAhead < count) {
-                PrefetchCollider(colliders[i + kPrefetchAhead].collider);
-                PrefetchTrigger(i + kPrefetchAhead);
+        const BodySlot* const bodyTable = bodies.data();
+        for (Walk w = Colliders(); w.at != w.end; ++w.at, ++w.coldAt) {
+            if (w.at < w.lastPrefetching) {
+                PrefetchCollider(w.at[kPrefetchAhead].collider);
+                PrefetchTrigger(w.at[kPrefetchAhead], w.coldAt[kPrefetchAhead], bodyTable);
             }
-            ColliderSlot& cs = colliders[i];
+            ColliderSlot& cs = *w.at;
             if (ReadCollider(cs)) FollowSolid(cs);
-            FollowTrigger(cs, cold[i]);
+            FollowTrigger(cs, *w.coldAt);
         }
         HandOverRefits();
     }
