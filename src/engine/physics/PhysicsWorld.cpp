@@ -551,7 +551,7 @@ struct PhysicsWorld::Impl {
         for (Walk w = Colliders(); w.at != w.end; ++w.at, ++w.coldAt) {
             if (w.at < w.lastPrefetching)
                 PrefetchTrigger(w.at[kPrefetchAhead], w.coldAt[kPrefetchAhead], bodyTable);
-            FollowTrigger(*w.at, *w.coldAt);
+            FollowTrigger(*w.at, *w.coldAt, bodyTable);
         }
         HandOverRefits();
     }
@@ -569,21 +569,21 @@ struct PhysicsWorld::Impl {
             }
             ColliderSlot& cs = *w.at;
             if (ReadCollider(cs)) FollowSolid(cs);
-            FollowTrigger(cs, *w.coldAt);
+            FollowTrigger(cs, *w.coldAt, bodyTable);
         }
         HandOverRefits();
     }
 
     /// A collider's shape in world space, and its proxy moved to match (or its move kept for
     /// HandOverRefits).
-    [[gnu::always_inline]] void FollowTrigger(ColliderSlot& cs, ColliderCold& cc) {
+    [[gnu::always_inline]] void FollowTrigger(ColliderSlot& cs, ColliderCold& cc, const BodySlot* bodyTable) {
         // The owner lookup has just told whether the body is on the collider's own object, and
         // where its slot is; asking the objects again would cost cache misses per fish in a
         // large sea. The body's reading is read where it is, not copied.
         Affine2 own;
         const Affine2* reading = &own;
         if (cs.owner && cs.resolvedOnSelf) {
-            reading = &bodies[static_cast<std::size_t>(cs.ownerBody)].world;
+            reading = &bodyTable[cs.ownerBody].world;
         } else {
             Pose ignored;
             own = detail::WorldAffine(*cs.transform, ignored, cc.local);
