@@ -432,8 +432,12 @@ void TweenManager::Advance() {
         else
             PlanBatch<false>(plans, base, batch, end, scaled, real);
         const std::uint64_t edits = edits_;
-        for (std::size_t i = 0; i < batch && base + i < topLevel_.size(); ++i) {
-            const Entry e = topLevel_[base + i];
+        // The list only grows during the walk (a callback's Compact and Clear leave it be), so
+        // [base, base + batch) stays inside it; the guard costs a compare of two pointers.
+        for (std::size_t i = 0; i < batch; ++i) {
+            const Entry* at = topLevel_.data() + base + i;
+            if (at >= topLevel_.data() + topLevel_.size()) break;
+            const Entry e = *at;
             Hot& h = *e.hot;
             if (!h.top) continue;
             const Plan p = edits_ == edits ? plans[i] : PlanFrame(e.ref.slot, h, scaled, real);
@@ -764,13 +768,17 @@ void TweenManager::ReleaseDying() {
         const std::uint32_t slot = dyingHead_;
         Node& n = nodes_[slot];
         dyingHead_ = n.next;
-        // Dropping the functions runs the destructors of what they captured.
-        n.getFloat = nullptr;
-        n.setFloat = nullptr;
-        n.getVector = nullptr;
-        n.setVector = nullptr;
-        n.onComplete = nullptr;
-        n.onUpdate = nullptr;
+        // Dropping the functions runs the destructors of what they captured. Most tweens hold one
+        // or two of the six (a turn none), and an empty one is left as it is.
+        const auto drop = [](auto& f) {
+            if (f) f = nullptr;
+        };
+        drop(n.getFloat);
+        drop(n.setFloat);
+        drop(n.getVector);
+        drop(n.setVector);
+        drop(n.onComplete);
+        drop(n.onUpdate);
         Hot& h = nodes_.hot(slot);
         h.hasComplete = h.hasUpdate = false;
         n.parts.clear();
