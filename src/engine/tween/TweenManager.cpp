@@ -395,10 +395,12 @@ void TweenManager::PlanBatch(Plan* plans, std::size_t base, std::size_t batch, s
             if (k + kPrefetchSlots < end) {
                 const Entry& ahead = entries[k + kPrefetchSlots];
                 __builtin_prefetch(ahead.hot);
-                // A transform's local values and its parent may straddle two lines; a setter's
-                // line holds the update callback too.
+                // A transform's local values and its parent are its first 56 bytes, which may
+                // straddle two lines: asking for their first and last byte fetches the second line
+                // only when they do (the byte after them fetched a line unread for a quarter of
+                // the transforms). A setter's line holds the update callback too.
                 __builtin_prefetch(ahead.ahead, 1);
-                __builtin_prefetch(static_cast<const char*>(ahead.ahead) + 56, 1);
+                __builtin_prefetch(static_cast<const char*>(ahead.ahead) + 55, 1);
             }
         }
         plans[i] = PlanFrame(entries[k].ref.slot, *entries[k].hot, scaled, real);
