@@ -294,6 +294,36 @@ TEST_F(TweenTest, KillByTargetFindsExactlyItsTweensAmongMany) {
     EXPECT_EQ(tweens.Kill(&values[1]), 0);
 }
 
+TEST_F(TweenTest, SlotsKilledAndMadeAgainBetweenFramesPlayOnlyTheirNewTweens) {
+    // More kills and makes than the walk's list has room for, each new tween taking the slot of
+    // one just killed: every live tween is played once a frame, a killed one never again.
+    constexpr int kRounds = 3;
+    constexpr int kTweens = 900;
+    std::vector<int> updates(kRounds * kTweens, 0);
+    std::vector<TweenHandle> live;
+    const auto make = [&](int tag) {
+        return tweens
+            .Float(
+                nullptr, [] { return 0.0f; }, [](float) {}, 1.0f, 10.0f)
+            .OnUpdate([&updates, tag] { ++updates[tag]; })
+            .handle();
+    };
+    for (int i = 0; i < kTweens; ++i) live.push_back(make(i));
+    Frames(1);
+    for (int round = 1; round < kRounds; ++round) {
+        for (int i = 0; i < kTweens; ++i) {
+            tweens.Kill(live[i]);
+            live[i] = make(round * kTweens + i);
+        }
+    }
+    ASSERT_EQ(tweens.ActiveCount(), kTweens);
+    Frames(2);
+    for (int tag = 0; tag < kRounds * kTweens; ++tag) {
+        const int expected = tag < kTweens ? 1 : tag < (kRounds - 1) * kTweens ? 0 : 2;
+        ASSERT_EQ(updates[tag], expected) << "tween " << tag;
+    }
+}
+
 TEST_F(TweenTest, CallbacksMayMakeAndKillTweensThemselvesIncluded) {
     TweenHandle self;
     int updates = 0;

@@ -20,9 +20,8 @@ constexpr double kTimeEpsilon = 1e-5;
 constexpr float kShortestDuration = 1e-6f;
 // A forever tween completed by Kill is given this many loops at most.
 constexpr double kMostLoops = 1e9;
-// How far ahead Advance asks for slots, and for the transforms behind them.
+// How far ahead Advance asks for slots and the transforms behind them.
 constexpr std::size_t kPrefetchSlots = 32;
-constexpr std::size_t kPrefetchTargets = 16;
 // Below this many tweens the walk's lines are still cached from the frame before.
 constexpr std::size_t kPrefetchFrom = 2048;
 
@@ -115,6 +114,7 @@ TweenRef TweenManager::MakeTransformTween(Kind kind, Transform* transform, glm::
     const std::uint32_t slot = NewNode(kind, transform, duration);
     Node& n = nodes_[slot];
     nodes_.hot(slot).transform = transform;
+    topLevel_.back().ahead = transform;
     n.to = to;
     return TweenRef(this, {slot, n.generation});
 }
@@ -189,7 +189,13 @@ std::uint32_t TweenManager::NewNode(Kind kind, const void* target, float duratio
     n.to = n.end = h.from = h.change = glm::vec3(0.0f);
     n.lastStart = 0.0f;
     UpdateTop(slot);
-    topLevel_.push_back({&h, {slot, n.generation}});
+    // Kills leave their entries for the next walk to drop (dropping them at each kill made killing
+    // 50,000 of 100,000 tweens one by one take 50,000 passes over the list); they are dropped here
+    // before the list would grow instead, so that it grows only for tweens alive.
+    if (topLevel_.size() == topLevel_.capacity()) Compact();
+    const void* ahead = &n.setFloat;  // the line of a float tween's setter and update callback
+    if (kind == Kind::Vector) ahead = &n.setVector;
+    topLevel_.push_back({&h, ahead, {slot, n.generation}});
     ++live_;
     return slot;
 }
@@ -383,21 +389,18 @@ void TweenManager::PlanBatch(Plan* plans, std::size_t base, std::size_t batch, s
     for (std::size_t i = 0; i < batch; ++i) {
         const std::size_t k = base + i;
         if constexpr (far) {
-            // 100,000 tweens do not fit a cache: ask for the hot lines some tweens ahead, and for the
-            // transforms and callbacks of nearer ones (their hot lines have arrived by then), so that
-            // the walk does not wait on memory twice per tween. Only hints: nothing is read through them.
-            if (k + kPrefetchSlots < end) __builtin_prefetch(entries[k + kPrefetchSlots].hot);
-            if (k + kPrefetchTargets < end) {
-                const Entry& ahead = entries[k + kPrefetchTargets];
-                const Hot& a = *ahead.hot;
-                if (const Transform* t = a.transform) {
-                    // Its local values and its parent may straddle two lines.
-                    __builtin_prefetch(t, 1);
-                    __builtin_prefetch(reinterpret_cast<const char*>(t) + 56, 1);
-                }
-                if (a.hasUpdate || a.kind == Kind::Float)
-                    __builtin_prefetch(&nodes_[ahead.ref.slot].setFloat);
-                if (a.kind == Kind::Vector) __builtin_prefetch(&nodes_[ahead.ref.slot].setVector);
+            // 100,000 tweens do not fit a cache: ask for the hot lines and what the tweens write
+            // through some tweens ahead, both from the list, so that the walk waits on neither. Only
+            // hints: nothing is read through them.
+            if (k + kPrefetchSlots < end) {
+                const Entry& ahead = entries[k + kPrefetchSlots];
+                __builtin_prefetch(ahead.hot);
+                // A transform's local values and its parent are its first 56 bytes, which may
+                // straddle two lines: asking for their first and last byte fetches the second line
+                // only when they do (the byte after them fetched a line unread for a quarter of
+                // the transforms). A setter's line holds the update callback too.
+                __builtin_prefetch(ahead.ahead, 1);
+                __builtin_prefetch(static_cast<const char*>(ahead.ahead) + 55, 1);
             }
         }
         plans[i] = PlanFrame(entries[k].ref.slot, *entries[k].hot, scaled, real);
@@ -431,8 +434,12 @@ void TweenManager::Advance() {
         else
             PlanBatch<false>(plans, base, batch, end, scaled, real);
         const std::uint64_t edits = edits_;
-        for (std::size_t i = 0; i < batch && base + i < topLevel_.size(); ++i) {
-            const Entry e = topLevel_[base + i];
+        // The list only grows during the walk (a callback's Compact and Clear leave it be), so
+        // [base, base + batch) stays inside it; the guard costs a compare of two pointers.
+        for (std::size_t i = 0; i < batch; ++i) {
+            const Entry* at = topLevel_.data() + base + i;
+            if (at >= topLevel_.data() + topLevel_.size()) break;
+            const Entry e = *at;
             Hot& h = *e.hot;
             if (!h.top) continue;
             const Plan p = edits_ == edits ? plans[i] : PlanFrame(e.ref.slot, h, scaled, real);
@@ -706,10 +713,7 @@ int TweenManager::Kill(const void* target, bool complete) {
     matches.clear();
     if (matches.capacity() > killScratch_.capacity()) killScratch_ = std::move(matches);
     --depth_;
-    if (depth_ == 0) {
-        ReleaseDying();
-        Compact();
-    }
+    ReleaseDying();
     return killed;
 }
 
@@ -720,10 +724,7 @@ void TweenManager::Kill(TweenHandle handle, bool complete) {
     if (complete) Complete(r.slot);
     if (Alive(r)) KillNode(r.slot);
     --depth_;
-    if (depth_ == 0) {
-        ReleaseDying();
-        Compact();
-    }
+    ReleaseDying();
 }
 
 void TweenManager::Complete(std::uint32_t slot) {
@@ -769,13 +770,17 @@ void TweenManager::ReleaseDying() {
         const std::uint32_t slot = dyingHead_;
         Node& n = nodes_[slot];
         dyingHead_ = n.next;
-        // Dropping the functions runs the destructors of what they captured.
-        n.getFloat = nullptr;
-        n.setFloat = nullptr;
-        n.getVector = nullptr;
-        n.setVector = nullptr;
-        n.onComplete = nullptr;
-        n.onUpdate = nullptr;
+        // Dropping the functions runs the destructors of what they captured. Most tweens hold one
+        // or two of the six (a turn none), and an empty one is left as it is.
+        const auto drop = [](auto& f) {
+            if (f) f = nullptr;
+        };
+        drop(n.getFloat);
+        drop(n.setFloat);
+        drop(n.getVector);
+        drop(n.setVector);
+        drop(n.onComplete);
+        drop(n.onUpdate);
         Hot& h = nodes_.hot(slot);
         h.hasComplete = h.hasUpdate = false;
         n.parts.clear();

@@ -200,9 +200,13 @@ private:
         std::uint32_t slot;
         std::uint32_t generation;
     };
-    /// A top-level tween in the walk's list: its hot line found without going through the blocks.
+    /// A top-level tween in the walk's list: its hot line found without going through the blocks,
+    /// and what its frame writes through (its transform, or the line of its setter) known without
+    /// reading the hot line, so that a walk too large for the caches asks for both at once instead
+    /// of waiting on the one to learn the other. `ahead` is only ever a memory hint.
     struct Entry {
         Hot* hot;
+        const void* ahead;
         Ref ref;
     };
 
