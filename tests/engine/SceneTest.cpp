@@ -384,6 +384,63 @@ TEST_F(SceneTest, WhichWayAnAxisPointsIsTheAnswerTheAxisGives) {
     }
 }
 
+TEST_F(SceneTest, AStepAndTheFacingAskedTogetherGiveWhatTheyGiveApart) {
+    // TranslateThenRightXAbove against Translate then RightXAbove on a twin, to the bit, under every
+    // kind of parent: the shared look at the parent must not let a changed root slip through.
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Parent {
+        const char* name;
+        int depth;  // 0: none, 1: a root, 2: under a root
+        glm::vec3 position;
+        float z;
+        glm::vec3 scale;
+    };
+    const Parent parents[] = {
+        {"none", 0, {0, 0, 0}, 0.0f, {1, 1, 1}},
+        {"a still root", 1, {0, 0, 0}, 0.0f, {1, 1, 1}},
+        {"a shifted root", 1, {5, -3, 0}, -0.0f, {1, 1, 7}},
+        {"a turned root", 1, {0, 0, 0}, 30.0f, {1, 1, 1}},
+        {"a mirrored root", 1, {0, 0, 0}, 0.0f, {-1, 1, 1}},
+        {"a root out at infinity", 1, {inf, 0, 0}, 0.0f, {1, 1, 1}},
+        {"under a root", 2, {1, 1, 0}, 0.0f, {1, 1, 1}},
+    };
+    const float headings[] = {0.0f, -0.0f, 30.0f, 90.0f, 90.001f, 180.0f, 269.999f, 1.0e5f};
+    const glm::vec3 steps[] = {{0.75f, 0, 0}, {-0.0f, 0, 0}, {0.5f, -0.25f, 0}};
+    for (const Parent& parent : parents) {
+        SCOPED_TRACE(parent.name);
+        engine::Transform* fish[2] = {};
+        GameObject* holders[2] = {};
+        for (int k = 0; k < 2; ++k) {
+            GameObject* top = parent.depth > 0 ? scene.CreateObject("top") : nullptr;
+            holders[k] = parent.depth > 1 ? scene.CreateObject("holder", top) : top;
+            if (holders[k]) {
+                holders[k]->transform()->localPosition = parent.position;
+                holders[k]->transform()->localEulerAngles.z = parent.z;
+                holders[k]->transform()->localScale = parent.scale;
+            }
+            fish[k] = scene.CreateObject("fish", holders[k])->transform();
+            fish[k]->localPosition = {3, -2, 0};
+        }
+        int round = 0;
+        for (const float heading : headings)
+            for (const glm::vec3& step : steps) {
+                // Every few rounds the parent moves between the reads, after both have remembered it.
+                if (holders[0] && ++round % 5 == 0)
+                    for (GameObject* h : holders) h->transform()->localPosition.x += 0.5f;
+                for (engine::Transform* t : fish) {
+                    t->localEulerAngles.z = heading;
+                    t->localScale = {round % 3 == 0 ? -1.0f : 1.0f, 1.0f, 1.0f};
+                }
+                const bool together = fish[0]->TranslateThenRightXAbove(step, 1e-5f);
+                fish[1]->Translate(step);
+                const bool apart = fish[1]->RightXAbove(1e-5f);
+                ASSERT_EQ(together, apart) << "heading " << heading;
+                ASSERT_TRUE(SameBits(fish[0]->localPosition, fish[1]->localPosition))
+                    << "heading " << heading;
+            }
+    }
+}
+
 TEST_F(SceneTest, RotationReadsBackInZeroTo360) {
     GameObject* obj = scene.CreateObject("o");
     obj->transform()->SetEulerAngles({0, 0, -30});
