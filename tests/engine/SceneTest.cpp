@@ -262,6 +262,60 @@ TEST_F(SceneTest, PlacementReadsGiveTheBitsOfGlmsProducts) {
     }
 }
 
+TEST_F(SceneTest, AStepUnderARootThatOnlyShiftsGivesTheBitsOfGlmsProducts) {
+    // Under a root that only shifts, a step is two sums instead of two products: every point where
+    // a zero's sign or a point off the finite floats would tell them apart must come out as glm's.
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float big = std::numeric_limits<float>::max();
+    const glm::vec3 roots[] = {
+        {0, 0, 0},      // the pool's holders: the inverse shifts by -0
+        {2, -3, 0},     //
+        {0, 0, 5},      //
+        {-0.0f, 1, 0},  // a -0 shift forward
+        {1e30f, -1e-30f, 0},
+    };
+    const glm::vec3 points[] =
+        {
+            {3, -2, 0},      {0, 0, 0},           {-0.0f, -0.0f, -0.0f}, {-0.75f, 0, 0},
+            {-2.75f, 3, -5}, {1e-40f, 0, 0},      {big, 0, 0},           {inf, 0, 0},
+            {0, nan, 0},     {-1e30f, 1e-30f, 0}, {-0.0f, 3, 0},  // with a -0 shift, the sum would keep the
+                                                                  // -0 that the product loses
+        };
+    const glm::vec3 steps[] = {{0.75f, 0, 0}, {-0.0f, 0, 0}, {0.5f, -0.25f, -0.0f}, {big, 0, 0}, {0, nan, 0}};
+    const float headings[] = {0.0f, 90.0f, 180.0f, 30.0f};
+    GameObject* root = scene.CreateObject("root");
+    engine::Transform* c = scene.CreateObject("child", root)->transform();
+    engine::Transform* p = root->transform();
+    for (const glm::vec3& shift : roots)
+        for (const glm::vec3& point : points)
+            for (const glm::vec3& step : steps)
+                for (const float heading : headings) {
+                    p->localPosition = shift;
+                    c->localPosition = point;
+                    c->localEulerAngles.z = heading;
+                    const glm::mat4 parent = GlmLocal(*p);
+                    const float turn = glm::radians(p->localEulerAngles.z + heading);
+                    const float cs = std::cos(turn), sn = std::sin(turn);
+                    const glm::vec3 from(parent * glm::vec4(point, 1.0f));
+                    const glm::vec3 to =
+                        from + glm::vec3(step.x * cs - step.y * sn, step.x * sn + step.y * cs, step.z);
+                    const glm::vec3 expected(glm::inverse(parent) * glm::vec4(to, 1.0f));
+                    c->Translate(step);
+                    // Not a number either way where glm's is not: its sums, lane by lane, may
+                    // hand on another of the NaNs met than the four-lane products do.
+                    glm::vec3 got = c->localPosition;
+                    for (int k = 0; k < 3; ++k)
+                        if (std::isnan(got[k]) && std::isnan(expected[k])) got[k] = expected[k];
+                    ASSERT_TRUE(SameBits(got, expected))
+                        << "root (" << shift.x << ", " << shift.y << ", " << shift.z << "), point ("
+                        << point.x << ", " << point.y << ", " << point.z << "), step (" << step.x << ", "
+                        << step.y << ", " << step.z << "), heading " << heading << ": got ("
+                        << c->localPosition.x << ", " << c->localPosition.y << ", " << c->localPosition.z
+                        << ")";
+                }
+}
+
 TEST_F(SceneTest, ARootsRememberedMatricesGiveWayToAChangeAndItsUndoing) {
     // A child's reads lean on its root's remembered matrix and inverse. The root is moved, read in
     // one way or another while moved (each rebuilds a different part of what is remembered), and

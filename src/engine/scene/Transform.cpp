@@ -203,7 +203,32 @@ void Transform::KnowPlacement() const {
     inverseVersion_ = localVersion_;
     placementKey_ = {localPosition, localEulerAngles.z, localScale};
     uprightRoot_ = Upright();
+    KnowShifts();
     placementKnown_ = true;
+}
+
+void Transform::KnowShifts() const {
+    const auto bitsOf = [](float f) {
+        std::uint32_t b;
+        std::memcpy(&b, &f, sizeof b);
+        return b;
+    };
+    constexpr std::uint32_t kMinusZero = 0x80000000u;
+    // Columns 0 to 2 the identity's, with zeros of either sign; the shift finite, and forward not -0
+    // (see ShiftedExactly). The rows past the third never reach a position.
+    const auto shiftsOnly = [&](const glm::mat4& m, bool forward) {
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 3; ++r) {
+                const std::uint32_t b = bitsOf(m[c][r]);
+                if (c == 3) {
+                    if (!std::isfinite(m[c][r]) || (forward && b == kMinusZero)) return false;
+                } else if (c == r ? b != bitsOf(1.0f) : (b & ~kMinusZero) != 0) {
+                    return false;
+                }
+            }
+        return true;
+    };
+    shiftOnly_ = shiftsOnly(local_, true) && shiftsOnly(inverse_, false);
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
@@ -291,6 +316,12 @@ glm::vec3 Transform::right() const {
 
 glm::vec3 Transform::up() const {
     return Axis(1, glm::vec3(0, 1, 0));
+}
+
+void Transform::StepThroughRootMatrices(const Transform& root, const Lanes& step) {
+    const Lanes world = ApplyLanes(root.local_, localPosition.x, localPosition.y, localPosition.z) + step;
+    const Lanes local = ApplyLanes(root.inverse_, world[0], world[1], world[2]);
+    localPosition = {local[0], local[1], local[2]};
 }
 
 void Transform::TranslateElsewhere(const glm::vec3& delta, bool inWorldSpace) {

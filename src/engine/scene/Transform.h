@@ -31,6 +31,20 @@ using Lanes = float __attribute__((vector_size(16)));
     return (MatrixColumn(m, 0) * x + MatrixColumn(m, 1) * y) +
            (MatrixColumn(m, 2) * z + MatrixColumn(m, 3) * 1.0f);
 }
+
+/// The bits of four floats, a lane each; a comparison gives all ones in a lane where it holds.
+using LaneBits = std::int32_t __attribute__((vector_size(16)));
+
+/// True when no lane of `m` is set.
+[[gnu::always_inline]] inline bool NoLane(LaneBits m) {
+#if defined(__SSE__)
+    return __builtin_ia32_movmskps(reinterpret_cast<Lanes>(m)) == 0;
+#else
+    std::uint64_t half[2];
+    std::memcpy(half, &m, sizeof half);
+    return (half[0] | half[1]) == 0;
+#endif
+}
 }  // namespace detail
 
 class Transform {
@@ -163,11 +177,25 @@ private:
         SinCos(glm::radians((0.0f + localEulerAngles.z) + root.localEulerAngles.z), c, s);
         if (!root.PlacementCurrent()) root.KnowPlacement();
         const detail::Lanes step{delta.x * c - delta.y * s, delta.x * s + delta.y * c, delta.z, 0.0f};
-        const detail::Lanes world =
-            detail::ApplyLanes(root.local_, localPosition.x, localPosition.y, localPosition.z) + step;
-        const detail::Lanes local = detail::ApplyLanes(root.inverse_, world[0], world[1], world[2]);
-        localPosition = {local[0], local[1], local[2]};
+        if (root.shiftOnly_) {
+            // The root's matrices only shift (the pool's holders, at the origin): adding the shifts
+            // gives the products' bits, for every point ShiftedExactly lets through.
+            const detail::Lanes world =
+                (detail::Lanes{localPosition.x, localPosition.y, localPosition.z, 0.0f} +
+                 detail::MatrixColumn(root.local_, 3)) +
+                step;
+            if (ShiftedExactly(world)) {
+                const detail::Lanes local = world + detail::MatrixColumn(root.inverse_, 3);
+                localPosition = {local[0], local[1], local[2]};
+                return;
+            }
+        }
+        StepThroughRootMatrices(root, step);
     }
+    /// The step `step` (in world space) taken through the root's matrix and back through its
+    /// inverse. Out of line: compiled once, it hands on the same NaN wherever it is asked (the
+    /// compiler may order an inlined sum's terms either way, and a NaN's sign with them).
+    void StepThroughRootMatrices(const Transform& root, const detail::Lanes& step);
     /// Translate for a transform with no parent or under more than a root, or in world space.
     void TranslateElsewhere(const glm::vec3& delta, bool inWorldSpace);
     friend class GameObject;
@@ -196,6 +224,27 @@ private:
     }
     /// Brings local_ and inverse_ up to date for a root and remembers what they were made from.
     void KnowPlacement() const;
+    /// Whether local_ and inverse_ only shift a point, as far as a step's sums can tell (shiftOnly_).
+    void KnowShifts() const;
+    /// With shiftOnly_: `world`, the point plus local_'s shift plus a step, is what local_'s product
+    /// and the step give, and taken through inverse_ it comes out as `world` plus inverse_'s shift.
+    ///
+    /// Why sums give the products' bits. glm takes lane r of m * (x, y, z, 1) as
+    /// (m0r x + m1r y) + (m2r z + m3r); in a matrix that only shifts, one of the first three terms
+    /// is the lane's own coordinate v and the others are zeros, signed by their factors, as long as
+    /// the point is finite. Added zeros change no value, only, at most, the sign of a zero result:
+    /// with v and the shift d not both -0, (v + 0) + (0 + d) and (0 + 0) + (v + d) are v + d
+    /// whatever the signs of the zeros. The forward shift has no -0 lane (else the matrix is not
+    /// taken for one that only shifts), so its sums qualify; and the world point, a sum with that
+    /// shift and then the step, is never -0 (a sum is -0 only of two -0s), so the inverse's sums
+    /// qualify too, its -0 shifts included (the inverse of a shift by +0 has them). What is left is
+    /// the finite point: one that is not finite has a world sum that is not finite either, so one
+    /// check of the world point covers both matrices.
+    static bool ShiftedExactly(const detail::Lanes& world) {
+        detail::LaneBits bits;
+        std::memcpy(&bits, &world, sizeof bits);
+        return detail::NoLane((bits & 0x7f800000) == 0x7f800000);
+    }
     /// For a root: not turned, a scale of one across and up, finite (what RightXAbove leans on).
     bool UprightRoot() const { return PlacementCurrent() ? uprightRoot_ : Upright(); }
     bool Upright() const {
@@ -244,6 +293,7 @@ private:
     };
     mutable PlacementKey placementKey_;
     mutable bool uprightRoot_ = false;  ///< UprightRoot() for placementKey_
+    mutable bool shiftOnly_ = false;    ///< for placementKey_: local_ and inverse_ only shift (KnowShifts)
     struct RotationScaleKey {
         glm::vec3 scale{0.0f};
         float rotationZ = 0.0f;
