@@ -262,6 +262,60 @@ TEST_F(SceneTest, PlacementReadsGiveTheBitsOfGlmsProducts) {
     }
 }
 
+TEST_F(SceneTest, AStepUnderARootThatOnlyShiftsGivesTheBitsOfGlmsProducts) {
+    // Under a root that only shifts, a step is two sums instead of two products: every point where
+    // a zero's sign or a point off the finite floats would tell them apart must come out as glm's.
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float big = std::numeric_limits<float>::max();
+    const glm::vec3 roots[] = {
+        {0, 0, 0},      // the pool's holders: the inverse shifts by -0
+        {2, -3, 0},     //
+        {0, 0, 5},      //
+        {-0.0f, 1, 0},  // a -0 shift forward
+        {1e30f, -1e-30f, 0},
+    };
+    const glm::vec3 points[] =
+        {
+            {3, -2, 0},      {0, 0, 0},           {-0.0f, -0.0f, -0.0f}, {-0.75f, 0, 0},
+            {-2.75f, 3, -5}, {1e-40f, 0, 0},      {big, 0, 0},           {inf, 0, 0},
+            {0, nan, 0},     {-1e30f, 1e-30f, 0}, {-0.0f, 3, 0},  // with a -0 shift, the sum would keep the
+                                                                  // -0 that the product loses
+        };
+    const glm::vec3 steps[] = {{0.75f, 0, 0}, {-0.0f, 0, 0}, {0.5f, -0.25f, -0.0f}, {big, 0, 0}, {0, nan, 0}};
+    const float headings[] = {0.0f, 90.0f, 180.0f, 30.0f};
+    GameObject* root = scene.CreateObject("root");
+    engine::Transform* c = scene.CreateObject("child", root)->transform();
+    engine::Transform* p = root->transform();
+    for (const glm::vec3& shift : roots)
+        for (const glm::vec3& point : points)
+            for (const glm::vec3& step : steps)
+                for (const float heading : headings) {
+                    p->localPosition = shift;
+                    c->localPosition = point;
+                    c->localEulerAngles.z = heading;
+                    const glm::mat4 parent = GlmLocal(*p);
+                    const float turn = glm::radians(p->localEulerAngles.z + heading);
+                    const float cs = std::cos(turn), sn = std::sin(turn);
+                    const glm::vec3 from(parent * glm::vec4(point, 1.0f));
+                    const glm::vec3 to =
+                        from + glm::vec3(step.x * cs - step.y * sn, step.x * sn + step.y * cs, step.z);
+                    const glm::vec3 expected(glm::inverse(parent) * glm::vec4(to, 1.0f));
+                    c->Translate(step);
+                    // Not a number either way where glm's is not: its sums, lane by lane, may
+                    // hand on another of the NaNs met than the four-lane products do.
+                    glm::vec3 got = c->localPosition;
+                    for (int k = 0; k < 3; ++k)
+                        if (std::isnan(got[k]) && std::isnan(expected[k])) got[k] = expected[k];
+                    ASSERT_TRUE(SameBits(got, expected))
+                        << "root (" << shift.x << ", " << shift.y << ", " << shift.z << "), point ("
+                        << point.x << ", " << point.y << ", " << point.z << "), step (" << step.x << ", "
+                        << step.y << ", " << step.z << "), heading " << heading << ": got ("
+                        << c->localPosition.x << ", " << c->localPosition.y << ", " << c->localPosition.z
+                        << ")";
+                }
+}
+
 TEST_F(SceneTest, ARootsRememberedMatricesGiveWayToAChangeAndItsUndoing) {
     // A child's reads lean on its root's remembered matrix and inverse. The root is moved, read in
     // one way or another while moved (each rebuilds a different part of what is remembered), and
@@ -380,6 +434,63 @@ TEST_F(SceneTest, WhichWayAnAxisPointsIsTheAnswerTheAxisGives) {
                     ASSERT_EQ(t->RightXAbove(margin), t->right().x > margin)
                         << "heading " << heading << ", scale " << sx << ", margin " << margin;
                 }
+            }
+    }
+}
+
+TEST_F(SceneTest, AStepAndTheFacingAskedTogetherGiveWhatTheyGiveApart) {
+    // TranslateThenRightXAbove against Translate then RightXAbove on a twin, to the bit, under every
+    // kind of parent: the shared look at the parent must not let a changed root slip through.
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Parent {
+        const char* name;
+        int depth;  // 0: none, 1: a root, 2: under a root
+        glm::vec3 position;
+        float z;
+        glm::vec3 scale;
+    };
+    const Parent parents[] = {
+        {"none", 0, {0, 0, 0}, 0.0f, {1, 1, 1}},
+        {"a still root", 1, {0, 0, 0}, 0.0f, {1, 1, 1}},
+        {"a shifted root", 1, {5, -3, 0}, -0.0f, {1, 1, 7}},
+        {"a turned root", 1, {0, 0, 0}, 30.0f, {1, 1, 1}},
+        {"a mirrored root", 1, {0, 0, 0}, 0.0f, {-1, 1, 1}},
+        {"a root out at infinity", 1, {inf, 0, 0}, 0.0f, {1, 1, 1}},
+        {"under a root", 2, {1, 1, 0}, 0.0f, {1, 1, 1}},
+    };
+    const float headings[] = {0.0f, -0.0f, 30.0f, 90.0f, 90.001f, 180.0f, 269.999f, 1.0e5f};
+    const glm::vec3 steps[] = {{0.75f, 0, 0}, {-0.0f, 0, 0}, {0.5f, -0.25f, 0}};
+    for (const Parent& parent : parents) {
+        SCOPED_TRACE(parent.name);
+        engine::Transform* fish[2] = {};
+        GameObject* holders[2] = {};
+        for (int k = 0; k < 2; ++k) {
+            GameObject* top = parent.depth > 0 ? scene.CreateObject("top") : nullptr;
+            holders[k] = parent.depth > 1 ? scene.CreateObject("holder", top) : top;
+            if (holders[k]) {
+                holders[k]->transform()->localPosition = parent.position;
+                holders[k]->transform()->localEulerAngles.z = parent.z;
+                holders[k]->transform()->localScale = parent.scale;
+            }
+            fish[k] = scene.CreateObject("fish", holders[k])->transform();
+            fish[k]->localPosition = {3, -2, 0};
+        }
+        int round = 0;
+        for (const float heading : headings)
+            for (const glm::vec3& step : steps) {
+                // Every few rounds the parent moves between the reads, after both have remembered it.
+                if (holders[0] && ++round % 5 == 0)
+                    for (GameObject* h : holders) h->transform()->localPosition.x += 0.5f;
+                for (engine::Transform* t : fish) {
+                    t->localEulerAngles.z = heading;
+                    t->localScale = {round % 3 == 0 ? -1.0f : 1.0f, 1.0f, 1.0f};
+                }
+                const bool together = fish[0]->TranslateThenRightXAbove(step, 1e-5f);
+                fish[1]->Translate(step);
+                const bool apart = fish[1]->RightXAbove(1e-5f);
+                ASSERT_EQ(together, apart) << "heading " << heading;
+                ASSERT_TRUE(SameBits(fish[0]->localPosition, fish[1]->localPosition))
+                    << "heading " << heading;
             }
     }
 }

@@ -77,13 +77,18 @@ protected:
         return walker;
     }
     /// Objects a, b, c (creation order) with one Walker each, started by one frame; `gap` idle
-    /// components before each, so that the walk may cross words of its sets between them.
-    std::vector<Walker*> ThreeStarted(int gap = 0) {
+    /// components before each, so that the walk may cross words of its sets between them, and
+    /// `crowd` counters after them (a walk long enough to ask for memory ahead of itself).
+    std::vector<Walker*> ThreeStarted(int gap = 0, int crowd = 0) {
         std::vector<Walker*> w;
         for (const char* name : {"a", "b", "c"}) {
             GameObject* obj = scene->CreateObject(name);
             for (int k = 0; k < gap; ++k) obj->AddComponent<Idle>();
             w.push_back(AddWalker(obj));
+        }
+        if (crowd > 0) {
+            GameObject* obj = scene->CreateObject("crowd");
+            for (int k = 0; k < crowd; ++k) obj->AddComponent<Counter>();
         }
         engine.RunFrame(1.0 / 60);
         journal.clear();
@@ -135,13 +140,16 @@ TEST_F(SceneWalkTest, WhatAHookDoesToAnotherComponentTakesEffectAsDocumented) {
          {"a:Update", "b:Update", "c:Update", "a:Late", "b:Late", "c:Late", "b:Update", "c:Update", "b:Late",
           "c:Late"}},
     };
-    // Side by side, and 70 apart: each in a word of the walk's sets of its own.
-    for (const int gap : {0, 70})
+    // Side by side, and 70 apart: each in a word of the walk's sets of its own; and ahead of a
+    // crowd that makes the walk ask for memory ahead of itself.
+    const int layouts[][2] = {{0, 0}, {70, 0}, {0, 1500}};
+    for (const auto& [gap, crowd] : layouts)
         for (const MidWalkCase& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + ", gap " + std::to_string(gap));
+            SCOPED_TRACE(std::string(c.name) + ", gap " + std::to_string(gap) + ", crowd " +
+                         std::to_string(crowd));
             scene = &engine.NewScene("walks");
             journal.clear();
-            std::vector<Walker*> w = ThreeStarted(gap);
+            std::vector<Walker*> w = ThreeStarted(gap, crowd);
             c.act(*this, w);
             Frame();
             Frame();

@@ -21,6 +21,10 @@ constexpr std::size_t kRing = 16;  // components asked for, a power of two above
 constexpr int kComponentLines = 4;
 constexpr int kTransformLines = 3;
 static_assert(kComponentsAhead - kTransformsAhead < kRing && (kRing & (kRing - 1)) == 0);
+// Below this many members the walk's components and transforms stay in the caches from frame to
+// frame (the game's sea, 360, is some 150 KB of them): asking ahead would only add its bookkeeping,
+// about half the walk's own cost a member.
+constexpr std::size_t kLookAheadFrom = 1024;
 // Free routine frames a built scene leaves ready in each size class up to 2 KiB (120 KB at most).
 constexpr std::size_t kSpareRoutineFramesPerClass = 32;
 
@@ -266,8 +270,27 @@ void Scene::RunStartsAndUpdate() {
     }
     // The walk keeps its place in the set's word and reads that word again after each call, so a
     // change the call made ahead of it is seen (later words are read when reached), as asking Next
-    // for every member would see it. The look-ahead only asks for memory.
+    // for every member would see it. `beforeEach` only asks for memory.
     const std::size_t words = std::min(updating_.wordCount(), (count + 63) / 64);
+    const auto walk = [&](auto&& beforeEach) {
+        for (std::size_t w = 0; w < words; ++w) {
+            std::uint64_t bits = updating_.Word(w);
+            while (bits != 0) {
+                const std::size_t bit = static_cast<std::size_t>(std::countr_zero(bits));
+                const std::size_t i = w * 64 + bit;
+                if (i >= count) return;
+                beforeEach();
+                Component* c = components_[i];
+                c->Update();
+                if (c->noUpdate_) updating_.Erase(i);
+                bits = updating_.Word(w) & (~std::uint64_t{1} << bit);
+            }
+        }
+    };
+    if (updating_.size() < kLookAheadFrom) {
+        walk([] {});
+        return;
+    }
     AheadCursor ahead(updating_, count);
     Component* asked[kRing] = {};
     std::size_t askedCount = 0;
@@ -280,24 +303,14 @@ void Scene::RunStartsAndUpdate() {
     };
     for (std::size_t k = 0; k < kComponentsAhead; ++k) askNext();
     std::size_t walked = 0;  // members reached; the one asked for kComponentsAhead before is this one
-    for (std::size_t w = 0; w < words; ++w) {
-        std::uint64_t bits = updating_.Word(w);
-        while (bits != 0) {
-            const std::size_t bit = static_cast<std::size_t>(std::countr_zero(bits));
-            const std::size_t i = w * 64 + bit;
-            if (i >= count) return;
-            askNext();
-            // The transform of the member kTransformsAhead on, whose component's line was asked for
-            // kComponentsAhead - kTransformsAhead steps ago.
-            const std::size_t near = walked + kTransformsAhead;
-            if (near < askedCount) Prefetch(asked[near & (kRing - 1)]->transform_, kTransformLines);
-            ++walked;
-            Component* c = components_[i];
-            c->Update();
-            if (c->noUpdate_) updating_.Erase(i);
-            bits = updating_.Word(w) & (~std::uint64_t{1} << bit);
-        }
-    }
+    walk([&] {
+        askNext();
+        // The transform of the member kTransformsAhead on, whose component's line was asked for
+        // kComponentsAhead - kTransformsAhead steps ago.
+        const std::size_t near = walked + kTransformsAhead;
+        if (near < askedCount) Prefetch(asked[near & (kRing - 1)]->transform_, kTransformLines);
+        ++walked;
+    });
 }
 
 void Scene::RunLateUpdate() {

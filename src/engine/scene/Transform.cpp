@@ -50,20 +50,11 @@ glm::vec4 TranslationColumn(const glm::vec3& p) {
     return m[0] * p[0] + m[1] * p[1] + m[2] * p[2] + m[3];
 }
 
-// Four floats as one register. glm's own column sums are written out float by float, and the
-// compiler keeps them so: a point carried through a matrix twice was most of a fish's step.
-// The same products and sums, in the same order, lane by lane: the same bits.
-using Lanes = float __attribute__((vector_size(16)));
+using detail::ApplyLanes;
+using detail::Lanes;
 
 [[gnu::always_inline]] inline Lanes Column(const glm::mat4& m, int c) {
-    Lanes v;
-    std::memcpy(&v, &m[c], sizeof v);
-    return v;
-}
-
-/// m * vec4(p, 1), paired as glm pairs it: (m0 p.x + m1 p.y) + (m2 p.z + m3 * 1).
-[[gnu::always_inline]] inline Lanes ApplyLanes(const glm::mat4& m, float x, float y, float z) {
-    return (Column(m, 0) * x + Column(m, 1) * y) + (Column(m, 2) * z + Column(m, 3) * 1.0f);
+    return detail::MatrixColumn(m, c);
 }
 
 /// The same without its last row.
@@ -212,7 +203,32 @@ void Transform::KnowPlacement() const {
     inverseVersion_ = localVersion_;
     placementKey_ = {localPosition, localEulerAngles.z, localScale};
     uprightRoot_ = Upright();
+    KnowShifts();
     placementKnown_ = true;
+}
+
+void Transform::KnowShifts() const {
+    const auto bitsOf = [](float f) {
+        std::uint32_t b;
+        std::memcpy(&b, &f, sizeof b);
+        return b;
+    };
+    constexpr std::uint32_t kMinusZero = 0x80000000u;
+    // Columns 0 to 2 the identity's, with zeros of either sign; the shift finite, and forward not -0
+    // (see ShiftedExactly). The rows past the third never reach a position.
+    const auto shiftsOnly = [&](const glm::mat4& m, bool forward) {
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 3; ++r) {
+                const std::uint32_t b = bitsOf(m[c][r]);
+                if (c == 3) {
+                    if (!std::isfinite(m[c][r]) || (forward && b == kMinusZero)) return false;
+                } else if (c == r ? b != bitsOf(1.0f) : (b & ~kMinusZero) != 0) {
+                    return false;
+                }
+            }
+        return true;
+    };
+    shiftOnly_ = shiftsOnly(local_, true) && shiftsOnly(inverse_, false);
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
@@ -302,27 +318,18 @@ glm::vec3 Transform::up() const {
     return Axis(1, glm::vec3(0, 1, 0));
 }
 
-void Transform::Translate(const glm::vec3& delta, bool inWorldSpace) {
+void Transform::StepThroughRootMatrices(const Transform& root, const Lanes& step) {
+    const Lanes world = ApplyLanes(root.local_, localPosition.x, localPosition.y, localPosition.z) + step;
+    const Lanes local = ApplyLanes(root.inverse_, world[0], world[1], world[2]);
+    localPosition = {local[0], local[1], local[2]};
+}
+
+void Transform::TranslateElsewhere(const glm::vec3& delta, bool inWorldSpace) {
     if (inWorldSpace) {
         SetPosition(position() + delta);
         return;
     }
     // Along the object's own axes, as its rotation (not its scale) points them.
-    if (parent_ && !parent_->parent_) {
-        // Under a root (every fish, each frame): worldRotationZ()'s sum written out for its two
-        // terms, and the point kept in one register from the root's matrix through the step to its
-        // inverse, rather than taken apart into floats and put together again between them. The
-        // same products and sums in the same order: the same bits.
-        const Transform& root = *parent_;
-        float c = 1.0f, s = 0.0f;
-        SinCos(glm::radians((0.0f + localEulerAngles.z) + root.localEulerAngles.z), c, s);
-        if (!root.PlacementCurrent()) root.KnowPlacement();
-        const Lanes step{delta.x * c - delta.y * s, delta.x * s + delta.y * c, delta.z, 0.0f};
-        const Lanes world = ApplyLanes(root.local_, localPosition.x, localPosition.y, localPosition.z) + step;
-        const Lanes local = ApplyLanes(root.inverse_, world[0], world[1], world[2]);
-        localPosition = {local[0], local[1], local[2]};
-        return;
-    }
     const float r = glm::radians(worldRotationZ());
     float c = 1.0f, s = 0.0f;
     SinCos(r, c, s);

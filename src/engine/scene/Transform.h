@@ -14,6 +14,39 @@ namespace engine {
 
 class GameObject;
 
+namespace detail {
+// Four floats as one register. glm's own column sums are written out float by float, and the
+// compiler keeps them so: a point carried through a matrix twice was most of a fish's step.
+// The same products and sums, in the same order, lane by lane: the same bits.
+using Lanes = float __attribute__((vector_size(16)));
+
+[[gnu::always_inline]] inline Lanes MatrixColumn(const glm::mat4& m, int c) {
+    Lanes v;
+    std::memcpy(&v, &m[c], sizeof v);
+    return v;
+}
+
+/// m * vec4(p, 1), paired as glm pairs it: (m0 p.x + m1 p.y) + (m2 p.z + m3 * 1).
+[[gnu::always_inline]] inline Lanes ApplyLanes(const glm::mat4& m, float x, float y, float z) {
+    return (MatrixColumn(m, 0) * x + MatrixColumn(m, 1) * y) +
+           (MatrixColumn(m, 2) * z + MatrixColumn(m, 3) * 1.0f);
+}
+
+/// The bits of four floats, a lane each; a comparison gives all ones in a lane where it holds.
+using LaneBits = std::int32_t __attribute__((vector_size(16)));
+
+/// True when no lane of `m` is set.
+[[gnu::always_inline]] inline bool NoLane(LaneBits m) {
+#if defined(__SSE__)
+    return __builtin_ia32_movmskps(reinterpret_cast<Lanes>(m)) == 0;
+#else
+    std::uint64_t half[2];
+    std::memcpy(half, &m, sizeof half);
+    return (half[0] | half[1]) == 0;
+#endif
+}
+}  // namespace detail
+
 class Transform {
 public:
     explicit Transform(GameObject* owner) : gameObject_(owner) {}
@@ -63,23 +96,31 @@ public:
     /// cosine alone where that settles it (an object that only asks which way it faces, every
     /// frame while it turns, then pays for no axis).
     bool RightXAbove(float margin) const {
-        // Under no parent, or a root that is not turned, has a scale of one across and up and is
-        // finite, right() is (c sx, s sx, 0) normalised, its zero terms aside: its x is c * sign(sx)
-        // within a few float steps, as c^2 + s^2 is 1 within a few. With |c| >= 1e-3 that is ten
-        // times any margin allowed away from it, so the sign of c sx decides; the scale's bounds
-        // keep the squares of the length from overflowing or losing precision below the normal
-        // floats. Anything else, a heading near the vertical or a NaN included, asks right().
-        const float ax = std::fabs(localScale.x);
-        if (margin >= 0.0f && margin <= 1e-4f && ax >= 1e-15f && ax <= 1e18f &&
-            (!parent_ || (!parent_->parent_ && parent_->UprightRoot()))) {
-            float c = 1.0f, s = 0.0f;
-            SinCos(glm::radians(localEulerAngles.z), c, s);
-            if (std::fabs(c) >= 1e-3f) return (c > 0.0f) == (localScale.x > 0.0f);
-        }
-        return right().x > margin;
+        return RightXAboveUnder(!parent_ || (!parent_->parent_ && parent_->UprightRoot()), margin);
     }
 
-    void Translate(const glm::vec3& delta, bool inWorldSpace = false);
+    /// Moves by `delta`: along the object's own axes as its rotation (not its scale) points them, or
+    /// in world space. Under a root (every fish, each frame) it is worked out here, inline.
+    void Translate(const glm::vec3& delta, bool inWorldSpace = false) {
+        if (!inWorldSpace && parent_ && !parent_->parent_) {
+            StepUnderRoot(*parent_, delta);
+            return;
+        }
+        TranslateElsewhere(delta, inWorldSpace);
+    }
+    /// Translate(delta), then RightXAbove(margin), with the same results: an object that steps and
+    /// asks which way it faces every frame has its parent looked at once for both.
+    bool TranslateThenRightXAbove(const glm::vec3& delta, float margin) {
+        if (!parent_ || parent_->parent_) {
+            Translate(delta);
+            return RightXAbove(margin);
+        }
+        const Transform& root = *parent_;
+        StepUnderRoot(root, delta);
+        // The step vouched for the root's remembered placement and moved only this transform, so
+        // what RightXAbove would ask of the root is known: uprightRoot_ is that of its values now.
+        return RightXAboveUnder(root.uprightRoot_, margin);
+    }
 
     glm::mat4 localToWorldMatrix() const;
     glm::vec3 TransformPoint(const glm::vec3& local) const;
@@ -109,6 +150,54 @@ public:
 
 private:
     static float WrapDegreesByRemainder(float degrees);
+    /// RightXAbove(margin), told whether this transform has no parent or an upright root (what the
+    /// shortcut leans on).
+    bool RightXAboveUnder(bool uprightAbove, float margin) const {
+        // Under no parent, or a root that is not turned, has a scale of one across and up and is
+        // finite, right() is (c sx, s sx, 0) normalised, its zero terms aside: its x is c * sign(sx)
+        // within a few float steps, as c^2 + s^2 is 1 within a few. With |c| >= 1e-3 that is ten
+        // times any margin allowed away from it, so the sign of c sx decides; the scale's bounds
+        // keep the squares of the length from overflowing or losing precision below the normal
+        // floats. Anything else, a heading near the vertical or a NaN included, asks right().
+        const float ax = std::fabs(localScale.x);
+        if (margin >= 0.0f && margin <= 1e-4f && ax >= 1e-15f && ax <= 1e18f && uprightAbove) {
+            float c = 1.0f, s = 0.0f;
+            SinCos(glm::radians(localEulerAngles.z), c, s);
+            if (std::fabs(c) >= 1e-3f) return (c > 0.0f) == (localScale.x > 0.0f);
+        }
+        return right().x > margin;
+    }
+    /// Translate(delta) under the root `root` (this transform's parent, itself without one).
+    [[gnu::always_inline]] void StepUnderRoot(const Transform& root, const glm::vec3& delta) {
+        // worldRotationZ()'s sum written out for its two terms, and the point kept in one register
+        // from the root's matrix through the step to its inverse, rather than taken apart into
+        // floats and put together again between them. The same products and sums in the same
+        // order as the general path: the same bits.
+        float c = 1.0f, s = 0.0f;
+        SinCos(glm::radians((0.0f + localEulerAngles.z) + root.localEulerAngles.z), c, s);
+        if (!root.PlacementCurrent()) root.KnowPlacement();
+        const detail::Lanes step{delta.x * c - delta.y * s, delta.x * s + delta.y * c, delta.z, 0.0f};
+        if (root.shiftOnly_) {
+            // The root's matrices only shift (the pool's holders, at the origin): adding the shifts
+            // gives the products' bits, for every point ShiftedExactly lets through.
+            const detail::Lanes world =
+                (detail::Lanes{localPosition.x, localPosition.y, localPosition.z, 0.0f} +
+                 detail::MatrixColumn(root.local_, 3)) +
+                step;
+            if (ShiftedExactly(world)) {
+                const detail::Lanes local = world + detail::MatrixColumn(root.inverse_, 3);
+                localPosition = {local[0], local[1], local[2]};
+                return;
+            }
+        }
+        StepThroughRootMatrices(root, step);
+    }
+    /// The step `step` (in world space) taken through the root's matrix and back through its
+    /// inverse. Out of line: compiled once, it hands on the same NaN wherever it is asked (the
+    /// compiler may order an inlined sum's terms either way, and a NaN's sign with them).
+    void StepThroughRootMatrices(const Transform& root, const detail::Lanes& step);
+    /// Translate for a transform with no parent or under more than a root, or in world space.
+    void TranslateElsewhere(const glm::vec3& delta, bool inWorldSpace);
     friend class GameObject;
     friend class Scene;
     void DetachFromParent();
@@ -135,6 +224,27 @@ private:
     }
     /// Brings local_ and inverse_ up to date for a root and remembers what they were made from.
     void KnowPlacement() const;
+    /// Whether local_ and inverse_ only shift a point, as far as a step's sums can tell (shiftOnly_).
+    void KnowShifts() const;
+    /// With shiftOnly_: `world`, the point plus local_'s shift plus a step, is what local_'s product
+    /// and the step give, and taken through inverse_ it comes out as `world` plus inverse_'s shift.
+    ///
+    /// Why sums give the products' bits. glm takes lane r of m * (x, y, z, 1) as
+    /// (m0r x + m1r y) + (m2r z + m3r); in a matrix that only shifts, one of the first three terms
+    /// is the lane's own coordinate v and the others are zeros, signed by their factors, as long as
+    /// the point is finite. Added zeros change no value, only, at most, the sign of a zero result:
+    /// with v and the shift d not both -0, (v + 0) + (0 + d) and (0 + 0) + (v + d) are v + d
+    /// whatever the signs of the zeros. The forward shift has no -0 lane (else the matrix is not
+    /// taken for one that only shifts), so its sums qualify; and the world point, a sum with that
+    /// shift and then the step, is never -0 (a sum is -0 only of two -0s), so the inverse's sums
+    /// qualify too, its -0 shifts included (the inverse of a shift by +0 has them). What is left is
+    /// the finite point: one that is not finite has a world sum that is not finite either, so one
+    /// check of the world point covers both matrices.
+    static bool ShiftedExactly(const detail::Lanes& world) {
+        detail::LaneBits bits;
+        std::memcpy(&bits, &world, sizeof bits);
+        return detail::NoLane((bits & 0x7f800000) == 0x7f800000);
+    }
     /// For a root: not turned, a scale of one across and up, finite (what RightXAbove leans on).
     bool UprightRoot() const { return PlacementCurrent() ? uprightRoot_ : Upright(); }
     bool Upright() const {
@@ -183,6 +293,7 @@ private:
     };
     mutable PlacementKey placementKey_;
     mutable bool uprightRoot_ = false;  ///< UprightRoot() for placementKey_
+    mutable bool shiftOnly_ = false;    ///< for placementKey_: local_ and inverse_ only shift (KnowShifts)
     struct RotationScaleKey {
         glm::vec3 scale{0.0f};
         float rotationZ = 0.0f;

@@ -97,6 +97,17 @@ void Fish::OnDisable() {
 // ---- Swimming ----
 
 void Fish::Update() {
+    if (isMove && fishAxisCountdown_ > 0.0f) {
+        // Swim() then FishAxisStep(), the step and the upright check asked of the transform in one
+        // call (a pass runs nearly always: one starts every 0.3 s and lasts a second).
+        const float deltaTime = engine().time.deltaTime;
+        engine::Transform* t = transform();
+        const bool facesRight =
+            t->TranslateThenRightXAbove(glm::vec3(Speed * deltaTime, 0.0f, 0.0f), kVerticalMargin);
+        fishAxisCountdown_ -= deltaTime;
+        FaceUpright(facesRight);
+        return;
+    }
     Swim();
     if (fishAxisCountdown_ > 0.0f) FishAxisStep();
 }
@@ -113,10 +124,14 @@ void Fish::StartFishAxis() {
 
 void Fish::FishAxisStep() {
     fishAxisCountdown_ -= engine().time.deltaTime;
-    glm::vec3& scale = transform()->localScale;
+    FaceUpright(transform()->RightXAbove(kVerticalMargin));
+}
+
+void Fish::FaceUpright(bool facesRight) {
     // A fish heading left would otherwise swim upside down. Straight up or down counts as left;
     // the margin keeps 90 and 270 degrees there whatever the float rounding of their cosine.
-    scale.y = transform()->RightXAbove(kVerticalMargin) ? std::fabs(scale.y) : -std::fabs(scale.y);
+    glm::vec3& scale = transform()->localScale;
+    scale.y = facesRight ? std::fabs(scale.y) : -std::fabs(scale.y);
 }
 
 void Fish::TurnTo(float heading, float seconds) {

@@ -83,6 +83,8 @@ private:
     /// Starts one upright pass: for a second of scaled time the vertical scale follows the heading.
     void StartFishAxis();
     void FishAxisStep();
+    /// The vertical scale's sign for a fish that faces right (true) or not.
+    void FaceUpright(bool facesRight);
     void TurnTo(float heading, float seconds);
     void TurnHome(float seconds);
     void StopTweens();
