@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/memory/ClassSlabs.h"
 #include "engine/routine/Routine.h"
 
 namespace engine {
@@ -43,6 +44,11 @@ public:
     virtual ~Component() = default;
     Component(const Component&) = default;
     Component& operator=(const Component&) = delete;
+
+    /// Components live in a slab of their class (engine/memory/ClassSlabs.h), which AddComponent
+    /// and Instantiate name: the passes that walk one class in creation order then read neighbours.
+    static void* operator new(std::size_t bytes) { return memory::Allocate(bytes); }
+    static void operator delete(void* block, std::size_t bytes) noexcept { memory::Release(block, bytes); }
 
     GameObject* gameObject() const { return gameObject_; }
     // Kept beside the object pointer rather than read through it: a frame hook asks for them

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -18,6 +19,10 @@ public:
     GameObject(Scene* scene, std::string name);
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
+    /// Objects, with their transforms inline, live side by side in a slab of their own, in creation
+    /// order (engine/memory/ClassSlabs.h).
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* block, std::size_t bytes) noexcept;
 
     std::string name;
     std::string tag;  ///< contact tag ("FISH", "HARPOON", ...); empty when untagged
@@ -42,7 +47,12 @@ public:
 
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
-        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        static memory::Slab* const slab = memory::SlabOf(typeid(T));
+        std::unique_ptr<T> owned;
+        {
+            memory::NextFrom from(slab);
+            owned = std::make_unique<T>(std::forward<Args>(args)...);
+        }
         T* raw = owned.get();
         Attach(std::move(owned));
         return raw;
