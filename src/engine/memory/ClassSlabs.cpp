@@ -8,6 +8,10 @@
 #include <unordered_map>
 #include <vector>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
 #define SALTLINE_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
@@ -24,27 +28,36 @@ namespace {
 constexpr std::size_t kAlign = alignof(std::max_align_t);
 constexpr std::size_t kLine = 64;
 constexpr std::size_t kFirstChunkBlocks = 8;
-constexpr std::size_t kLargestChunk = 64 * 1024;
+// Chunks double from the first up to whole huge pages (2 MiB, where the system has them).
+constexpr std::size_t kHugeChunk = 2 * 1024 * 1024;
 
-std::size_t Stride(std::size_t bytes) {
-    return std::max<std::size_t>(kAlign, (bytes + kAlign - 1) & ~(kAlign - 1));
+std::size_t Stride(std::size_t bytes, std::size_t align) {
+    return std::max<std::size_t>(align, (bytes + align - 1) & ~(align - 1));
 }
 
 struct FreeBlock {
     FreeBlock* next;
 };
 
+/// A block of the heap a slab cuts its blocks from.
+struct Chunk {
+    void* raw;          ///< as the heap gave it, to give back
+    std::size_t asked;  ///< its size
+    std::size_t align;  ///< of its first block
+};
+
 }  // namespace
 
 class Slab {
 public:
-    std::size_t stride = 0;  ///< 0 until a type's slab hands out its first block
+    std::size_t stride = 0;      ///< 0 until a type's slab hands out its first block
+    std::size_t align = kAlign;  ///< of every block: kAlign or a line
     FreeBlock* free = nullptr;
     char* bump = nullptr;  ///< the newest chunk's first block never handed out
     char* bumpEnd = nullptr;
     std::size_t live = 0;
     std::size_t nextChunkBlocks = kFirstChunkBlocks;
-    std::vector<void*> chunks;  ///< as the heap gave them, to give back
+    std::vector<Chunk> chunks;
 };
 
 namespace {
@@ -79,35 +92,53 @@ Slab* SizeSlab(Heap& heap, std::size_t stride) {
     return slab;
 }
 
+/// Where a chunk of `bytes` starts in a block of the heap, aligned to `align`, and how much to ask.
+struct ChunkPlan {
+    std::size_t bytes, align, asked;
+};
+
+ChunkPlan PlanChunk(const Slab& slab) {
+    const std::size_t wanted = slab.nextChunkBlocks * slab.stride;
+    if (wanted >= kHugeChunk / 2) {
+        // A slab this large is a sea's worth of one class: its chunks are whole huge pages, so that a
+        // pass over the class needs a translation a few thousand objects rather than one every few.
+        // Asked twice as large for the alignment: the part outside the page is never touched.
+        return {kHugeChunk - kHugeChunk % slab.stride, kHugeChunk, 2 * kHugeChunk};
+    }
+    const std::size_t blocks = std::max<std::size_t>(1, slab.nextChunkBlocks);
+    return {blocks * slab.stride, kLine, blocks * slab.stride + kLine};
+}
+
+void* FirstBlock(void* raw, std::size_t align) {
+    return reinterpret_cast<void*>((reinterpret_cast<std::uintptr_t>(raw) + align - 1) & ~(align - 1));
+}
+
 void Grow(Heap& heap, Slab& slab) {
-    const std::size_t blocks =
-        std::max<std::size_t>(1, std::min(slab.nextChunkBlocks, kLargestChunk / slab.stride));
-    slab.nextChunkBlocks = blocks * 2;
-    const std::size_t bytes = blocks * slab.stride;
-    // The first block on a line of its own, so that a class's blocks cross the fewest lines.
-    void* raw = ::operator new(bytes + kLine);
-    char* first = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(raw) + kLine - 1) & ~(kLine - 1));
-    slab.chunks.push_back(raw);
+    const ChunkPlan plan = PlanChunk(slab);
+    slab.nextChunkBlocks = std::min(slab.nextChunkBlocks * 2, kHugeChunk / slab.stride + 1);
+    void* raw = ::operator new(plan.asked);
+    char* first = static_cast<char*>(FirstBlock(raw, plan.align));
+#if defined(__linux__)
+    if (plan.align == kHugeChunk) (void)madvise(first, kHugeChunk, MADV_HUGEPAGE);  // a hint: refused is fine
+#endif
+    slab.chunks.push_back({raw, plan.asked, plan.align});
     slab.bump = first;
-    slab.bumpEnd = first + bytes;
+    slab.bumpEnd = first + plan.bytes;
     heap.spans.emplace(reinterpret_cast<std::uintptr_t>(first),
-                       ChunkSpan{reinterpret_cast<std::uintptr_t>(first + bytes), &slab});
+                       ChunkSpan{reinterpret_cast<std::uintptr_t>(first + plan.bytes), &slab});
     ++heap.stats.chunks;
-    heap.stats.reservedBytes += bytes + kLine;
-    SALTLINE_POISON(raw, bytes + kLine);
+    heap.stats.reservedBytes += plan.asked;
+    SALTLINE_POISON(raw, plan.asked);
 }
 
 /// Every chunk of a slab whose last block came back returns to the heap.
 void Empty(Heap& heap, Slab& slab) {
-    for (void* raw : slab.chunks) {
-        const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(raw) + kLine - 1) & ~(kLine - 1);
-        const auto span = heap.spans.find(first);
-        const std::size_t bytes = span->second.end - span->first;
-        heap.spans.erase(span);
+    for (const Chunk& chunk : slab.chunks) {
+        heap.spans.erase(reinterpret_cast<std::uintptr_t>(FirstBlock(chunk.raw, chunk.align)));
         --heap.stats.chunks;
-        heap.stats.reservedBytes -= bytes + kLine;
-        SALTLINE_UNPOISON(raw, bytes + kLine);
-        ::operator delete(raw);
+        heap.stats.reservedBytes -= chunk.asked;
+        SALTLINE_UNPOISON(chunk.raw, chunk.asked);
+        ::operator delete(chunk.raw);
     }
     slab.chunks.clear();
     slab.free = nullptr;
@@ -142,11 +173,14 @@ Slab* Holding(const Heap& heap, const void* block) {
 
 }  // namespace
 
-Slab* SlabOf(std::type_index type) {
+Slab* SlabOf(std::type_index type, bool lineAligned) {
     Heap& heap = TheHeap();
     std::lock_guard<std::mutex> lock(heap.mutex);
     Slab*& slab = heap.byType[type];
-    if (!slab) slab = new Slab;
+    if (!slab) {
+        slab = new Slab;
+        slab->align = lineAligned ? kLine : kAlign;
+    }
     return slab;
 }
 
@@ -165,13 +199,12 @@ void* Allocate(std::size_t bytes) {
 
 void* AllocateIn(Slab* slab, std::size_t bytes) {
     if (bytes > kLargestSlabBlock) return ::operator new(bytes);
-    const std::size_t stride = Stride(bytes);
     Heap& heap = TheHeap();
     std::lock_guard<std::mutex> lock(heap.mutex);
     // A type's slab takes the size of its first block; a block of another size (a class derived
     // from the one named, say) goes to the slab of its size rather than misfit.
-    if (slab && slab->stride == 0) slab->stride = stride;
-    if (!slab || slab->stride != stride) slab = SizeSlab(heap, stride);
+    if (slab && slab->stride == 0) slab->stride = Stride(bytes, slab->align);
+    if (!slab || slab->stride != Stride(bytes, slab->align)) slab = SizeSlab(heap, Stride(bytes, kAlign));
     return Take(heap, *slab);
 }
 

@@ -27,7 +27,9 @@ namespace engine::memory {
 class Slab;
 
 /// The slab of `type`, made on first use. Never destroyed; the same pointer for the process's life.
-Slab* SlabOf(std::type_index type);
+/// `lineAligned`: each block starts a cache line (its size rounded up to whole lines), for a class
+/// whose passes ask memory for the lines of a member at a known offset. The first call decides.
+Slab* SlabOf(std::type_index type, bool lineAligned = false);
 
 /// The next Allocate on this thread takes its block from `slab` (when its size fits the slab's
 /// class; nullptr: the slab of its size). Taken by that Allocate; ended by the destructor if none came.

@@ -6,7 +6,8 @@
 namespace engine {
 
 void* GameObject::operator new(std::size_t bytes) {
-    static memory::Slab* const slab = memory::SlabOf(typeid(GameObject));
+    // Line-aligned with the transform first: the passes ask for a transform's first lines.
+    static memory::Slab* const slab = memory::SlabOf(typeid(GameObject), true);
     return memory::AllocateIn(slab, bytes);
 }
 

@@ -15,6 +15,10 @@ namespace engine {
 class Scene;
 
 class GameObject {
+    // First, so that in the object's line-aligned block (see operator new) the transform's per-frame
+    // values start a line: the passes ask memory for a transform's first lines by its address.
+    Transform transform_{this};
+
 public:
     GameObject(Scene* scene, std::string name);
     GameObject(const GameObject&) = delete;
@@ -87,7 +91,6 @@ private:
     void DeactivateComponents();
 
     Scene* scene_;
-    Transform transform_{this};
     std::vector<std::unique_ptr<Component>> components_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
