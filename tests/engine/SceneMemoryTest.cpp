@@ -94,6 +94,25 @@ TEST(SceneMemory, ScenesReplacedAgainAndAgainTakeNoMoreAndTheLastObjectGivesAllB
     EXPECT_EQ(after.reservedBytes, before.reservedBytes);
 }
 
+// A class aligned beyond the slabs' blocks keeps its alignment.
+class Mast : public engine::Cloneable<Mast> {
+public:
+    alignas(64) float top[4] = {};
+    const char* TypeName() const override { return "Mast"; }
+};
+
+TEST(SceneMemory, AClassAlignedBeyondTheSlabsKeepsItsAlignment) {
+    engine::Engine engine{true, 1};
+    engine::Scene& scene = engine.NewScene("aligned");
+    GameObject* obj = scene.CreateObject("mast");
+    for (int i = 0; i < 4; ++i) {
+        Mast* mast = obj->AddComponent<Mast>();
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(mast) % 64, 0u);
+        EXPECT_EQ(engine::memory::SlabHolding(mast), nullptr);
+    }
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(scene.Instantiate(*obj)->GetComponent<Mast>()) % 64, 0u);
+}
+
 struct Cargo {};  // names a slab of its own for the tests below
 
 TEST(SceneMemory, ASlabsGrowthIsCountedAsHeapBlocksAndItsPlacesAreReused) {
