@@ -9,7 +9,9 @@
 // so the objects a pass visits in turn are neighbours in memory.
 //
 // A slab grows by chunks taken from the global operator new (counted wherever the heap is counted:
-// a chunk is one allocation), twice the last up to 64 KiB. Freed places are handed out again, newest
+// a chunk is one allocation), each twice the last until a chunk would pass 1 MiB; from then on whole
+// 2 MiB huge pages (asked for with madvise where the system has them), so that a pass over a sea's
+// worth of one class needs few address translations. Freed places are handed out again, newest
 // first; a slab whose last object goes gives every chunk back, so a scene replaced again and again
 // takes no more than the largest two scenes held side by side. Blocks above 4 KiB, and anything
 // freed with a size the slabs never handed out, go to the heap as they are.
