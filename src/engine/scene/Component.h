@@ -10,11 +10,13 @@
 
 #include <cstddef>
 #include <memory>
+#include <new>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/memory/ClassSlabs.h"
 #include "engine/routine/Routine.h"
 
 namespace engine {
@@ -43,6 +45,18 @@ public:
     virtual ~Component() = default;
     Component(const Component&) = default;
     Component& operator=(const Component&) = delete;
+
+    /// Components live in a slab of their class (engine/memory/ClassSlabs.h), which AddComponent
+    /// and Instantiate name: the passes that walk one class in creation order then read neighbours.
+    static void* operator new(std::size_t bytes) { return memory::Allocate(bytes); }
+    static void operator delete(void* block, std::size_t bytes) noexcept { memory::Release(block, bytes); }
+    // A class aligned beyond the slabs' blocks is made on the heap as it would be without them.
+    static void* operator new(std::size_t bytes, std::align_val_t align) {
+        return ::operator new(bytes, align);
+    }
+    static void operator delete(void* block, std::size_t bytes, std::align_val_t align) noexcept {
+        ::operator delete(block, bytes, align);
+    }
 
     GameObject* gameObject() const { return gameObject_; }
     // Kept beside the object pointer rather than read through it: a frame hook asks for them

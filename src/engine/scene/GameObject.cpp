@@ -5,6 +5,16 @@
 
 namespace engine {
 
+void* GameObject::operator new(std::size_t bytes) {
+    // Line-aligned with the transform first: the passes ask for a transform's first lines.
+    static memory::Slab* const slab = memory::SlabOf(typeid(GameObject), true);
+    return memory::AllocateIn(slab, bytes);
+}
+
+void GameObject::operator delete(void* block, std::size_t bytes) noexcept {
+    memory::Release(block, bytes);
+}
+
 GameObject::GameObject(Scene* scene, std::string objectName) : name(std::move(objectName)), scene_(scene) {}
 
 void GameObject::Attach(std::unique_ptr<Component> component) {

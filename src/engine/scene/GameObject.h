@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -14,10 +15,18 @@ namespace engine {
 class Scene;
 
 class GameObject {
+    // First, so that in the object's line-aligned block (see operator new) the transform's per-frame
+    // values start a line: the passes ask memory for a transform's first lines by its address.
+    Transform transform_{this};
+
 public:
     GameObject(Scene* scene, std::string name);
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
+    /// Objects, with their transforms inline, live side by side in a slab of their own, in creation
+    /// order (engine/memory/ClassSlabs.h).
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* block, std::size_t bytes) noexcept;
 
     std::string name;
     std::string tag;  ///< contact tag ("FISH", "HARPOON", ...); empty when untagged
@@ -42,7 +51,12 @@ public:
 
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
-        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        static memory::Slab* const slab = memory::SlabOf(typeid(T));
+        std::unique_ptr<T> owned;
+        {
+            memory::NextFrom from(slab);
+            owned = std::make_unique<T>(std::forward<Args>(args)...);
+        }
         T* raw = owned.get();
         Attach(std::move(owned));
         return raw;
@@ -77,7 +91,6 @@ private:
     void DeactivateComponents();
 
     Scene* scene_;
-    Transform transform_{this};
     std::vector<std::unique_ptr<Component>> components_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;

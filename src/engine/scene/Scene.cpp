@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <typeinfo>
 
 #include "engine/core/Engine.h"
 #include "engine/routine/RoutineFramePool.h"
@@ -118,7 +119,12 @@ GameObject* Scene::Instantiate(const GameObject& original, GameObject* parent) {
     for (const GameObject* src : sources) {
         GameObject* copy = map.at(src);
         for (const auto& c : src->components()) {
-            std::unique_ptr<Component> cc = c->Clone();
+            std::unique_ptr<Component> cc;
+            {
+                // The copy goes to its class's slab beside the copies made before it.
+                memory::NextFrom from(memory::SlabOf(typeid(*c)));
+                cc = c->Clone();
+            }
             cc->gameObject_ = nullptr;
             cc->transform_ = nullptr;
             cc->engine_ = nullptr;
