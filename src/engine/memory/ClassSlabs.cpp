@@ -12,14 +12,7 @@
 #include <sys/mman.h>
 #endif
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define SALTLINE_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
-#define SALTLINE_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
-#else
-#define SALTLINE_POISON(p, n) ((void)(p), (void)(n))
-#define SALTLINE_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
+#include "engine/memory/Poison.h"
 
 namespace engine::memory {
 
