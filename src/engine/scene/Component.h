@@ -54,8 +54,9 @@ public:
     static void* operator new(std::size_t bytes, std::align_val_t align) {
         return ::operator new(bytes, align);
     }
-    static void operator delete(void* block, std::size_t bytes, std::align_val_t align) noexcept {
-        ::operator delete(block, bytes, align);
+    // The unsized form: clang declares the sized aligned one only with -fsized-deallocation.
+    static void operator delete(void* block, std::size_t, std::align_val_t align) noexcept {
+        ::operator delete(block, align);
     }
 
     GameObject* gameObject() const { return gameObject_; }
