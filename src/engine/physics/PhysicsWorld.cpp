@@ -638,10 +638,9 @@ struct PhysicsWorld::Impl {
             if (id >= proxyGeneration.size()) proxyGeneration.resize(id + 1, 0);
         } else {
             // b2AABB::GetCenter of both, 0.5 (lower + upper), in the lanes of one sum.
-            using detail::lanes::I4;
             const F4 last = detail::lanes::Load(cs.bounds);
-            const F4 centres = 0.5f * (__builtin_shuffle(box, last, I4{0, 1, 4, 5}) +
-                                       __builtin_shuffle(box, last, I4{2, 3, 6, 7}));
+            const F4 centres = 0.5f * (F4{box[0], box[1], last[0], last[1]} +
+                                       F4{box[2], box[3], last[2], last[3]});
             b2Vec2 move(centres[0] - centres[2], centres[1] - centres[3]);
             if (move.LengthSquared() > kMaxPredictedMove * kMaxPredictedMove) move.SetZero();
             // Refitted after the pass, so that each proxy's records can be asked for ahead.

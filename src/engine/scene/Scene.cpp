@@ -122,7 +122,8 @@ GameObject* Scene::Instantiate(const GameObject& original, GameObject* parent) {
             std::unique_ptr<Component> cc;
             {
                 // The copy goes to its class's slab beside the copies made before it.
-                memory::NextFrom from(memory::SlabOf(typeid(*c)));
+                const Component& original = *c;
+                memory::NextFrom from(memory::SlabOf(typeid(original)));
                 cc = c->Clone();
             }
             cc->gameObject_ = nullptr;
