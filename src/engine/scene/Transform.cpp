@@ -201,7 +201,7 @@ void Transform::KnowPlacement() const {
     InverseOf(local_);
     inverseIsOfLocal_ = true;
     inverseVersion_ = localVersion_;
-    placementKey_ = {localPosition, localEulerAngles.z, localScale};
+    placementKey_ = {localPosition, localEulerAngles, localScale};
     uprightRoot_ = Upright();
     KnowShifts();
     placementKnown_ = true;

@@ -35,6 +35,17 @@ using Lanes = float __attribute__((vector_size(16)));
 /// The bits of four floats, a lane each; a comparison gives all ones in a lane where it holds.
 using LaneBits = std::int32_t __attribute__((vector_size(16)));
 
+/// True when every lane of `m` is set (all ones, as a comparison leaves it).
+[[gnu::always_inline]] inline bool AllLanes(LaneBits m) {
+#if defined(__SSE__)
+    return __builtin_ia32_movmskps(reinterpret_cast<Lanes>(m)) == 0xf;
+#else
+    std::uint64_t half[2];
+    std::memcpy(half, &m, sizeof half);
+    return (half[0] & half[1]) == ~std::uint64_t{0};
+#endif
+}
+
 /// True when no lane of `m` is set.
 [[gnu::always_inline]] inline bool NoLane(LaneBits m) {
 #if defined(__SSE__)
@@ -73,6 +84,16 @@ public:
     glm::vec3 localEulerAngles{0.0f};  ///< degrees; read back through localEulerAnglesWrapped()
     glm::vec3 localScale{1.0f};
 
+private:
+    // The heading's remembered trigonometry (SinCos) right after the local values, with the parent
+    // link after it: a fish's step reads all of them, and so reads one line of its transform
+    // (which starts a line, see GameObject) rather than two.
+    mutable float sinCosOf_ = 0.0f;
+    mutable float cos_ = 1.0f, sin_ = 0.0f;
+    GameObject* gameObject_;
+    Transform* parent_ = nullptr;
+
+public:
     glm::vec3 localEulerAnglesWrapped() const;
 
     // World values.
@@ -116,10 +137,14 @@ public:
             return RightXAbove(margin);
         }
         const Transform& root = *parent_;
-        StepUnderRoot(root, delta);
+        const float c = StepUnderRoot(root, delta);
         // The step vouched for the root's remembered placement and moved only this transform, so
         // what RightXAbove would ask of the root is known: uprightRoot_ is that of its values now.
-        return RightXAboveUnder(root.uprightRoot_, margin);
+        // An upright root is not turned (its turn is +0 or -0), so the step's heading,
+        // (0 + z) + turn in radians, is this transform's own z in radians but for a z of -0, which
+        // comes out +0: the same cosine either way, and only the cosine is asked.
+        if (!root.uprightRoot_) return RightXAboveUnder(false, margin);
+        return RightXAboveWithCosine(c, margin);
     }
 
     glm::mat4 localToWorldMatrix() const;
@@ -159,16 +184,27 @@ private:
         // times any margin allowed away from it, so the sign of c sx decides; the scale's bounds
         // keep the squares of the length from overflowing or losing precision below the normal
         // floats. Anything else, a heading near the vertical or a NaN included, asks right().
-        const float ax = std::fabs(localScale.x);
-        if (margin >= 0.0f && margin <= 1e-4f && ax >= 1e-15f && ax <= 1e18f && uprightAbove) {
+        if (uprightAbove && ShortcutScale(margin)) {
             float c = 1.0f, s = 0.0f;
             SinCos(glm::radians(localEulerAngles.z), c, s);
             if (std::fabs(c) >= 1e-3f) return (c > 0.0f) == (localScale.x > 0.0f);
         }
         return right().x > margin;
     }
-    /// Translate(delta) under the root `root` (this transform's parent, itself without one).
-    [[gnu::always_inline]] void StepUnderRoot(const Transform& root, const glm::vec3& delta) {
+    /// RightXAboveUnder(true, margin) for `c`, the cosine of this transform's own heading.
+    bool RightXAboveWithCosine(float c, float margin) const {
+        if (ShortcutScale(margin) && std::fabs(c) >= 1e-3f) return (c > 0.0f) == (localScale.x > 0.0f);
+        return right().x > margin;
+    }
+    /// The margin and this transform's scale across are within what RightXAboveUnder's shortcut
+    /// leans on.
+    bool ShortcutScale(float margin) const {
+        const float ax = std::fabs(localScale.x);
+        return margin >= 0.0f && margin <= 1e-4f && ax >= 1e-15f && ax <= 1e18f;
+    }
+    /// Translate(delta) under the root `root` (this transform's parent, itself without one). Gives
+    /// the cosine of the step's heading.
+    [[gnu::always_inline]] float StepUnderRoot(const Transform& root, const glm::vec3& delta) {
         // worldRotationZ()'s sum written out for its two terms, and the point kept in one register
         // from the root's matrix through the step to its inverse, rather than taken apart into
         // floats and put together again between them. The same products and sums in the same
@@ -187,10 +223,11 @@ private:
             if (ShiftedExactly(world)) {
                 const detail::Lanes local = world + detail::MatrixColumn(root.inverse_, 3);
                 localPosition = {local[0], local[1], local[2]};
-                return;
+                return c;
             }
         }
         StepThroughRootMatrices(root, step);
+        return c;
     }
     /// The step `step` (in world space) taken through the root's matrix and back through its
     /// inverse. Out of line: compiled once, it hands on the same NaN wherever it is asked (the
@@ -216,11 +253,22 @@ private:
     /// local_ and inverse_ are the matrix of the current local values and its inverse: what a
     /// child of this root reads, checked with one compare of the values instead of the matrix's
     /// own column by column checks and its inverse's version.
+    ///
+    /// The key holds all nine local values, the tilts too (a change of those only costs a rebuild
+    /// that comes out the same), so that it is compared as two windows of four floats' bits, one
+    /// from the position to the x tilt and one from the turn to the scale, instead of five pairs of
+    /// words: every child's step under the root asks this.
     bool PlacementCurrent() const {
-        return placementKnown_ &&
-               std::memcmp(&localPosition, &placementKey_.position, sizeof localPosition) == 0 &&
-               std::memcmp(&localEulerAngles.z, &placementKey_.rotationZ, sizeof(float)) == 0 &&
-               std::memcmp(&localScale, &placementKey_.scale, sizeof localScale) == 0;
+        static_assert(sizeof(PlacementKey) == 36 && sizeof localPosition + sizeof localEulerAngles == 24);
+        if (!placementKnown_) return false;
+        const char* values = reinterpret_cast<const char*>(&localPosition);
+        const char* key = reinterpret_cast<const char*>(&placementKey_);
+        detail::LaneBits a, b, c, d;
+        std::memcpy(&a, values, sizeof a);
+        std::memcpy(&b, key, sizeof b);
+        std::memcpy(&c, values + 20, sizeof c);
+        std::memcpy(&d, key + 20, sizeof d);
+        return detail::AllLanes((a == b) & (c == d));
     }
     /// Brings local_ and inverse_ up to date for a root and remembers what they were made from.
     void KnowPlacement() const;
@@ -256,9 +304,6 @@ private:
     /// and is only read pays for no inverse).
     const glm::mat4& RootMatrix() const { return PlacementCurrent() ? local_ : LocalMatrix(); }
 
-    GameObject* gameObject_;
-    Transform* parent_ = nullptr;
-
     // Remembered results, so that a still parent (the pool's holders, under every fish) is not
     // rebuilt, nor its inverse taken, several times a frame for each child, and a swimming fish
     // pays for neither its heading's trigonometry (its rotation is still) nor a whole matrix (only
@@ -266,9 +311,8 @@ private:
     // one computing it would give. Rejected: caching world matrices down the hierarchy, which
     // would change the order of the products and with it the rounding of every world position.
     // In the order a frame reads them: a swimming fish's step needs its values, its heading and
-    // its remembered axis, all within the first lines of the object.
-    mutable float sinCosOf_ = 0.0f;
-    mutable float cos_ = 1.0f, sin_ = 0.0f;
+    // its remembered axis, all within the first lines of the object (the trigonometry sits with
+    // the local values, above).
     /// What right() was last worked out from (its own rotation and scale; a root parent's values).
     struct RightKey {
         glm::vec3 scale{0.0f};
@@ -286,9 +330,9 @@ private:
     mutable bool inverseIsOfLocal_ = false;  ///< inverse_ was taken of local_ at localVersion_
     /// local_ and inverse_ are still those of placementKey_: cleared by every write to either.
     mutable bool placementKnown_ = false;
-    struct PlacementKey {
+    struct PlacementKey {  // laid out as localPosition, localEulerAngles and localScale are
         glm::vec3 position{0.0f};
-        float rotationZ = 0.0f;
+        glm::vec3 eulerAngles{0.0f};
         glm::vec3 scale{0.0f};
     };
     mutable PlacementKey placementKey_;

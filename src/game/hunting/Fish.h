@@ -23,25 +23,33 @@ class Scene;
 class GameManager;
 
 class Fish : public engine::Cloneable<Fish>, public SpeciesCopy {
+    // What Update reads every frame comes first, beside the component's own transform and engine
+    // pointers: in a sea too large for the caches the walk then fetches the first two lines of
+    // each fish rather than every line of it.
+    // Passes overlap and all write the same value, so one countdown, restarted by every pass,
+    // runs on exactly the frames the overlapping passes would, without a routine per pass.
+    float fishAxisCountdown_ = 0.0f;
+
 public:
+    float Speed = 0.0f;         ///< world units per second of scaled time (from the catalogue)
+    bool isMove = false;        ///< swims forward; false once caught
+    bool IsTargetBait = false;  ///< following a bait
+
     /// Degrees per radian, as every heading of the game converts atan2.
     static constexpr float kDegreesPerRadian = 57.29578f;
     /// The x range of the sea that fish are placed in and that home points move within.
     static constexpr float kSeaMinX = -10.0f;
     static constexpr float kSeaMaxX = 260.0f;
 
-    // Copied from the catalogue row FishNum each time the fish is handed out.
+    // Copied from the catalogue row FishNum each time the fish is handed out (Speed too, above).
     std::string FishName;  ///< shown in the fish book
     int FishLv = 0;        ///< 1..6
     int FishNum = 0;       ///< species number 0..44; written by the pool on each copy
     int Price = 0;         ///< coins for one fish
-    float Speed = 0.0f;    ///< world units per second of scaled time
     float Area = 0.0f;     ///< roaming radius around startPos, world units
     float LimitY = 0.0f;   ///< highest world y before the fish turns home
 
-    bool isMove = false;        ///< swims forward; false once caught
-    bool IsTargetBait = false;  ///< following a bait
-    glm::vec3 startPos{0.0f};   ///< the home point (world)
+    glm::vec3 startPos{0.0f};  ///< the home point (world)
 
     /// The fish's trigger collider (scene-set). Enabled on hand-out, disabled on a catch.
     engine::Collider* fishCollider = nullptr;
@@ -97,9 +105,6 @@ private:
     engine::RoutineHandle startPosRoutine;
     /// The one 0.3 s real-time wait every Direction step reuses.
     engine::WaitRealSeconds wait_0_3{0.3f};
-    // Passes overlap and all write the same value, so one countdown, restarted by every pass,
-    // runs on exactly the frames the overlapping passes would, without a routine per pass.
-    float fishAxisCountdown_ = 0.0f;
 };
 
 /// The state dump's `fish` member: `species`, the number of active fish per species id
