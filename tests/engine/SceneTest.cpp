@@ -478,9 +478,14 @@ TEST_F(SceneTest, AStepAndTheFacingAskedTogetherGiveWhatTheyGiveApart) {
         int round = 0;
         for (const float heading : headings)
             for (const glm::vec3& step : steps) {
-                // Every few rounds the parent moves between the reads, after both have remembered it.
+                // Every few rounds the parent moves, is mirrored up or down or turns between the
+                // reads, after both have remembered it: each of its values must be seen.
                 if (holders[0] && ++round % 5 == 0)
                     for (GameObject* h : holders) h->transform()->localPosition.x += 0.5f;
+                if (holders[0] && round % 7 == 3)
+                    for (GameObject* h : holders) h->transform()->localScale.y *= -1.0f;
+                if (holders[0] && round % 11 == 4)
+                    for (GameObject* h : holders) h->transform()->localEulerAngles.z += 15.0f;
                 for (engine::Transform* t : fish) {
                     t->localEulerAngles.z = heading;
                     t->localScale = {round % 3 == 0 ? -1.0f : 1.0f, 1.0f, 1.0f};
