@@ -14,13 +14,16 @@ namespace {
 // The Update walk asks memory for the components ahead of it: a scene of thousands of fish
 // outgrows the caches, and each component and its transform would otherwise be a wait of its own.
 // The component comes first, its transform (found through it) some steps later, once the
-// component's first line has arrived. Four lines cover a fish (its last fields included, wherever
-// the allocator placed it), three its transform's per-frame values.
+// component's first line has arrived. Two lines cover what a fish's Update reads of it (its
+// per-frame fields follow the component's own, and its block starts at a multiple of 16, so its
+// first 66 bytes never span three lines), one its transform's per-frame values (the local values,
+// the heading's trigonometry and the parent link, from the line the transform starts). Asking for
+// the rest of each object only kept the memory system busy with lines the walk never reads.
 constexpr std::size_t kComponentsAhead = 16;
 constexpr std::size_t kTransformsAhead = 6;
 constexpr std::size_t kRing = 16;  // components asked for, a power of two above the gap between the two
-constexpr int kComponentLines = 4;
-constexpr int kTransformLines = 3;
+constexpr int kComponentLines = 2;
+constexpr int kTransformLines = 1;
 static_assert(kComponentsAhead - kTransformsAhead < kRing && (kRing & (kRing - 1)) == 0);
 // Below this many members the walk's components and transforms stay in the caches from frame to
 // frame (the game's sea, 360, is some 150 KB of them): asking ahead would only add its bookkeeping,
