@@ -247,9 +247,9 @@ TEST_F(RoutineTest, ASeaOfTimedWaitsResumesOnItsFramesInStartOrder) {
         for (std::size_t r = 0; r < kRoutines; ++r)
             if (startFrame[r] == frame) {
                 const int stopEvery = r % 97 == 3 ? 2 : 1000000;
-                handles[r] = routines.Start(nullptr, RepeatingStopper(engine, journal, r,
-                                                                      lengths[r % std::size(lengths)],
-                                                                      handles, stopEvery));
+                handles[r] = routines.Start(
+                    nullptr, RepeatingStopper(engine, journal, r, lengths[r % std::size(lengths)], handles,
+                                              stopEvery));
                 ++next;
             }
         Frames(1);

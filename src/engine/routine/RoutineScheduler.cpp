@@ -195,8 +195,12 @@ void RoutineScheduler::PrefetchFrame(const WaitEntry& e) const {
 void RoutineScheduler::TakeEnded(WaitQueue& queue, double now) {
     for (WaitRun& run : queue.runs) {
         std::vector<WaitEntry>& entries = run.entries;
-        while (run.head < entries.size() && entries[run.head].end - kQueueSlack <= now)
-            Take(entries[run.head++]);
+        // Held in locals: Take appends to another list, which the compiler cannot tell from this one.
+        const WaitEntry* const data = entries.data();
+        const std::size_t size = entries.size();
+        std::size_t head = run.head;
+        while (head < size && data[head].end - kQueueSlack <= now) Take(data[head++]);
+        run.head = head;
         if (run.empty()) {
             entries.clear();
             run.head = 0;
@@ -280,6 +284,21 @@ void RoutineScheduler::BeginWait(std::uint32_t slot, std::coroutine_handle<> lea
 
 void RoutineScheduler::Queue(const WaitEntry& e, detail::WaitKind kind, float seconds) {
     WaitQueue& queue = kind == detail::WaitKind::Real ? realWaits_ : scaledWaits_;
+    // A length holds one run at most, so the run the last wait joined settles it when it is this
+    // length's: the sea's waits nearly all join the same one. Claims leave the hint as it is, as
+    // the lengths that claim a run (a home point's 30 to 100 s) rarely come twice.
+    {
+        WaitRun& run = queue.runs[queue.lastRun];
+        if (!run.empty() && std::memcmp(&run.seconds, &seconds, sizeof seconds) == 0) {
+            if (e.end >= run.entries.back().end) {
+                run.entries.push_back(e);
+                return;
+            }
+            queue.heap.push_back(e);
+            std::push_heap(queue.heap.begin(), queue.heap.end(), EndsLater);
+            return;
+        }
+    }
     WaitRun* claimable = nullptr;
     bool lengthHasRun = false;
     for (WaitRun& run : queue.runs) {
@@ -289,6 +308,7 @@ void RoutineScheduler::Queue(const WaitEntry& e, detail::WaitKind kind, float se
             lengthHasRun = true;
             if (e.end >= run.entries.back().end) {
                 run.entries.push_back(e);
+                queue.lastRun = static_cast<std::size_t>(&run - queue.runs);
                 return;
             }
         }

@@ -130,6 +130,7 @@ private:
         static constexpr std::size_t kRuns = 4;
         WaitRun runs[kRuns];
         std::vector<WaitEntry> heap;  ///< std::push_heap with EndsLater: the soonest end on top
+        std::size_t lastRun = 0;      ///< the run the last wait joined (not claimed)
         void Reserve(std::size_t n) {
             for (WaitRun& run : runs) run.entries.reserve(n);
             heap.reserve(n);
@@ -157,7 +158,7 @@ private:
     }
 
     Engine* engine_ = nullptr;
-    std::vector<Slot> slots_;  // indexed, never by reference across a step: a step may grow it
+    std::vector<Slot> slots_;     // indexed, never by reference across a step: a step may grow it
     std::vector<SlotRest> rest_;  ///< beside slots_, same size
     // A stopped routine's entry stays until it comes up and is dropped there.
     WaitQueue scaledWaits_;
@@ -174,5 +175,9 @@ private:
     /// The pass has taken its timed waits: one begun now goes straight into its queue.
     bool queueNow_ = false;
 };
+
+inline void detail::WaitAwaiter::await_suspend(std::coroutine_handle<> awaiting) const noexcept {
+    scheduler->BeginWait(slot, awaiting, kind, seconds, test, call);
+}
 
 }  // namespace engine
