@@ -221,6 +221,86 @@ TEST_F(RoutineTest, TimedWaitsOfMixedLengthsResumeOnTheirFramesInStartOrder) {
     EXPECT_EQ(journal, expected);
 }
 
+/// Waits `frames` frames of real time, noting each resume; on every `stopEvery`-th resume it stops the
+/// routine `victims[index + 1]` names (one still queued, later in the same pass or in a later one).
+Routine RepeatingStopper(engine::Engine& e, Journal& j, std::size_t index, int frames,
+                         const std::vector<RoutineHandle>& victims, int stopEvery) {
+    for (int i = 1;; ++i) {
+        co_await engine::WaitRealSeconds{static_cast<float>(frames) / 60.0f};
+        j.push_back(ResumeNote(e.time.frameCount, index));
+        if (i % stopEvery == 0 && index + 1 < victims.size()) e.routines.Stop(victims[index + 1]);
+    }
+}
+
+TEST_F(RoutineTest, ASeaOfTimedWaitsResumesOnItsFramesInStartOrder) {
+    // Enough routines that the pass asks memory ahead of its steps, begun at different frames, a
+    // few lengths repeating in runs; some routines stop the next one from inside their step.
+    constexpr std::size_t kRoutines = 1600;
+    constexpr int kFrames = 120;
+    const int lengths[] = {18, 18, 18, 7, 18, 40};
+    std::vector<RoutineHandle> handles(kRoutines);
+    std::vector<int> startFrame(kRoutines);
+    for (std::size_t r = 0; r < kRoutines; ++r) startFrame[r] = static_cast<int>(r % 5);
+    // Each of the first five frames is preceded by the starts due then, in index order.
+    std::size_t next = 0;
+    for (int frame = 0; frame < 5; ++frame) {
+        for (std::size_t r = 0; r < kRoutines; ++r)
+            if (startFrame[r] == frame) {
+                const int stopEvery = r % 97 == 3 ? 2 : 1000000;
+                handles[r] = routines.Start(
+                    nullptr, RepeatingStopper(engine, journal, r, lengths[r % std::size(lengths)], handles,
+                                              stopEvery));
+                ++next;
+            }
+        Frames(1);
+    }
+    ASSERT_EQ(next, kRoutines);
+    Frames(kFrames);
+
+    // The model: routine r, started after frame startFrame[r] ran, resumes every length frames from
+    // there, in start order within a frame, until a stopper's resume stops it.
+    std::vector<std::size_t> order(kRoutines);
+    for (std::size_t r = 0; r < kRoutines; ++r) order[r] = r;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return startFrame[a] < startFrame[b]; });
+    std::vector<bool> stopped(kRoutines, false);
+    std::vector<int> resumes(kRoutines, 0);
+    Journal expected;
+    for (int frame = 1; frame <= 5 + kFrames; ++frame)
+        for (const std::size_t r : order) {
+            const int length = lengths[r % std::size(lengths)];
+            const int since = frame - startFrame[r];
+            if (stopped[r] || since <= 0 || since % length != 0) continue;
+            expected.push_back(ResumeNote(frame, r));
+            const int stopEvery = r % 97 == 3 ? 2 : 1000000;
+            if (++resumes[r] % stopEvery == 0 && r + 1 < kRoutines) stopped[r + 1] = true;
+        }
+    EXPECT_EQ(journal.size(), expected.size());
+    EXPECT_EQ(journal, expected);
+}
+
+/// Notes its frame after a wait of one frame's real time or a frame wait, then waits no time at all.
+Routine ZeroAfter(engine::Engine& e, Journal& j, std::string name, bool timed) {
+    if (timed)
+        co_await engine::WaitRealSeconds{1.0f / 60.0f};
+    else
+        co_await engine::WaitFrame{};
+    j.push_back(name + ":" + std::to_string(e.time.frameCount));
+    co_await engine::WaitSeconds{0.0f};
+    j.push_back(name + ":" + std::to_string(e.time.frameCount));
+    co_await engine::WaitRealSeconds{-1.0f};
+    j.push_back(name + ":" + std::to_string(e.time.frameCount));
+}
+
+TEST_F(RoutineTest, ANoTimeWaitBegunInAPassResumesInTheNextPass) {
+    // Begun from the pass's frame waits (before its timed waits are taken) and from its timed waits.
+    routines.Start(nullptr, ZeroAfter(engine, journal, "frame", false));
+    routines.Start(nullptr, ZeroAfter(engine, journal, "timed", true));
+    Frames(5);
+    EXPECT_EQ(journal, (Journal{"frame:1", "timed:1", "frame:2", "timed:2", "frame:3", "timed:3"}));
+    EXPECT_EQ(routines.ActiveCount(), 0u);
+}
+
 Routine WaitForUpdates(engine::Engine& e, const int& updates, int& checks, std::int64_t& resumedOn) {
     co_await engine::WaitUntil{[&] {
         ++checks;

@@ -56,12 +56,4 @@ void Routine::promise_type::unhandled_exception() noexcept {
     if (scheduler) scheduler->Fail(slot, what);
 }
 
-namespace detail {
-
-void WaitAwaiter::await_suspend(std::coroutine_handle<> awaiting) const noexcept {
-    scheduler->BeginWait(slot, awaiting, kind, seconds, test, call);
-}
-
-}  // namespace detail
-
 }  // namespace engine

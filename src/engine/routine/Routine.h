@@ -97,7 +97,8 @@ struct WaitAwaiter {
 
     /// A routine that is not run by a scheduler (never started) has nobody to resume it: it runs through.
     bool await_ready() const noexcept { return scheduler == nullptr; }
-    void await_suspend(std::coroutine_handle<> awaiting) const noexcept;
+    /// Inline in RoutineScheduler.h, so that every wait is one call into the scheduler.
+    inline void await_suspend(std::coroutine_handle<> awaiting) const noexcept;
     void await_resume() const noexcept {}
 };
 
@@ -199,3 +200,6 @@ struct Routine::promise_type {
 };
 
 }  // namespace engine
+
+// WaitAwaiter::await_suspend is defined with the scheduler it calls.
+#include "engine/routine/RoutineScheduler.h"

@@ -23,6 +23,9 @@ constexpr double kQueueSlack = 4 * kWaitEpsilon;
 // How far ahead of the step a waking routine's slot is asked for, then its frame, owner and transform.
 constexpr std::size_t kSlotsAhead = 12;
 constexpr std::size_t kFramesAhead = 6;
+// Below this many slots the slots, frames and their owners stay in the caches from pass to pass, and
+// asking for them ahead is only instructions (the scene walk draws the same line).
+constexpr std::size_t kPrefetchFromSlots = 1024;
 // Room for the routines of a full sea before the queues first grow.
 constexpr std::size_t kReservedWaits = 4096;
 
@@ -46,6 +49,7 @@ RoutineScheduler::~RoutineScheduler() {
 void RoutineScheduler::Attach(Engine& engine) {
     engine_ = &engine;
     slots_.reserve(64);
+    rest_.reserve(64);
     for (std::vector<WaitEntry>* list : {&polled_, &taken_, &notYet_, &begunInPass_})
         list->reserve(kReservedWaits);
     scaledWaits_.Reserve(kReservedWaits);
@@ -67,7 +71,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     }
     const std::uint32_t index = AllocateSlot();
     Slot& s = slots_[index];
-    s.root = root;
+    rest_[index].root = root;
     s.leaf = root;
     s.owner = owner;
     s.live = true;
@@ -115,7 +119,7 @@ void RoutineScheduler::Resume() {
         const WaitEntry e = taken_[k];
         if (!IsCurrent(e)) continue;  // stopped, or resumed since
         const Slot& s = slots_[e.slot];
-        if (s.wait == detail::WaitKind::Frame && s.waitFrame < frame) {
+        if (s.wait == detail::WaitKind::Frame && rest_[e.slot].waitFrame < frame) {
             Step(e.slot);
         } else if (s.wait == detail::WaitKind::Until && s.waitPass < passes_) {
             if (CheckUntil(e.slot))
@@ -138,21 +142,32 @@ void RoutineScheduler::Resume() {
     // What a step touches first, asked for ahead of it: in a sea too large for the caches each
     // waking routine's slot, frame, owner and the owner's transform are otherwise a wait apiece
     // (waits end in start order, which is not the order of any of them in memory).
+    // Timed waits begun from here on cannot be taken again in this pass: they go to their queues
+    // as they begin, instead of being listed and looked up again once the pass is over.
+    queueNow_ = true;
     const std::size_t count = taken_.size();
-    for (std::size_t k = 0; k < std::min(count, kSlotsAhead); ++k) PrefetchSlot(taken_[k]);
-    for (std::size_t k = 0; k < std::min(count, kFramesAhead); ++k) PrefetchFrame(taken_[k]);
-    for (std::size_t k = 0; k < count; ++k) {
-        if (k + kSlotsAhead < count) PrefetchSlot(taken_[k + kSlotsAhead]);
-        if (k + kFramesAhead < count) PrefetchFrame(taken_[k + kFramesAhead]);
+    std::size_t k = 0;
+    if (slots_.size() >= kPrefetchFromSlots) {
+        for (std::size_t j = 0; j < std::min(count, kSlotsAhead); ++j) PrefetchSlot(taken_[j]);
+        for (std::size_t j = 0; j < std::min(count, kFramesAhead); ++j) PrefetchFrame(taken_[j]);
+        for (; k < count; ++k) {
+            if (k + kSlotsAhead < count) PrefetchSlot(taken_[k + kSlotsAhead]);
+            if (k + kFramesAhead < count) PrefetchFrame(taken_[k + kFramesAhead]);
+            const WaitEntry& e = taken_[k];
+            if (IsCurrent(e)) Step(e.slot);
+        }
+    }
+    for (; k < count; ++k) {
         const WaitEntry& e = taken_[k];
         if (IsCurrent(e)) Step(e.slot);
     }
+    queueNow_ = false;
     taken_.clear();
     for (const WaitEntry& e : notYet_)
-        if (IsCurrent(e)) Queue(e, slots_[e.slot].wait);
+        if (IsCurrent(e)) Queue(e, slots_[e.slot].wait, slots_[e.slot].waitSeconds);
     notYet_.clear();
     for (const WaitEntry& e : begunInPass_)
-        if (IsCurrent(e)) Queue(e, slots_[e.slot].wait);
+        if (IsCurrent(e)) Queue(e, slots_[e.slot].wait, slots_[e.slot].waitSeconds);
     begunInPass_.clear();
     resuming_ = false;
 }
@@ -180,8 +195,12 @@ void RoutineScheduler::PrefetchFrame(const WaitEntry& e) const {
 void RoutineScheduler::TakeEnded(WaitQueue& queue, double now) {
     for (WaitRun& run : queue.runs) {
         std::vector<WaitEntry>& entries = run.entries;
-        while (run.head < entries.size() && entries[run.head].end - kQueueSlack <= now)
-            Take(entries[run.head++]);
+        // Held in locals: Take appends to another list, which the compiler cannot tell from this one.
+        const WaitEntry* const data = entries.data();
+        const std::size_t size = entries.size();
+        std::size_t head = run.head;
+        while (head < size && data[head].end - kQueueSlack <= now) Take(data[head++]);
+        run.head = head;
         if (run.empty()) {
             entries.clear();
             run.head = 0;
@@ -238,33 +257,48 @@ void RoutineScheduler::BeginWait(std::uint32_t slot, std::coroutine_handle<> lea
     Slot& s = slots_[slot];
     s.leaf = leaf;
     s.wait = kind;
-    s.test = test;
-    s.call = call;
     s.waitSeconds = seconds > 0.0f ? seconds : 0.0f;  // NaN and negatives wait for the next pass
     s.waitPass = passes_;
-    s.waitFrame = engine_ ? engine_->time.frameCount : 0;
     if (!engine_)
         s.waitStart = 0.0;
     else
         s.waitStart = kind == detail::WaitKind::Real ? engine_->time.unscaledTime : engine_->time.time;
     ++s.waitNumber;
     const WaitEntry e{s.waitStart + s.waitSeconds, s.startNumber, slot, s.generation, s.waitNumber};
-    if (kind == detail::WaitKind::Frame || kind == detail::WaitKind::Until) {
-        polled_.push_back(e);
-    } else if (kind == detail::WaitKind::Scaled || kind == detail::WaitKind::Real) {
-        // Begun during a pass, it cannot end in it: queued once the pass is over, so that the pass
-        // does not take it out again only to put it back.
-        if (resuming_) {
+    if (kind == detail::WaitKind::Scaled || kind == detail::WaitKind::Real) {
+        // Begun during a pass before its timed waits were taken, it would be taken out again only
+        // to be put back: queued once the pass is over.
+        if (resuming_ && !queueNow_)
             begunInPass_.push_back(e);
-            return;
-        }
-        Queue(e, kind);
+        else
+            Queue(e, kind, s.waitSeconds);
+    } else if (kind == detail::WaitKind::Frame || kind == detail::WaitKind::Until) {
+        // Only these read the rest of the slot: a timed wait's wake stays on the slot's line.
+        SlotRest& r = rest_[slot];
+        r.test = test;
+        r.call = call;
+        r.waitFrame = engine_ ? engine_->time.frameCount : 0;
+        polled_.push_back(e);
     }
 }
 
-void RoutineScheduler::Queue(const WaitEntry& e, detail::WaitKind kind) {
+void RoutineScheduler::Queue(const WaitEntry& e, detail::WaitKind kind, float seconds) {
     WaitQueue& queue = kind == detail::WaitKind::Real ? realWaits_ : scaledWaits_;
-    const float seconds = slots_[e.slot].waitSeconds;
+    // A length holds one run at most, so the run the last wait joined settles it when it is this
+    // length's: the sea's waits nearly all join the same one. Claims leave the hint as it is, as
+    // the lengths that claim a run (a home point's 30 to 100 s) rarely come twice.
+    {
+        WaitRun& run = queue.runs[queue.lastRun];
+        if (!run.empty() && std::memcmp(&run.seconds, &seconds, sizeof seconds) == 0) {
+            if (e.end >= run.entries.back().end) {
+                run.entries.push_back(e);
+                return;
+            }
+            queue.heap.push_back(e);
+            std::push_heap(queue.heap.begin(), queue.heap.end(), EndsLater);
+            return;
+        }
+    }
     WaitRun* claimable = nullptr;
     bool lengthHasRun = false;
     for (WaitRun& run : queue.runs) {
@@ -274,6 +308,7 @@ void RoutineScheduler::Queue(const WaitEntry& e, detail::WaitKind kind) {
             lengthHasRun = true;
             if (e.end >= run.entries.back().end) {
                 run.entries.push_back(e);
+                queue.lastRun = static_cast<std::size_t>(&run - queue.runs);
                 return;
             }
         }
@@ -315,11 +350,12 @@ bool RoutineScheduler::IsDue(const Slot& s) const {
 std::uint32_t RoutineScheduler::AllocateSlot() {
     if (freeHead_ != kNoSlot) {
         const std::uint32_t index = freeHead_;
-        freeHead_ = slots_[index].nextFree;
-        slots_[index].nextFree = kNoSlot;
+        freeHead_ = rest_[index].nextFree;
+        rest_[index].nextFree = kNoSlot;
         return index;
     }
     slots_.emplace_back();
+    rest_.emplace_back();
     return static_cast<std::uint32_t>(slots_.size() - 1);
 }
 
@@ -328,20 +364,20 @@ void RoutineScheduler::Step(std::uint32_t slot) {
     {
         Slot& s = slots_[slot];
         s.wait = detail::WaitKind::None;
-        s.test = nullptr;
-        s.call = nullptr;
         s.running = true;
         leaf = s.leaf;
     }
     leaf.resume();
     Slot& s = slots_[slot];  // the step may have grown the slots
     s.running = false;
-    if (s.stopped || s.failed || s.root.done()) Destroy(slot);
+    // A step that began a wait left its routine suspended on it, so the root's frame, on a line of
+    // its own, is looked at only when the step began none.
+    if (s.stopped || s.failed || (s.wait == detail::WaitKind::None && rest_[slot].root.done())) Destroy(slot);
 }
 
 bool RoutineScheduler::CheckUntil(std::uint32_t slot) {
-    const void* test = slots_[slot].test;
-    const detail::TestCall call = slots_[slot].call;
+    const void* test = rest_[slot].test;
+    const detail::TestCall call = rest_[slot].call;
     if (!test || !call) return true;
     slots_[slot].running = true;  // the test may stop its own routine: defer that like a step
     bool done = false;
@@ -372,12 +408,13 @@ void RoutineScheduler::Destroy(std::uint32_t slot) {
         return;
     }
     if (!s.stopped) --active_;
-    const Routine::Handle root = s.root;
-    s.root = {};
+    SlotRest& r = rest_[slot];
+    const Routine::Handle root = r.root;
+    r.root = {};
+    r.test = nullptr;
+    r.call = nullptr;
     s.leaf = {};
     s.owner = nullptr;
-    s.test = nullptr;
-    s.call = nullptr;
     s.wait = detail::WaitKind::None;
     s.live = false;
     s.stopped = false;
@@ -386,7 +423,7 @@ void RoutineScheduler::Destroy(std::uint32_t slot) {
     // The slot joins the free list only after the frame is gone, so that a Start from one of the
     // frame's destructors cannot be handed this slot half-way.
     root.destroy();
-    slots_[slot].nextFree = freeHead_;
+    rest_[slot].nextFree = freeHead_;
     freeHead_ = slot;
 }
 

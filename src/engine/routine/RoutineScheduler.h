@@ -63,25 +63,32 @@ private:
 
     static constexpr std::uint32_t kNoSlot = 0xffffffffu;
 
-    struct Slot {
-        Routine::Handle root;          ///< the outermost frame; owns every nested one
+    /// What a wake reads and writes, in one line of its own: the checks of a queued wait, the step
+    /// and the wait it begins next. Rejected: one record of 96 bytes, two lines for most slots, of
+    /// which a wake used fields from both.
+    struct alignas(64) Slot {
         std::coroutine_handle<> leaf;  ///< the frame suspended on the current wait
         Component* owner = nullptr;
-        const void* test = nullptr;  ///< WaitUntil's test, in the awaiting frame
-        detail::TestCall call = nullptr;
-        double waitStart = 0.0;      ///< scaled or unscaled seconds when the wait began
-        std::int64_t waitFrame = 0;  ///< frame count when the wait began
-        std::uint64_t waitPass = 0;  ///< resume passes run when the wait began
-        float waitSeconds = 0.0f;
+        double waitStart = 0.0;         ///< scaled or unscaled seconds when a timed wait began
+        std::uint64_t waitPass = 0;     ///< resume passes run when the wait began
         std::uint64_t startNumber = 0;  ///< when it was started, counted over the scheduler's life
+        float waitSeconds = 0.0f;
         std::uint32_t generation = 1;
         std::uint32_t waitNumber = 0;  ///< bumped by every wait, so a queued wait that ended is known
-        std::uint32_t nextFree = kNoSlot;
         detail::WaitKind wait = detail::WaitKind::None;
         bool live = false;     ///< holds a routine (possibly stopped, awaiting destruction)
         bool running = false;  ///< its step is on the call stack right now
         bool stopped = false;  ///< stopped while running; destroyed when the step returns
         bool failed = false;   ///< an exception escaped; destroyed when the step returns
+    };
+    static_assert(sizeof(Slot) == 64);
+    /// The rest of a slot, which a timed wait's wake does not touch: kept beside `slots_`, same index.
+    struct SlotRest {
+        Routine::Handle root;        ///< the outermost frame; owns every nested one
+        const void* test = nullptr;  ///< WaitUntil's test, in the awaiting frame
+        detail::TestCall call = nullptr;
+        std::int64_t waitFrame = 0;  ///< frame count when the wait began
+        std::uint32_t nextFree = kNoSlot;
     };
 
     /// One wait as queued: the routine (slot, generation), which of its waits, its start number for
@@ -123,6 +130,7 @@ private:
         static constexpr std::size_t kRuns = 4;
         WaitRun runs[kRuns];
         std::vector<WaitEntry> heap;  ///< std::push_heap with EndsLater: the soonest end on top
+        std::size_t lastRun = 0;      ///< the run the last wait joined (not claimed)
         void Reserve(std::size_t n) {
             for (WaitRun& run : runs) run.entries.reserve(n);
             heap.reserve(n);
@@ -142,15 +150,16 @@ private:
     void TakeEnded(WaitQueue& queue, double now);
     /// Takes `e` from a queue: to `taken_` when due, to `notYet_` when not; dropped when stale.
     void Take(const WaitEntry& e);
-    /// Puts a timed wait into its clock's queue.
-    void Queue(const WaitEntry& e, detail::WaitKind kind);
+    /// Puts a timed wait of `seconds` into its clock's queue.
+    void Queue(const WaitEntry& e, detail::WaitKind kind, float seconds);
     static bool EndsLater(const WaitEntry& a, const WaitEntry& b) { return a.end > b.end; }
     static bool StartedEarlier(const WaitEntry& a, const WaitEntry& b) {
         return a.startNumber < b.startNumber;
     }
 
     Engine* engine_ = nullptr;
-    std::vector<Slot> slots_;  // indexed, never by reference across a step: a step may grow it
+    std::vector<Slot> slots_;     // indexed, never by reference across a step: a step may grow it
+    std::vector<SlotRest> rest_;  ///< beside slots_, same size
     // A stopped routine's entry stays until it comes up and is dropped there.
     WaitQueue scaledWaits_;
     WaitQueue realWaits_;
@@ -163,6 +172,12 @@ private:
     std::uint64_t passes_ = 0;
     std::uint64_t started_ = 0;
     bool resuming_ = false;
+    /// The pass has taken its timed waits: one begun now goes straight into its queue.
+    bool queueNow_ = false;
 };
+
+inline void detail::WaitAwaiter::await_suspend(std::coroutine_handle<> awaiting) const noexcept {
+    scheduler->BeginWait(slot, awaiting, kind, seconds, test, call);
+}
 
 }  // namespace engine
