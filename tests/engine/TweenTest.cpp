@@ -200,16 +200,12 @@ TEST_F(TweenTest, EachTransformKindWritesItsOwnFieldAtARootAndUnderAParent) {
     enum Field { Position, Euler, Scale };
     struct Case {
         const char* name;
-        engine::TweenRef (engine::TweenManager::*make)(engine::Transform*, glm::vec3, float);
         Field field;
         bool world;
     };
     const Case cases[] = {
-        {"Move", &engine::TweenManager::Move, Position, true},
-        {"LocalMove", &engine::TweenManager::LocalMove, Position, false},
-        {"Rotate", &engine::TweenManager::Rotate, Euler, true},
-        {"LocalRotate", &engine::TweenManager::LocalRotate, Euler, false},
-        {"Scale", &engine::TweenManager::Scale, Scale, false},
+        {"Move", Position, true},      {"LocalMove", Position, false}, {"Rotate", Euler, true},
+        {"LocalRotate", Euler, false}, {"Scale", Scale, false},
     };
     engine::Transform* holder = scene.CreateObject("holder")->transform();
     holder->localPosition = {2.5f, -1.25f, 0.0f};
@@ -227,7 +223,14 @@ TEST_F(TweenTest, EachTransformKindWritesItsOwnFieldAtARootAndUnderAParent) {
                 x->localEulerAngles = start;
                 x->localScale = glm::vec3(1.0f) + start;
             }
-            (tweens.*c.make)(moved, to, 1.0f).SetEase(Ease::Linear);
+            engine::TweenRef made;
+            if (c.field == Position)
+                made = c.world ? tweens.Move(moved, to, 1.0f) : tweens.LocalMove(moved, to, 1.0f);
+            else if (c.field == Euler)
+                made = c.world ? tweens.Rotate(moved, to, 1.0f) : tweens.LocalRotate(moved, to, 1.0f);
+            else
+                made = tweens.Scale(moved, to, 1.0f);
+            made.SetEase(Ease::Linear);
             // The twin's start, read as the tween reads it; its field then set as a frame of the
             // tween sets it.
             glm::vec3 from = c.field == Position ? (c.world ? twin->position() : twin->localPosition)
