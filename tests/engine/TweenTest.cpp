@@ -194,6 +194,87 @@ TEST_F(TweenTest, AWorldTurnUnderTurnedParentsIsWrittenAsTheTransformsSettersWri
     }
 }
 
+TEST_F(TweenTest, EachTransformKindWritesItsOwnFieldAtARootAndUnderAParent) {
+    // Each kind is played beside a twin transform set through its own setters with the same
+    // values; only the field the kind names may change, and it must match the twin bit for bit.
+    enum Field { Position, Euler, Scale };
+    struct Case {
+        const char* name;
+        Field field;
+        bool world;
+    };
+    const Case cases[] = {
+        {"Move", Position, true},      {"LocalMove", Position, false}, {"Rotate", Euler, true},
+        {"LocalRotate", Euler, false}, {"Scale", Scale, false},
+    };
+    engine::Transform* holder = scene.CreateObject("holder")->transform();
+    holder->localPosition = {2.5f, -1.25f, 0.0f};
+    holder->localEulerAngles = {0.0f, 0.0f, 37.3f};
+    holder->localScale = {1.5f, 0.75f, 1.0f};
+    const glm::vec3 start{0.3f, -0.7f, 11.0f};
+    const glm::vec3 to{3.1f, 1.9f, 97.0f};
+    for (const Case& c : cases) {
+        for (const bool underParent : {false, true}) {
+            engine::GameObject* parent = underParent ? holder->gameObject() : nullptr;
+            engine::Transform* moved = scene.CreateObject("moved", parent)->transform();
+            engine::Transform* twin = scene.CreateObject("twin", parent)->transform();
+            for (engine::Transform* x : {moved, twin}) {
+                x->localPosition = start;
+                x->localEulerAngles = start;
+                x->localScale = glm::vec3(1.0f) + start;
+            }
+            engine::TweenRef made;
+            if (c.field == Position)
+                made = c.world ? tweens.Move(moved, to, 1.0f) : tweens.LocalMove(moved, to, 1.0f);
+            else if (c.field == Euler)
+                made = c.world ? tweens.Rotate(moved, to, 1.0f) : tweens.LocalRotate(moved, to, 1.0f);
+            else
+                made = tweens.Scale(moved, to, 1.0f);
+            made.SetEase(Ease::Linear);
+            // The twin's start, read as the tween reads it; its field then set as a frame of the
+            // tween sets it.
+            glm::vec3 from = c.field == Position ? (c.world ? twin->position() : twin->localPosition)
+                             : c.field == Scale  ? twin->localScale
+                                                 : twin->localEulerAngles;
+            if (c.field == Euler && c.world)
+                from = {engine::Transform::WrapDegrees(from.x), engine::Transform::WrapDegrees(from.y),
+                        engine::Transform::WrapDegrees(twin->worldRotationZ())};
+            glm::vec3 change = to - from;
+            if (c.field == Euler)
+                for (int axis = 0; axis < 3; ++axis) {
+                    float d = std::fmod(change[axis], 360.0f);
+                    if (d > 180.0f) d -= 360.0f;
+                    if (d <= -180.0f) d += 360.0f;
+                    change[axis] = d;
+                }
+            engine.RunFrame(0.25);
+            const glm::vec3 v = from + change * 0.25f;
+            if (c.field == Position) {
+                if (c.world)
+                    twin->SetPosition(v);
+                else
+                    twin->localPosition = v;
+            } else if (c.field == Euler) {
+                if (c.world)
+                    twin->SetEulerAngles(v);
+                else
+                    twin->localEulerAngles = v;
+            } else {
+                twin->localScale = v;
+            }
+            for (int axis = 0; axis < 3; ++axis) {
+                const std::string at = std::string(c.name) +
+                                       (underParent ? " under a parent" : " at a root") + ", axis " +
+                                       std::to_string(axis);
+                EXPECT_EQ(moved->localPosition[axis], twin->localPosition[axis]) << at;
+                EXPECT_EQ(moved->localEulerAngles[axis], twin->localEulerAngles[axis]) << at;
+                EXPECT_EQ(moved->localScale[axis], twin->localScale[axis]) << at;
+            }
+            tweens.Kill(moved);
+        }
+    }
+}
+
 TEST_F(TweenTest, KillLeavesValuesWhereTheyAreOrCompletesThem) {
     int completed = 0;
     tweens.Move(t, {10, 0, 0}, 1.0f).OnComplete([&] { ++completed; });

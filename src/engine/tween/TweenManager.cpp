@@ -306,37 +306,32 @@ inline void TweenManager::Apply(std::uint32_t slot, Hot& h, float eased) {
     glm::vec3 v = h.from + h.change * eased;
     if (eased == 1.0f) v = nodes_[slot].end;  // exact, whatever the rounding of from + change
     if (eased == 0.0f) v = h.from;
-    // A root's world position is its local one, written here as SetPosition writes it, and a turn
-    // as SetEulerAngles writes it, without a call into the scene for each tween.
+    const unsigned kind = static_cast<unsigned>(h.kind);
     Transform* t = h.transform;
-    switch (h.kind) {
-        case Kind::Move:
-            if (t->parent())
-                t->SetPosition(v);
-            else
-                t->localPosition = v;
-            break;
-        case Kind::LocalMove:
-            t->localPosition = v;
-            break;
-        case Kind::Rotate:
+    if (kind <= static_cast<unsigned>(Kind::Scale)) {
+        // A root's world position is its local one, written here as SetPosition writes it, and a
+        // root's world turn is its local one (less a parent's turn of 0, which leaves every bit of
+        // the angle as it is), without a call into the scene for each tween. The five kinds then
+        // differ only in the field they write, picked from a table rather than by a branch: in a
+        // mix of kinds a switch here missed its guess for most tweens.
+        constexpr unsigned kUnderParent =
+            1u << static_cast<unsigned>(Kind::Move) | 1u << static_cast<unsigned>(Kind::Rotate);
+        if (!((kUnderParent >> kind) & 1u) || !t->parent()) {
+            static constexpr glm::vec3 Transform::*kField[] = {
+                &Transform::localPosition, &Transform::localPosition, &Transform::localEulerAngles,
+                &Transform::localEulerAngles, &Transform::localScale};
+            t->*kField[kind] = v;
+        } else if (h.kind == Kind::Move) {
+            t->SetPosition(v);
+        } else {
             t->localEulerAngles = {v.x, v.y, v.z - ParentTurn(*t)};
-            break;
-        case Kind::LocalRotate:
-            t->localEulerAngles = v;
-            break;
-        case Kind::Scale:
-            t->localScale = v;
-            break;
-        case Kind::Float:
-            nodes_[slot].setFloat(v.x);
-            break;
-        case Kind::Vector:
-            nodes_[slot].setVector(v);
-            break;
-        case Kind::Sequence:
-            break;
+        }
+        return;
     }
+    if (h.kind == Kind::Float)
+        nodes_[slot].setFloat(v.x);
+    else if (h.kind == Kind::Vector)
+        nodes_[slot].setVector(v);
 }
 
 inline TweenManager::Plan TweenManager::PlanFrame(std::uint32_t slot, const Hot& h, double scaled,
