@@ -110,6 +110,8 @@ struct ColliderSlot {
 static_assert(offsetof(ColliderSlot, coreHi) == offsetof(ColliderSlot, coreLo) + sizeof(glm::vec2));
 
 struct ColliderCold {
+    /// Where the collider stands in `order` (see Impl::order), while it is registered.
+    std::int32_t orderAt = -1;
     const Transform* chain[kChainDepth] = {};  ///< the ancestors the owner was found through
     detail::LocalLinear local;  ///< the transform's own linear part, for a collider off its body's object
 
@@ -167,8 +169,24 @@ struct PhysicsWorld::Impl {
     detail::TriggerBroadPhase triggers;
     detail::ContactTable contacts{kReservedContacts};
     std::vector<std::uint32_t> proxyGeneration;  ///< by proxy id; bumped when a proxy is destroyed
+    // A collider keeps its slot from its first registration to its destruction: a disabled one
+    // leaves a hole that the walks step over by `live`, and only a destroyed one's slot is given to
+    // another. The pool makes its copies at start-up, one after another in its class's slab, so the
+    // walks read the slots, and what they point to, in the order of memory. Rejected: the packed
+    // table it replaced, which moved the last slot into a leaver's place, so that after a while of
+    // play the walk followed the order fish had left the pool in, and read the sea's memory in no
+    // order the caches could foresee.
     std::vector<ColliderSlot> colliders;
-    std::vector<ColliderCold> cold;  ///< by the index of the collider's slot
+    std::vector<ColliderCold> cold;       ///< by the index of the collider's slot
+    std::vector<std::uint64_t> live;      ///< a bit for each slot whose collider is registered
+    std::vector<std::int32_t> freeSlots;  ///< slots of destroyed colliders, for new ones
+    // The registered slots in the order the packed table kept them (a leaver's place taken by the
+    // last): proxies made in one step are made in this order, and solid fixtures are followed in
+    // it, so that proxy ids, and what Box2D is asked in what order, do not depend on where the
+    // colliders sit in memory.
+    std::vector<std::int32_t> order;
+    std::vector<std::int32_t> placing;  ///< slots whose proxy is made after this walk
+    std::vector<std::int32_t> solids;   ///< slots whose solid side is followed after this walk
     std::vector<BodySlot> bodies;
     std::vector<Pair> pairs;
     struct Refit {
@@ -185,6 +203,11 @@ struct PhysicsWorld::Impl {
         colliders.reserve(kReservedColliders);
         refits.reserve(kReservedColliders);
         cold.reserve(kReservedColliders);
+        live.reserve(kReservedColliders / 64);
+        freeSlots.reserve(kReservedColliders);
+        order.reserve(kReservedColliders);
+        placing.reserve(kReservedColliders);
+        solids.reserve(kReservedColliders);
         bodies.reserve(kReservedBodies);
         pairs.reserve(kReservedPairs);
         proxyGeneration.reserve(kReservedColliders * 2);
@@ -389,12 +412,50 @@ struct PhysicsWorld::Impl {
     /// shaped in their body's frame and rewritten in place when the transform's scale changes.
     /// Every collider's fields are read here, once a step, for the passes after the world's step.
     void FollowSolids() {
-        const std::size_t count = colliders.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            if (i + kPrefetchAhead < count) PrefetchCollider(colliders[i + kPrefetchAhead].collider);
-            ColliderSlot& cs = colliders[i];
-            if (ReadCollider(cs)) FollowSolid(cs);
+        Walk w = Colliders();
+        for (std::int32_t i; (i = w.Next()) >= 0;) {
+            const std::int32_t ahead = w.NextAhead();
+            if (ahead >= 0) PrefetchCollider(colliders[static_cast<std::size_t>(ahead)].collider);
+            if (ReadCollider(colliders[static_cast<std::size_t>(i)])) solids.push_back(i);
         }
+        FollowSolidsInOrder();
+    }
+
+    /// The solid sides the walk found work for, in `order`: Box2D is asked to make, change and
+    /// destroy its bodies and fixtures in the order it always was.
+    void FollowSolidsInOrder() {
+        if (solids.empty()) return;
+        InOrder(solids);
+        for (const std::int32_t i : solids) FollowSolid(colliders[static_cast<std::size_t>(i)]);
+        solids.clear();
+    }
+
+    /// Sorts slots by their place in `order`. The lists are short (the solids, the colliders
+    /// placed in one step) and nearly in order already, which an insertion sort takes in one pass.
+    void InOrder(std::vector<std::int32_t>& slots) const {
+        const auto key = [this](std::int32_t slot) { return cold[static_cast<std::size_t>(slot)].orderAt; };
+        for (std::size_t k = 1; k < slots.size(); ++k) {
+            const std::int32_t moving = slots[k];
+            const std::int32_t at = key(moving);
+            std::size_t j = k;
+            for (; j > 0 && key(slots[j - 1]) > at; --j) slots[j] = slots[j - 1];
+            slots[j] = moving;
+        }
+    }
+
+    /// Proxies for the colliders the walk placed for the first time, made in `order`: the broad
+    /// phase gives out ids as the tree would, last freed first, so the order they are asked for in
+    /// settles which collider gets which, and contacts of one step are delivered by those ids.
+    void MakePlacedProxies() {
+        InOrder(placing);
+        for (const std::int32_t i : placing) {
+            ColliderSlot& cs = colliders[static_cast<std::size_t>(i)];
+            cs.proxy = triggers.CreateProxy(cs.bounds, cs.collider, cs.category, cs.mask);
+            cs.fat = triggers.FatAABB(cs.proxy);
+            const auto id = static_cast<std::size_t>(cs.proxy);
+            if (id >= proxyGeneration.size()) proxyGeneration.resize(id + 1, 0);
+        }
+        placing.clear();
     }
 
     /// A solid collider's fixture made, rewritten, moved or taken away, as its body and shape ask.
@@ -530,29 +591,48 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    /// The walks over the colliders keep pointers into the tables, taken once: nothing in them adds
-    /// or removes a collider or a body, and through the stores to each slot the tables were looked
-    /// up again at every use.
+    /// The registered slots in ascending order, by the bits of `live`, with a second cursor
+    /// kPrefetchAhead registered slots ahead of the first for what is asked for in advance. Nothing
+    /// in a walk registers or removes a collider.
     struct Walk {
-        ColliderSlot* at;
-        ColliderSlot* end;
-        ColliderSlot* lastPrefetching;  ///< from here on, no slot is kPrefetchAhead ahead
-        ColliderCold* coldAt;
+        struct Cursor {
+            const std::uint64_t* words;
+            std::size_t count;
+            std::size_t word = 0;
+            std::uint64_t bits;
+            Cursor(const std::uint64_t* w, std::size_t n) : words(w), count(n), bits(n ? w[0] : 0) {}
+            /// The next registered slot, or -1 past the last.
+            std::int32_t Next() {
+                while (bits == 0) {
+                    if (word + 1 >= count) return -1;
+                    bits = words[++word];
+                }
+                const int bit = std::countr_zero(bits);
+                bits &= bits - 1;
+                return static_cast<std::int32_t>(word * 64 + static_cast<std::size_t>(bit));
+            }
+        };
+        Cursor at, ahead;
+        Walk(const std::uint64_t* words, std::size_t count) : at(words, count), ahead(words, count) {
+            for (std::size_t k = 0; k < kPrefetchAhead; ++k) ahead.Next();
+        }
+        std::int32_t Next() { return at.Next(); }
+        std::int32_t NextAhead() { return ahead.Next(); }
     };
-    Walk Colliders() {
-        ColliderSlot* const first = colliders.data();
-        ColliderSlot* const end = first + colliders.size();
-        return {first, end, colliders.size() > kPrefetchAhead ? end - kPrefetchAhead : first, cold.data()};
-    }
+    Walk Colliders() const { return Walk(live.data(), live.size()); }
 
     /// Every collider's shape in world space, and its proxy moved to match.
     void FollowTriggers() {
         const BodySlot* const bodyTable = bodies.data();
-        for (Walk w = Colliders(); w.at != w.end; ++w.at, ++w.coldAt) {
-            if (w.at < w.lastPrefetching)
-                PrefetchTrigger(w.at[kPrefetchAhead], w.coldAt[kPrefetchAhead], bodyTable);
-            FollowTrigger(*w.at, *w.coldAt, bodyTable);
+        ColliderSlot* const slots = colliders.data();
+        ColliderCold* const colds = cold.data();
+        Walk w = Colliders();
+        for (std::int32_t i; (i = w.Next()) >= 0;) {
+            const std::int32_t ahead = w.NextAhead();
+            if (ahead >= 0) PrefetchTrigger(slots[ahead], colds[ahead], bodyTable);
+            FollowTrigger(slots[i], colds[i], bodyTable);
         }
+        MakePlacedProxies();
         HandOverRefits();
     }
 
@@ -562,15 +642,22 @@ struct PhysicsWorld::Impl {
     /// the world's step, and Box2D is asked the same things in the same order as by the two walks.
     void FollowColliders() {
         const BodySlot* const bodyTable = bodies.data();
-        for (Walk w = Colliders(); w.at != w.end; ++w.at, ++w.coldAt) {
-            if (w.at < w.lastPrefetching) {
-                PrefetchCollider(w.at[kPrefetchAhead].collider);
-                PrefetchTrigger(w.at[kPrefetchAhead], w.coldAt[kPrefetchAhead], bodyTable);
+        ColliderSlot* const slots = colliders.data();
+        ColliderCold* const colds = cold.data();
+        Walk w = Colliders();
+        for (std::int32_t i; (i = w.Next()) >= 0;) {
+            const std::int32_t ahead = w.NextAhead();
+            if (ahead >= 0) {
+                PrefetchCollider(slots[ahead].collider);
+                PrefetchTrigger(slots[ahead], colds[ahead], bodyTable);
             }
-            ColliderSlot& cs = *w.at;
-            if (ReadCollider(cs)) FollowSolid(cs);
-            FollowTrigger(cs, *w.coldAt, bodyTable);
+            ColliderSlot& cs = slots[i];
+            // The solid side touches nothing the trigger side reads, so it may wait for the walk's end.
+            if (ReadCollider(cs)) solids.push_back(i);
+            FollowTrigger(cs, colds[i], bodyTable);
         }
+        FollowSolidsInOrder();
+        MakePlacedProxies();
         HandOverRefits();
     }
 
@@ -632,15 +719,13 @@ struct PhysicsWorld::Impl {
         b2AABB bounds;
         detail::lanes::Store(bounds, box);
         if (!placed) {
-            cs.proxy = triggers.CreateProxy(bounds, cs.collider, cs.category, cs.mask);
-            cs.fat = triggers.FatAABB(cs.proxy);
-            const auto id = static_cast<std::size_t>(cs.proxy);
-            if (id >= proxyGeneration.size()) proxyGeneration.resize(id + 1, 0);
+            // Its proxy is made after the walk, around these bounds (MakePlacedProxies).
+            placing.push_back(static_cast<std::int32_t>(&cs - colliders.data()));
         } else {
             // b2AABB::GetCenter of both, 0.5 (lower + upper), in the lanes of one sum.
             const F4 last = detail::lanes::Load(cs.bounds);
-            const F4 centres = 0.5f * (F4{box[0], box[1], last[0], last[1]} +
-                                       F4{box[2], box[3], last[2], last[3]});
+            const F4 centres =
+                0.5f * (F4{box[0], box[1], last[0], last[1]} + F4{box[2], box[3], last[2], last[3]});
             b2Vec2 move(centres[0] - centres[2], centres[1] - centres[3]);
             if (move.LengthSquared() > kMaxPredictedMove * kMaxPredictedMove) move.SetZero();
             // Refitted after the pass, so that each proxy's records can be asked for ahead.
@@ -772,7 +857,9 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 
 PhysicsWorld::~PhysicsWorld() {
     // Components that outlive the world (they should not) must not reach back into it.
-    for (ColliderSlot& cs : impl_->colliders) cs.collider->link_.Clear();
+    // Disabled colliders keep their slots here too.
+    for (ColliderSlot& cs : impl_->colliders)
+        if (cs.collider) cs.collider->link_.Clear();
     for (BodySlot& bs : impl_->bodies) bs.rigidbody->link_.Clear();
 }
 
@@ -800,7 +887,7 @@ void PhysicsWorld::FixedStep(float dt) {
 }
 
 int PhysicsWorld::ColliderCount() const {
-    return static_cast<int>(impl_->colliders.size());
+    return static_cast<int>(impl_->order.size());
 }
 int PhysicsWorld::RigidbodyCount() const {
     return static_cast<int>(impl_->bodies.size());
@@ -821,18 +908,39 @@ b2World& PhysicsWorld::box2d() {
 void PhysicsWorld::Register(Collider& collider) {
     if (collider.link_.world) return;
     Impl& w = *impl_;
-    ColliderSlot cs;
+    if (collider.link_.home && collider.link_.home != this) collider.link_.home->Release(collider);
+    std::size_t slot;
+    if (collider.link_.home == this) {
+        slot = static_cast<std::size_t>(collider.link_.slot);
+    } else if (!w.freeSlots.empty()) {
+        slot = static_cast<std::size_t>(w.freeSlots.back());
+        w.freeSlots.pop_back();
+    } else {
+        slot = w.colliders.size();
+        w.colliders.emplace_back();
+        w.cold.emplace_back();
+        if (slot / 64 >= w.live.size()) w.live.push_back(0);
+        // Room for every collider to leave its bounds in one step, made when the table grows only.
+        if (w.refits.capacity() < w.colliders.capacity()) w.refits.reserve(w.colliders.capacity());
+        if (w.placing.capacity() < w.colliders.capacity()) w.placing.reserve(w.colliders.capacity());
+        if (w.solids.capacity() < w.colliders.capacity()) w.solids.reserve(w.colliders.capacity());
+    }
+    // A slot starts as a new one did in the packed table: no proxy, no fixture, nothing cached.
+    ColliderSlot& cs = w.colliders[slot];
+    cs = ColliderSlot{};
     cs.collider = &collider;
     cs.transform = collider.transform();
     cs.category = collider.categoryBits;
     cs.mask = collider.maskBits;
     cs.isTrigger = collider.isTrigger;
-    w.colliders.push_back(cs);
-    w.cold.emplace_back();
-    // Room for every collider to leave its bounds in one step, made when the table grows only.
-    if (w.refits.capacity() < w.colliders.capacity()) w.refits.reserve(w.colliders.capacity());
+    ColliderCold& cc = w.cold[slot];
+    cc = ColliderCold{};
+    cc.orderAt = static_cast<std::int32_t>(w.order.size());
+    w.order.push_back(static_cast<std::int32_t>(slot));
+    w.live[slot / 64] |= std::uint64_t{1} << (slot % 64);
     collider.link_.world = this;
-    collider.link_.slot = static_cast<int>(w.colliders.size() - 1);
+    collider.link_.home = this;
+    collider.link_.slot = static_cast<int>(slot);
 }
 
 void PhysicsWorld::Unregister(Collider& collider) {
@@ -851,13 +959,28 @@ void PhysicsWorld::Unregister(Collider& collider) {
         if (p.a == &collider) p.a = nullptr;
         if (p.b == &collider) p.b = nullptr;
     }
-    if (slot + 1 != w.colliders.size()) {
-        w.colliders[slot] = w.colliders.back();
-        w.cold[slot] = w.cold.back();
-        w.colliders[slot].collider->link_.slot = static_cast<int>(slot);
-    }
-    w.colliders.pop_back();
-    w.cold.pop_back();
+    // Out of `order` as it left the packed table: the last one takes its place.
+    const auto at = static_cast<std::size_t>(w.cold[slot].orderAt);
+    const std::int32_t last = w.order.back();
+    w.order[at] = last;
+    w.cold[static_cast<std::size_t>(last)].orderAt = static_cast<std::int32_t>(at);
+    w.order.pop_back();
+    w.live[slot / 64] &= ~(std::uint64_t{1} << (slot % 64));
+    // The hole keeps its collider and transform, and nothing a walk's look ahead could follow.
+    Collider* const keeper = cs.collider;
+    const Transform* const transform = cs.transform;
+    cs = ColliderSlot{};
+    cs.collider = keeper;
+    cs.transform = transform;
+    collider.link_.world = nullptr;
+}
+
+void PhysicsWorld::Release(Collider& collider) {
+    if (collider.link_.home != this || collider.link_.world) return;
+    Impl& w = *impl_;
+    const auto slot = static_cast<std::size_t>(collider.link_.slot);
+    w.colliders[slot] = ColliderSlot{};
+    w.freeSlots.push_back(static_cast<std::int32_t>(slot));
     collider.link_.Clear();
 }
 
