@@ -44,6 +44,9 @@ constexpr std::size_t kMaxScannedProxies = 32;
 /// slots ahead: in a sea too large for the caches,
 /// each fish's components would otherwise be waited for one after the other.
 constexpr std::size_t kPrefetchAhead = 16;
+/// The collider walks ask for the slot this many slots on, when it is registered: about a quarter
+/// of a pool's copies are in the sea at a time, so it is some dozen registered colliders ahead.
+constexpr std::size_t kPrefetchSlots = 48;
 // The passes ask memory only for the lines of the fields they read: asking for whole objects kept
 // the memory system busy with lines nobody read, and the lines that were read waited behind them.
 /// What FollowSolids reads of a collider: its public fields and the concrete shape's after them.
@@ -412,12 +415,13 @@ struct PhysicsWorld::Impl {
     /// shaped in their body's frame and rewritten in place when the transform's scale changes.
     /// Every collider's fields are read here, once a step, for the passes after the world's step.
     void FollowSolids() {
-        Walk w = Colliders();
-        for (std::int32_t i; (i = w.Next()) >= 0;) {
-            const std::int32_t ahead = w.NextAhead();
-            if (ahead >= 0) PrefetchCollider(colliders[static_cast<std::size_t>(ahead)].collider);
-            if (ReadCollider(colliders[static_cast<std::size_t>(i)])) solids.push_back(i);
-        }
+        ColliderSlot* const slots = colliders.data();
+        ForEachLive(
+            [slots](std::size_t ahead)
+                __attribute__((always_inline)) { PrefetchCollider(slots[ahead].collider); },
+            [ this, slots ](std::size_t i) __attribute__((always_inline)) {
+                if (ReadCollider(slots[i])) solids.push_back(static_cast<std::int32_t>(i));
+            });
         FollowSolidsInOrder();
     }
 
@@ -591,47 +595,35 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    /// The registered slots in ascending order, by the bits of `live`, with a second cursor
-    /// kPrefetchAhead registered slots ahead of the first for what is asked for in advance. Nothing
-    /// in a walk registers or removes a collider.
-    struct Walk {
-        struct Cursor {
-            const std::uint64_t* words;
-            std::size_t count;
-            std::size_t word = 0;
-            std::uint64_t bits;
-            Cursor(const std::uint64_t* w, std::size_t n) : words(w), count(n), bits(n ? w[0] : 0) {}
-            /// The next registered slot, or -1 past the last.
-            std::int32_t Next() {
-                while (bits == 0) {
-                    if (word + 1 >= count) return -1;
-                    bits = words[++word];
-                }
-                const int bit = std::countr_zero(bits);
-                bits &= bits - 1;
-                return static_cast<std::int32_t>(word * 64 + static_cast<std::size_t>(bit));
+    /// Calls `visit(slot)` for the registered slots in ascending order, by the bits of `live`, and
+    /// `ahead(slot)` first for the slot kPrefetchSlots on, when that one is registered too. Nothing
+    /// in a walk registers or removes a collider. Rejected: a second cursor kept a fixed number of
+    /// registered slots ahead, which cost twice the instructions of the walk's own bits.
+    template <class Ahead, class Visit>
+    [[gnu::always_inline]] void ForEachLive(Ahead&& ahead, Visit&& visit) const {
+        const std::uint64_t* const words = live.data();
+        const std::size_t wordCount = live.size();
+        const std::size_t slotCount = colliders.size();
+        for (std::size_t word = 0; word < wordCount; ++word) {
+            for (std::uint64_t bits = words[word]; bits != 0; bits &= bits - 1) {
+                const std::size_t i = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+                const std::size_t next = i + kPrefetchSlots;
+                if (next < slotCount && (words[next / 64] >> (next % 64) & 1u) != 0) ahead(next);
+                visit(i);
             }
-        };
-        Cursor at, ahead;
-        Walk(const std::uint64_t* words, std::size_t count) : at(words, count), ahead(words, count) {
-            for (std::size_t k = 0; k < kPrefetchAhead; ++k) ahead.Next();
         }
-        std::int32_t Next() { return at.Next(); }
-        std::int32_t NextAhead() { return ahead.Next(); }
-    };
-    Walk Colliders() const { return Walk(live.data(), live.size()); }
+    }
 
     /// Every collider's shape in world space, and its proxy moved to match.
     void FollowTriggers() {
         const BodySlot* const bodyTable = bodies.data();
         ColliderSlot* const slots = colliders.data();
         ColliderCold* const colds = cold.data();
-        Walk w = Colliders();
-        for (std::int32_t i; (i = w.Next()) >= 0;) {
-            const std::int32_t ahead = w.NextAhead();
-            if (ahead >= 0) PrefetchTrigger(slots[ahead], colds[ahead], bodyTable);
-            FollowTrigger(slots[i], colds[i], bodyTable);
-        }
+        ForEachLive(
+            [=](std::size_t ahead)
+                __attribute__((always_inline)) { PrefetchTrigger(slots[ahead], colds[ahead], bodyTable); },
+            [ =, this ](std::size_t i)
+                __attribute__((always_inline)) { FollowTrigger(slots[i], colds[i], bodyTable); });
         MakePlacedProxies();
         HandOverRefits();
     }
@@ -644,18 +636,17 @@ struct PhysicsWorld::Impl {
         const BodySlot* const bodyTable = bodies.data();
         ColliderSlot* const slots = colliders.data();
         ColliderCold* const colds = cold.data();
-        Walk w = Colliders();
-        for (std::int32_t i; (i = w.Next()) >= 0;) {
-            const std::int32_t ahead = w.NextAhead();
-            if (ahead >= 0) {
+        ForEachLive(
+            [=](std::size_t ahead) __attribute__((always_inline)) {
                 PrefetchCollider(slots[ahead].collider);
                 PrefetchTrigger(slots[ahead], colds[ahead], bodyTable);
-            }
-            ColliderSlot& cs = slots[i];
-            // The solid side touches nothing the trigger side reads, so it may wait for the walk's end.
-            if (ReadCollider(cs)) solids.push_back(i);
-            FollowTrigger(cs, colds[i], bodyTable);
-        }
+            },
+            [ =, this ](std::size_t i) __attribute__((always_inline)) {
+                ColliderSlot& cs = slots[i];
+                // The solid side touches nothing the trigger side reads, so it waits for the walk's end.
+                if (ReadCollider(cs)) solids.push_back(static_cast<std::int32_t>(i));
+                FollowTrigger(cs, colds[i], bodyTable);
+            });
         FollowSolidsInOrder();
         MakePlacedProxies();
         HandOverRefits();
