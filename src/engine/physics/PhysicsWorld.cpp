@@ -141,6 +141,7 @@ struct BodySlot {
     bool simulated = false;     ///< this step's mode
     float appliedMass = -1.0f;  ///< -1: Box2D's mass data needs setting
     float angleBeforeStep = 0.0f;
+    std::int32_t orderAt = -1;  ///< where the body stands in its SlotBook's order, while registered
 };
 
 struct Pair {
@@ -164,6 +165,64 @@ void CoreBox(const BodyShape& s, glm::vec2& lo, glm::vec2& hi) {
         hi = glm::max(hi, v);
     }
 }
+
+/// Calls `visit(slot)` for the slots whose bit is set in `live`, in ascending order, and `ahead(slot)`
+/// first for the slot kPrefetchSlots on, when its bit is set too. Rejected: a second cursor kept a
+/// fixed number of set bits ahead, which cost twice the instructions of the walk's own bits.
+template <class Ahead, class Visit>
+[[gnu::always_inline]] inline void ForEachLive(const std::vector<std::uint64_t>& live, std::size_t slotCount,
+                                               Ahead&& ahead, Visit&& visit) {
+    const std::uint64_t* const words = live.data();
+    const std::size_t wordCount = live.size();
+    for (std::size_t word = 0; word < wordCount; ++word) {
+        for (std::uint64_t bits = words[word]; bits != 0; bits &= bits - 1) {
+            const std::size_t i = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+            const std::size_t next = i + kPrefetchSlots;
+            if (next < slotCount && (words[next / 64] >> (next % 64) & 1u) != 0) ahead(next);
+            visit(i);
+        }
+    }
+}
+
+/// Where a component keeps its place in a table of slots for life (see PhysicsWorld::Impl): the
+/// bits of the registered slots, the places destroyed components gave up, and the registered
+/// slots in the order the packed table kept them, a leaver's place taken by the last.
+struct SlotBook {
+    std::vector<std::uint64_t> live;
+    std::vector<std::int32_t> freeSlots;
+    std::vector<std::int32_t> order;
+
+    void Reserve(std::size_t n) {
+        live.reserve(n / 64);
+        freeSlots.reserve(n);
+        order.reserve(n);
+    }
+    /// A slot for a component not yet in the table: a destroyed one's, else `size` (the table grows).
+    std::size_t Take(std::size_t size) {
+        if (freeSlots.empty()) {
+            if (size / 64 >= live.size()) live.push_back(0);
+            return size;
+        }
+        const auto slot = static_cast<std::size_t>(freeSlots.back());
+        freeSlots.pop_back();
+        return slot;
+    }
+    /// Marks `slot` registered, last in `order`; returns its place there.
+    std::int32_t Join(std::size_t slot) {
+        live[slot / 64] |= std::uint64_t{1} << (slot % 64);
+        order.push_back(static_cast<std::int32_t>(slot));
+        return static_cast<std::int32_t>(order.size() - 1);
+    }
+    /// Takes `slot`, at `at` in `order`, out; returns the slot that took its place there, or -1.
+    std::int32_t Leave(std::size_t slot, std::size_t at) {
+        live[slot / 64] &= ~(std::uint64_t{1} << (slot % 64));
+        const std::int32_t last = order.back();
+        order.pop_back();
+        if (at == order.size()) return -1;
+        order[at] = last;
+        return last;
+    }
+};
 
 }  // namespace
 
@@ -190,7 +249,12 @@ struct PhysicsWorld::Impl {
     std::vector<std::int32_t> order;
     std::vector<std::int32_t> placing;  ///< slots whose proxy is made after this walk
     std::vector<std::int32_t> solids;   ///< slots whose solid side is followed after this walk
+    // Bodies keep their slots for life as colliders do, so that the step reads the fish's
+    // transforms in the order of memory; what Box2D is asked of the bodies it holds goes in
+    // `bodyBook.order`, the order of the packed table before.
     std::vector<BodySlot> bodies;
+    SlotBook bodyBook;
+    std::vector<std::int32_t> making;  ///< slots whose Box2D body ReadBodies makes after its walk
     std::vector<Pair> pairs;
     struct Refit {
         std::int32_t proxy;
@@ -212,6 +276,8 @@ struct PhysicsWorld::Impl {
         placing.reserve(kReservedColliders);
         solids.reserve(kReservedColliders);
         bodies.reserve(kReservedBodies);
+        bodyBook.Reserve(kReservedBodies);
+        making.reserve(kReservedBodies);
         pairs.reserve(kReservedPairs);
         proxyGeneration.reserve(kReservedColliders * 2);
         world.SetAllowSleeping(false);
@@ -360,34 +426,41 @@ struct PhysicsWorld::Impl {
     // --- the step, in its passes ---
 
     void ReadBodies() {
-        // Nothing in the pass adds or removes a body: the table's ends are taken once, and the
-        // walk keeps pointers, as the stores to each slot made the table be looked up again.
-        BodySlot* const first = bodies.data();
-        BodySlot* const end = first + bodies.size();
-        BodySlot* const lastPrefetching = bodies.size() > kPrefetchAhead ? end - kPrefetchAhead : first;
-        for (BodySlot* at = first; at != end; ++at) {
-            if (at < lastPrefetching) {
-                const BodySlot& ahead = at[kPrefetchAhead];
-                __builtin_prefetch(&ahead.rigidbody->isKinematic);
-                PrefetchTransform(ahead.transform);
-            }
-            BodySlot& bs = *at;
-            const Rigidbody& rb = *bs.rigidbody;
-            bs.world = detail::WorldAffine(*bs.transform, bs.pose, bs.local);
-            bs.simulated = !rb.isKinematic;
-            bs.resync = false;
-            if (bs.simulated && !bs.body) MakeBody(bs, true);
-            if (!bs.body) continue;
-            const b2BodyType type = bs.simulated ? b2_dynamicBody : b2_kinematicBody;
-            if (bs.body->GetType() != type) {
-                bs.body->SetType(type);
-                bs.appliedMass = -1.0f;
-                if (!bs.simulated) {
-                    bs.body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
-                    bs.body->SetAngularVelocity(0.0f);
+        // Nothing in the pass adds or removes a body: the table is taken once, and the walk keeps
+        // a pointer, as the stores to each slot made the table be looked up again.
+        BodySlot* const table = bodies.data();
+        ForEachLive(
+            bodyBook.live, bodies.size(),
+            [table](std::size_t ahead) __attribute__((always_inline)) {
+                __builtin_prefetch(&table[ahead].rigidbody->isKinematic);
+                PrefetchTransform(table[ahead].transform);
+            },
+            [ this, table ](std::size_t i) __attribute__((always_inline)) {
+                BodySlot& bs = table[i];
+                const Rigidbody& rb = *bs.rigidbody;
+                bs.world = detail::WorldAffine(*bs.transform, bs.pose, bs.local);
+                bs.simulated = !rb.isKinematic;
+                bs.resync = false;
+                if (!bs.body) {
+                    if (bs.simulated) making.push_back(static_cast<std::int32_t>(i));
+                    return;
                 }
-            }
-        }
+                const b2BodyType type = bs.simulated ? b2_dynamicBody : b2_kinematicBody;
+                if (bs.body->GetType() != type) {
+                    bs.body->SetType(type);
+                    bs.appliedMass = -1.0f;
+                    if (!bs.simulated) {
+                        bs.body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+                        bs.body->SetAngularVelocity(0.0f);
+                    }
+                }
+            });
+        if (making.empty()) return;
+        // Made in the order Box2D always had them made in (a new dynamic body needs no new type).
+        InOrderOf(making,
+                  [this](std::int32_t slot) { return bodies[static_cast<std::size_t>(slot)].orderAt; });
+        for (const std::int32_t i : making) MakeBody(bodies[static_cast<std::size_t>(i)], true);
+        making.clear();
     }
 
     /// Reads the collider's fields, once a step, for the passes after the world's step; false when
@@ -417,6 +490,7 @@ struct PhysicsWorld::Impl {
     void FollowSolids() {
         ColliderSlot* const slots = colliders.data();
         ForEachLive(
+            live, colliders.size(),
             [slots](std::size_t ahead)
                 __attribute__((always_inline)) { PrefetchCollider(slots[ahead].collider); },
             [ this, slots ](std::size_t i) __attribute__((always_inline)) {
@@ -437,7 +511,10 @@ struct PhysicsWorld::Impl {
     /// Sorts slots by their place in `order`. The lists are short (the solids, the colliders
     /// placed in one step) and nearly in order already, which an insertion sort takes in one pass.
     void InOrder(std::vector<std::int32_t>& slots) const {
-        const auto key = [this](std::int32_t slot) { return cold[static_cast<std::size_t>(slot)].orderAt; };
+        InOrderOf(slots, [this](std::int32_t slot) { return cold[static_cast<std::size_t>(slot)].orderAt; });
+    }
+    template <class Key>
+    static void InOrderOf(std::vector<std::int32_t>& slots, Key key) {
         for (std::size_t k = 1; k < slots.size(); ++k) {
             const std::int32_t moving = slots[k];
             const std::int32_t at = key(moving);
@@ -510,7 +587,8 @@ struct PhysicsWorld::Impl {
     }
 
     void PlaceBodies() {
-        for (BodySlot& bs : bodies) {
+        for (const std::int32_t slot : bodyBook.order) {
+            BodySlot& bs = bodies[static_cast<std::size_t>(slot)];
             if (!bs.body) continue;
             const Rigidbody& rb = *bs.rigidbody;
             // A simulated body only jumps when someone moved its transform since the last write-back.
@@ -539,7 +617,8 @@ struct PhysicsWorld::Impl {
     }
 
     void WriteBack() {
-        for (BodySlot& bs : bodies) {
+        for (const std::int32_t slot : bodyBook.order) {
+            BodySlot& bs = bodies[static_cast<std::size_t>(slot)];
             if (!bs.simulated || !bs.body) continue;
             Rigidbody& rb = *bs.rigidbody;
             Transform& t = *rb.transform();
@@ -595,31 +674,13 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    /// Calls `visit(slot)` for the registered slots in ascending order, by the bits of `live`, and
-    /// `ahead(slot)` first for the slot kPrefetchSlots on, when that one is registered too. Nothing
-    /// in a walk registers or removes a collider. Rejected: a second cursor kept a fixed number of
-    /// registered slots ahead, which cost twice the instructions of the walk's own bits.
-    template <class Ahead, class Visit>
-    [[gnu::always_inline]] void ForEachLive(Ahead&& ahead, Visit&& visit) const {
-        const std::uint64_t* const words = live.data();
-        const std::size_t wordCount = live.size();
-        const std::size_t slotCount = colliders.size();
-        for (std::size_t word = 0; word < wordCount; ++word) {
-            for (std::uint64_t bits = words[word]; bits != 0; bits &= bits - 1) {
-                const std::size_t i = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-                const std::size_t next = i + kPrefetchSlots;
-                if (next < slotCount && (words[next / 64] >> (next % 64) & 1u) != 0) ahead(next);
-                visit(i);
-            }
-        }
-    }
-
     /// Every collider's shape in world space, and its proxy moved to match.
     void FollowTriggers() {
         const BodySlot* const bodyTable = bodies.data();
         ColliderSlot* const slots = colliders.data();
         ColliderCold* const colds = cold.data();
         ForEachLive(
+            live, colliders.size(),
             [=](std::size_t ahead)
                 __attribute__((always_inline)) { PrefetchTrigger(slots[ahead], colds[ahead], bodyTable); },
             [ =, this ](std::size_t i)
@@ -637,6 +698,7 @@ struct PhysicsWorld::Impl {
         ColliderSlot* const slots = colliders.data();
         ColliderCold* const colds = cold.data();
         ForEachLive(
+            live, colliders.size(),
             [=](std::size_t ahead) __attribute__((always_inline)) {
                 PrefetchCollider(slots[ahead].collider);
                 PrefetchTrigger(slots[ahead], colds[ahead], bodyTable);
@@ -851,7 +913,8 @@ PhysicsWorld::~PhysicsWorld() {
     // Disabled colliders keep their slots here too.
     for (ColliderSlot& cs : impl_->colliders)
         if (cs.collider) cs.collider->link_.Clear();
-    for (BodySlot& bs : impl_->bodies) bs.rigidbody->link_.Clear();
+    for (BodySlot& bs : impl_->bodies)
+        if (bs.rigidbody) bs.rigidbody->link_.Clear();
 }
 
 void PhysicsWorld::FixedStep(float dt) {
@@ -881,7 +944,7 @@ int PhysicsWorld::ColliderCount() const {
     return static_cast<int>(impl_->order.size());
 }
 int PhysicsWorld::RigidbodyCount() const {
-    return static_cast<int>(impl_->bodies.size());
+    return static_cast<int>(impl_->bodyBook.order.size());
 }
 int PhysicsWorld::ContactCount() const {
     return impl_->contacts.size();
@@ -978,13 +1041,26 @@ void PhysicsWorld::Release(Collider& collider) {
 void PhysicsWorld::Register(Rigidbody& rigidbody) {
     if (rigidbody.link_.world) return;
     Impl& w = *impl_;
-    BodySlot bs;
+    if (rigidbody.link_.home && rigidbody.link_.home != this) rigidbody.link_.home->Release(rigidbody);
+    std::size_t slot;
+    if (rigidbody.link_.home == this) {
+        slot = static_cast<std::size_t>(rigidbody.link_.slot);
+    } else {
+        slot = w.bodyBook.Take(w.bodies.size());
+        if (slot == w.bodies.size()) {
+            w.bodies.emplace_back();
+            if (w.making.capacity() < w.bodies.capacity()) w.making.reserve(w.bodies.capacity());
+        }
+    }
+    BodySlot& bs = w.bodies[slot];
+    bs = BodySlot{};
     bs.rigidbody = &rigidbody;
     bs.transform = rigidbody.transform();
     bs.world = detail::WorldAffine(*rigidbody.transform(), bs.pose);
-    w.bodies.push_back(bs);
+    bs.orderAt = w.bodyBook.Join(slot);
     rigidbody.link_.world = this;
-    rigidbody.link_.slot = static_cast<int>(w.bodies.size() - 1);
+    rigidbody.link_.home = this;
+    rigidbody.link_.slot = static_cast<int>(slot);
     ++w.version;
 }
 
@@ -992,7 +1068,8 @@ void PhysicsWorld::Unregister(Rigidbody& rigidbody) {
     if (rigidbody.link_.world != this) return;
     Impl& w = *impl_;
     const auto slot = static_cast<std::size_t>(rigidbody.link_.slot);
-    if (b2Body* body = w.bodies[slot].body) {
+    BodySlot& bs = w.bodies[slot];
+    if (b2Body* body = bs.body) {
         // Its solid colliders stay registered and find their new body at the next step.
         for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
             auto* c = reinterpret_cast<Collider*>(f->GetUserData().pointer);
@@ -1004,13 +1081,25 @@ void PhysicsWorld::Unregister(Rigidbody& rigidbody) {
         w.world.DestroyBody(body);
         --w.box2dBodies;
     }
-    if (slot + 1 != w.bodies.size()) {
-        w.bodies[slot] = w.bodies.back();
-        w.bodies[slot].rigidbody->link_.slot = static_cast<int>(slot);
-    }
-    w.bodies.pop_back();
-    rigidbody.link_.Clear();
+    const std::int32_t moved = w.bodyBook.Leave(slot, static_cast<std::size_t>(bs.orderAt));
+    if (moved >= 0) w.bodies[static_cast<std::size_t>(moved)].orderAt = bs.orderAt;
+    // The hole keeps its component and transform, and no Box2D body.
+    Rigidbody* const keeper = bs.rigidbody;
+    const Transform* const transform = bs.transform;
+    bs = BodySlot{};
+    bs.rigidbody = keeper;
+    bs.transform = transform;
+    rigidbody.link_.world = nullptr;
     ++w.version;
+}
+
+void PhysicsWorld::Release(Rigidbody& rigidbody) {
+    if (rigidbody.link_.home != this || rigidbody.link_.world) return;
+    Impl& w = *impl_;
+    const auto slot = static_cast<std::size_t>(rigidbody.link_.slot);
+    w.bodies[slot] = BodySlot{};
+    w.bodyBook.freeSlots.push_back(static_cast<std::int32_t>(slot));
+    rigidbody.link_.Clear();
 }
 
 b2Body* PhysicsWorld::BodyOf(const Rigidbody& rigidbody) const {

@@ -106,6 +106,7 @@ private:
     void Release(Collider& collider);
     void Register(Rigidbody& rigidbody);
     void Unregister(Rigidbody& rigidbody);
+    void Release(Rigidbody& rigidbody);
     b2Body* BodyOf(const Rigidbody& rigidbody) const;
 
     struct Impl;
