@@ -7,7 +7,6 @@ namespace engine {
 
 Collider::~Collider() {
     if (link_.world) link_.world->Unregister(*this);
-    if (link_.home) link_.home->Release(*this);
 }
 
 void Collider::OnEnable() {

@@ -54,17 +54,12 @@ private:
     /// The world's bookkeeping for this component. A copy (a cloned template) starts unregistered.
     struct Link {
         physics::PhysicsWorld* world = nullptr;  ///< set while registered (active and enabled)
-        /// The world whose tables keep `slot` for this collider, registered or not: a collider
-        /// keeps its place for life, so that the world's walk follows the order colliders were
-        /// first registered in, which is the order they sit in memory.
-        physics::PhysicsWorld* home = nullptr;
-        int slot = -1;  ///< index of this collider in the home world's tables
+        int slot = -1;                           ///< index of this collider in the world's tables
         Link() = default;
         Link(const Link&) {}
         Link& operator=(const Link&) { return *this; }
         void Clear() {
             world = nullptr;
-            home = nullptr;
             slot = -1;
         }
     };

@@ -44,9 +44,6 @@ constexpr std::size_t kMaxScannedProxies = 32;
 /// slots ahead: in a sea too large for the caches,
 /// each fish's components would otherwise be waited for one after the other.
 constexpr std::size_t kPrefetchAhead = 16;
-/// The collider walks ask for the slot this many slots on, when it is registered: about a quarter
-/// of a pool's copies are in the sea at a time, so it is some dozen registered colliders ahead.
-constexpr std::size_t kPrefetchSlots = 48;
 // The passes ask memory only for the lines of the fields they read: asking for whole objects kept
 // the memory system busy with lines nobody read, and the lines that were read waited behind them.
 /// What FollowSolids reads of a collider: its public fields and the concrete shape's after them.
@@ -113,8 +110,6 @@ struct ColliderSlot {
 static_assert(offsetof(ColliderSlot, coreHi) == offsetof(ColliderSlot, coreLo) + sizeof(glm::vec2));
 
 struct ColliderCold {
-    /// Where the collider stands in `order` (see Impl::order), while it is registered.
-    std::int32_t orderAt = -1;
     const Transform* chain[kChainDepth] = {};  ///< the ancestors the owner was found through
     detail::LocalLinear local;  ///< the transform's own linear part, for a collider off its body's object
 
@@ -141,7 +136,6 @@ struct BodySlot {
     bool simulated = false;     ///< this step's mode
     float appliedMass = -1.0f;  ///< -1: Box2D's mass data needs setting
     float angleBeforeStep = 0.0f;
-    std::int32_t orderAt = -1;  ///< where the body stands in its SlotBook's order, while registered
 };
 
 struct Pair {
@@ -166,64 +160,6 @@ void CoreBox(const BodyShape& s, glm::vec2& lo, glm::vec2& hi) {
     }
 }
 
-/// Calls `visit(slot)` for the slots whose bit is set in `live`, in ascending order, and `ahead(slot)`
-/// first for the slot kPrefetchSlots on, when its bit is set too. Rejected: a second cursor kept a
-/// fixed number of set bits ahead, which cost twice the instructions of the walk's own bits.
-template <class Ahead, class Visit>
-[[gnu::always_inline]] inline void ForEachLive(const std::vector<std::uint64_t>& live, std::size_t slotCount,
-                                               Ahead&& ahead, Visit&& visit) {
-    const std::uint64_t* const words = live.data();
-    const std::size_t wordCount = live.size();
-    for (std::size_t word = 0; word < wordCount; ++word) {
-        for (std::uint64_t bits = words[word]; bits != 0; bits &= bits - 1) {
-            const std::size_t i = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-            const std::size_t next = i + kPrefetchSlots;
-            if (next < slotCount && (words[next / 64] >> (next % 64) & 1u) != 0) ahead(next);
-            visit(i);
-        }
-    }
-}
-
-/// Where a component keeps its place in a table of slots for life (see PhysicsWorld::Impl): the
-/// bits of the registered slots, the places destroyed components gave up, and the registered
-/// slots in the order the packed table kept them, a leaver's place taken by the last.
-struct SlotBook {
-    std::vector<std::uint64_t> live;
-    std::vector<std::int32_t> freeSlots;
-    std::vector<std::int32_t> order;
-
-    void Reserve(std::size_t n) {
-        live.reserve(n / 64);
-        freeSlots.reserve(n);
-        order.reserve(n);
-    }
-    /// A slot for a component not yet in the table: a destroyed one's, else `size` (the table grows).
-    std::size_t Take(std::size_t size) {
-        if (freeSlots.empty()) {
-            if (size / 64 >= live.size()) live.push_back(0);
-            return size;
-        }
-        const auto slot = static_cast<std::size_t>(freeSlots.back());
-        freeSlots.pop_back();
-        return slot;
-    }
-    /// Marks `slot` registered, last in `order`; returns its place there.
-    std::int32_t Join(std::size_t slot) {
-        live[slot / 64] |= std::uint64_t{1} << (slot % 64);
-        order.push_back(static_cast<std::int32_t>(slot));
-        return static_cast<std::int32_t>(order.size() - 1);
-    }
-    /// Takes `slot`, at `at` in `order`, out; returns the slot that took its place there, or -1.
-    std::int32_t Leave(std::size_t slot, std::size_t at) {
-        live[slot / 64] &= ~(std::uint64_t{1} << (slot % 64));
-        const std::int32_t last = order.back();
-        order.pop_back();
-        if (at == order.size()) return -1;
-        order[at] = last;
-        return last;
-    }
-};
-
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -231,30 +167,9 @@ struct PhysicsWorld::Impl {
     detail::TriggerBroadPhase triggers;
     detail::ContactTable contacts{kReservedContacts};
     std::vector<std::uint32_t> proxyGeneration;  ///< by proxy id; bumped when a proxy is destroyed
-    // A collider keeps its slot from its first registration to its destruction: a disabled one
-    // leaves a hole that the walks step over by `live`, and only a destroyed one's slot is given to
-    // another. The pool makes its copies at start-up, one after another in its class's slab, so the
-    // walks read the slots, and what they point to, in the order of memory. Rejected: the packed
-    // table it replaced, which moved the last slot into a leaver's place, so that after a while of
-    // play the walk followed the order fish had left the pool in, and read the sea's memory in no
-    // order the caches could foresee.
     std::vector<ColliderSlot> colliders;
-    std::vector<ColliderCold> cold;       ///< by the index of the collider's slot
-    std::vector<std::uint64_t> live;      ///< a bit for each slot whose collider is registered
-    std::vector<std::int32_t> freeSlots;  ///< slots of destroyed colliders, for new ones
-    // The registered slots in the order the packed table kept them (a leaver's place taken by the
-    // last): proxies made in one step are made in this order, and solid fixtures are followed in
-    // it, so that proxy ids, and what Box2D is asked in what order, do not depend on where the
-    // colliders sit in memory.
-    std::vector<std::int32_t> order;
-    std::vector<std::int32_t> placing;  ///< slots whose proxy is made after this walk
-    std::vector<std::int32_t> solids;   ///< slots whose solid side is followed after this walk
-    // Bodies keep their slots for life as colliders do, so that the step reads the fish's
-    // transforms in the order of memory; what Box2D is asked of the bodies it holds goes in
-    // `bodyBook.order`, the order of the packed table before.
+    std::vector<ColliderCold> cold;  ///< by the index of the collider's slot
     std::vector<BodySlot> bodies;
-    SlotBook bodyBook;
-    std::vector<std::int32_t> making;  ///< slots whose Box2D body ReadBodies makes after its walk
     std::vector<Pair> pairs;
     struct Refit {
         std::int32_t proxy;
@@ -270,14 +185,7 @@ struct PhysicsWorld::Impl {
         colliders.reserve(kReservedColliders);
         refits.reserve(kReservedColliders);
         cold.reserve(kReservedColliders);
-        live.reserve(kReservedColliders / 64);
-        freeSlots.reserve(kReservedColliders);
-        order.reserve(kReservedColliders);
-        placing.reserve(kReservedColliders);
-        solids.reserve(kReservedColliders);
         bodies.reserve(kReservedBodies);
-        bodyBook.Reserve(kReservedBodies);
-        making.reserve(kReservedBodies);
         pairs.reserve(kReservedPairs);
         proxyGeneration.reserve(kReservedColliders * 2);
         world.SetAllowSleeping(false);
@@ -426,41 +334,34 @@ struct PhysicsWorld::Impl {
     // --- the step, in its passes ---
 
     void ReadBodies() {
-        // Nothing in the pass adds or removes a body: the table is taken once, and the walk keeps
-        // a pointer, as the stores to each slot made the table be looked up again.
-        BodySlot* const table = bodies.data();
-        ForEachLive(
-            bodyBook.live, bodies.size(),
-            [table](std::size_t ahead) __attribute__((always_inline)) {
-                __builtin_prefetch(&table[ahead].rigidbody->isKinematic);
-                PrefetchTransform(table[ahead].transform);
-            },
-            [ this, table ](std::size_t i) __attribute__((always_inline)) {
-                BodySlot& bs = table[i];
-                const Rigidbody& rb = *bs.rigidbody;
-                bs.world = detail::WorldAffine(*bs.transform, bs.pose, bs.local);
-                bs.simulated = !rb.isKinematic;
-                bs.resync = false;
-                if (!bs.body) {
-                    if (bs.simulated) making.push_back(static_cast<std::int32_t>(i));
-                    return;
+        // Nothing in the pass adds or removes a body: the table's ends are taken once, and the
+        // walk keeps pointers, as the stores to each slot made the table be looked up again.
+        BodySlot* const first = bodies.data();
+        BodySlot* const end = first + bodies.size();
+        BodySlot* const lastPrefetching = bodies.size() > kPrefetchAhead ? end - kPrefetchAhead : first;
+        for (BodySlot* at = first; at != end; ++at) {
+            if (at < lastPrefetching) {
+                const BodySlot& ahead = at[kPrefetchAhead];
+                __builtin_prefetch(&ahead.rigidbody->isKinematic);
+                PrefetchTransform(ahead.transform);
+            }
+            BodySlot& bs = *at;
+            const Rigidbody& rb = *bs.rigidbody;
+            bs.world = detail::WorldAffine(*bs.transform, bs.pose, bs.local);
+            bs.simulated = !rb.isKinematic;
+            bs.resync = false;
+            if (bs.simulated && !bs.body) MakeBody(bs, true);
+            if (!bs.body) continue;
+            const b2BodyType type = bs.simulated ? b2_dynamicBody : b2_kinematicBody;
+            if (bs.body->GetType() != type) {
+                bs.body->SetType(type);
+                bs.appliedMass = -1.0f;
+                if (!bs.simulated) {
+                    bs.body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+                    bs.body->SetAngularVelocity(0.0f);
                 }
-                const b2BodyType type = bs.simulated ? b2_dynamicBody : b2_kinematicBody;
-                if (bs.body->GetType() != type) {
-                    bs.body->SetType(type);
-                    bs.appliedMass = -1.0f;
-                    if (!bs.simulated) {
-                        bs.body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
-                        bs.body->SetAngularVelocity(0.0f);
-                    }
-                }
-            });
-        if (making.empty()) return;
-        // Made in the order Box2D always had them made in (a new dynamic body needs no new type).
-        InOrderOf(making,
-                  [this](std::int32_t slot) { return bodies[static_cast<std::size_t>(slot)].orderAt; });
-        for (const std::int32_t i : making) MakeBody(bodies[static_cast<std::size_t>(i)], true);
-        making.clear();
+            }
+        }
     }
 
     /// Reads the collider's fields, once a step, for the passes after the world's step; false when
@@ -488,55 +389,12 @@ struct PhysicsWorld::Impl {
     /// shaped in their body's frame and rewritten in place when the transform's scale changes.
     /// Every collider's fields are read here, once a step, for the passes after the world's step.
     void FollowSolids() {
-        ColliderSlot* const slots = colliders.data();
-        ForEachLive(
-            live, colliders.size(),
-            [slots](std::size_t ahead)
-                __attribute__((always_inline)) { PrefetchCollider(slots[ahead].collider); },
-            [ this, slots ](std::size_t i) __attribute__((always_inline)) {
-                if (ReadCollider(slots[i])) solids.push_back(static_cast<std::int32_t>(i));
-            });
-        FollowSolidsInOrder();
-    }
-
-    /// The solid sides the walk found work for, in `order`: Box2D is asked to make, change and
-    /// destroy its bodies and fixtures in the order it always was.
-    void FollowSolidsInOrder() {
-        if (solids.empty()) return;
-        InOrder(solids);
-        for (const std::int32_t i : solids) FollowSolid(colliders[static_cast<std::size_t>(i)]);
-        solids.clear();
-    }
-
-    /// Sorts slots by their place in `order`. The lists are short (the solids, the colliders
-    /// placed in one step) and nearly in order already, which an insertion sort takes in one pass.
-    void InOrder(std::vector<std::int32_t>& slots) const {
-        InOrderOf(slots, [this](std::int32_t slot) { return cold[static_cast<std::size_t>(slot)].orderAt; });
-    }
-    template <class Key>
-    static void InOrderOf(std::vector<std::int32_t>& slots, Key key) {
-        for (std::size_t k = 1; k < slots.size(); ++k) {
-            const std::int32_t moving = slots[k];
-            const std::int32_t at = key(moving);
-            std::size_t j = k;
-            for (; j > 0 && key(slots[j - 1]) > at; --j) slots[j] = slots[j - 1];
-            slots[j] = moving;
+        const std::size_t count = colliders.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + kPrefetchAhead < count) PrefetchCollider(colliders[i + kPrefetchAhead].collider);
+            ColliderSlot& cs = colliders[i];
+            if (ReadCollider(cs)) FollowSolid(cs);
         }
-    }
-
-    /// Proxies for the colliders the walk placed for the first time, made in `order`: the broad
-    /// phase gives out ids as the tree would, last freed first, so the order they are asked for in
-    /// settles which collider gets which, and contacts of one step are delivered by those ids.
-    void MakePlacedProxies() {
-        InOrder(placing);
-        for (const std::int32_t i : placing) {
-            ColliderSlot& cs = colliders[static_cast<std::size_t>(i)];
-            cs.proxy = triggers.CreateProxy(cs.bounds, cs.collider, cs.category, cs.mask);
-            cs.fat = triggers.FatAABB(cs.proxy);
-            const auto id = static_cast<std::size_t>(cs.proxy);
-            if (id >= proxyGeneration.size()) proxyGeneration.resize(id + 1, 0);
-        }
-        placing.clear();
     }
 
     /// A solid collider's fixture made, rewritten, moved or taken away, as its body and shape ask.
@@ -587,8 +445,7 @@ struct PhysicsWorld::Impl {
     }
 
     void PlaceBodies() {
-        for (const std::int32_t slot : bodyBook.order) {
-            BodySlot& bs = bodies[static_cast<std::size_t>(slot)];
+        for (BodySlot& bs : bodies) {
             if (!bs.body) continue;
             const Rigidbody& rb = *bs.rigidbody;
             // A simulated body only jumps when someone moved its transform since the last write-back.
@@ -617,8 +474,7 @@ struct PhysicsWorld::Impl {
     }
 
     void WriteBack() {
-        for (const std::int32_t slot : bodyBook.order) {
-            BodySlot& bs = bodies[static_cast<std::size_t>(slot)];
+        for (BodySlot& bs : bodies) {
             if (!bs.simulated || !bs.body) continue;
             Rigidbody& rb = *bs.rigidbody;
             Transform& t = *rb.transform();
@@ -674,18 +530,29 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    /// The walks over the colliders keep pointers into the tables, taken once: nothing in them adds
+    /// or removes a collider or a body, and through the stores to each slot the tables were looked
+    /// up again at every use.
+    struct Walk {
+        ColliderSlot* at;
+        ColliderSlot* end;
+        ColliderSlot* lastPrefetching;  ///< from here on, no slot is kPrefetchAhead ahead
+        ColliderCold* coldAt;
+    };
+    Walk Colliders() {
+        ColliderSlot* const first = colliders.data();
+        ColliderSlot* const end = first + colliders.size();
+        return {first, end, colliders.size() > kPrefetchAhead ? end - kPrefetchAhead : first, cold.data()};
+    }
+
     /// Every collider's shape in world space, and its proxy moved to match.
     void FollowTriggers() {
         const BodySlot* const bodyTable = bodies.data();
-        ColliderSlot* const slots = colliders.data();
-        ColliderCold* const colds = cold.data();
-        ForEachLive(
-            live, colliders.size(),
-            [=](std::size_t ahead)
-                __attribute__((always_inline)) { PrefetchTrigger(slots[ahead], colds[ahead], bodyTable); },
-            [ =, this ](std::size_t i)
-                __attribute__((always_inline)) { FollowTrigger(slots[i], colds[i], bodyTable); });
-        MakePlacedProxies();
+        for (Walk w = Colliders(); w.at != w.end; ++w.at, ++w.coldAt) {
+            if (w.at < w.lastPrefetching)
+                PrefetchTrigger(w.at[kPrefetchAhead], w.coldAt[kPrefetchAhead], bodyTable);
+            FollowTrigger(*w.at, *w.coldAt, bodyTable);
+        }
         HandOverRefits();
     }
 
@@ -695,22 +562,15 @@ struct PhysicsWorld::Impl {
     /// the world's step, and Box2D is asked the same things in the same order as by the two walks.
     void FollowColliders() {
         const BodySlot* const bodyTable = bodies.data();
-        ColliderSlot* const slots = colliders.data();
-        ColliderCold* const colds = cold.data();
-        ForEachLive(
-            live, colliders.size(),
-            [=](std::size_t ahead) __attribute__((always_inline)) {
-                PrefetchCollider(slots[ahead].collider);
-                PrefetchTrigger(slots[ahead], colds[ahead], bodyTable);
-            },
-            [ =, this ](std::size_t i) __attribute__((always_inline)) {
-                ColliderSlot& cs = slots[i];
-                // The solid side touches nothing the trigger side reads, so it waits for the walk's end.
-                if (ReadCollider(cs)) solids.push_back(static_cast<std::int32_t>(i));
-                FollowTrigger(cs, colds[i], bodyTable);
-            });
-        FollowSolidsInOrder();
-        MakePlacedProxies();
+        for (Walk w = Colliders(); w.at != w.end; ++w.at, ++w.coldAt) {
+            if (w.at < w.lastPrefetching) {
+                PrefetchCollider(w.at[kPrefetchAhead].collider);
+                PrefetchTrigger(w.at[kPrefetchAhead], w.coldAt[kPrefetchAhead], bodyTable);
+            }
+            ColliderSlot& cs = *w.at;
+            if (ReadCollider(cs)) FollowSolid(cs);
+            FollowTrigger(cs, *w.coldAt, bodyTable);
+        }
         HandOverRefits();
     }
 
@@ -772,13 +632,15 @@ struct PhysicsWorld::Impl {
         b2AABB bounds;
         detail::lanes::Store(bounds, box);
         if (!placed) {
-            // Its proxy is made after the walk, around these bounds (MakePlacedProxies).
-            placing.push_back(static_cast<std::int32_t>(&cs - colliders.data()));
+            cs.proxy = triggers.CreateProxy(bounds, cs.collider, cs.category, cs.mask);
+            cs.fat = triggers.FatAABB(cs.proxy);
+            const auto id = static_cast<std::size_t>(cs.proxy);
+            if (id >= proxyGeneration.size()) proxyGeneration.resize(id + 1, 0);
         } else {
             // b2AABB::GetCenter of both, 0.5 (lower + upper), in the lanes of one sum.
             const F4 last = detail::lanes::Load(cs.bounds);
-            const F4 centres =
-                0.5f * (F4{box[0], box[1], last[0], last[1]} + F4{box[2], box[3], last[2], last[3]});
+            const F4 centres = 0.5f * (F4{box[0], box[1], last[0], last[1]} +
+                                       F4{box[2], box[3], last[2], last[3]});
             b2Vec2 move(centres[0] - centres[2], centres[1] - centres[3]);
             if (move.LengthSquared() > kMaxPredictedMove * kMaxPredictedMove) move.SetZero();
             // Refitted after the pass, so that each proxy's records can be asked for ahead.
@@ -910,11 +772,8 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 
 PhysicsWorld::~PhysicsWorld() {
     // Components that outlive the world (they should not) must not reach back into it.
-    // Disabled colliders keep their slots here too.
-    for (ColliderSlot& cs : impl_->colliders)
-        if (cs.collider) cs.collider->link_.Clear();
-    for (BodySlot& bs : impl_->bodies)
-        if (bs.rigidbody) bs.rigidbody->link_.Clear();
+    for (ColliderSlot& cs : impl_->colliders) cs.collider->link_.Clear();
+    for (BodySlot& bs : impl_->bodies) bs.rigidbody->link_.Clear();
 }
 
 void PhysicsWorld::FixedStep(float dt) {
@@ -941,10 +800,10 @@ void PhysicsWorld::FixedStep(float dt) {
 }
 
 int PhysicsWorld::ColliderCount() const {
-    return static_cast<int>(impl_->order.size());
+    return static_cast<int>(impl_->colliders.size());
 }
 int PhysicsWorld::RigidbodyCount() const {
-    return static_cast<int>(impl_->bodyBook.order.size());
+    return static_cast<int>(impl_->bodies.size());
 }
 int PhysicsWorld::ContactCount() const {
     return impl_->contacts.size();
@@ -962,39 +821,18 @@ b2World& PhysicsWorld::box2d() {
 void PhysicsWorld::Register(Collider& collider) {
     if (collider.link_.world) return;
     Impl& w = *impl_;
-    if (collider.link_.home && collider.link_.home != this) collider.link_.home->Release(collider);
-    std::size_t slot;
-    if (collider.link_.home == this) {
-        slot = static_cast<std::size_t>(collider.link_.slot);
-    } else if (!w.freeSlots.empty()) {
-        slot = static_cast<std::size_t>(w.freeSlots.back());
-        w.freeSlots.pop_back();
-    } else {
-        slot = w.colliders.size();
-        w.colliders.emplace_back();
-        w.cold.emplace_back();
-        if (slot / 64 >= w.live.size()) w.live.push_back(0);
-        // Room for every collider to leave its bounds in one step, made when the table grows only.
-        if (w.refits.capacity() < w.colliders.capacity()) w.refits.reserve(w.colliders.capacity());
-        if (w.placing.capacity() < w.colliders.capacity()) w.placing.reserve(w.colliders.capacity());
-        if (w.solids.capacity() < w.colliders.capacity()) w.solids.reserve(w.colliders.capacity());
-    }
-    // A slot starts as a new one did in the packed table: no proxy, no fixture, nothing cached.
-    ColliderSlot& cs = w.colliders[slot];
-    cs = ColliderSlot{};
+    ColliderSlot cs;
     cs.collider = &collider;
     cs.transform = collider.transform();
     cs.category = collider.categoryBits;
     cs.mask = collider.maskBits;
     cs.isTrigger = collider.isTrigger;
-    ColliderCold& cc = w.cold[slot];
-    cc = ColliderCold{};
-    cc.orderAt = static_cast<std::int32_t>(w.order.size());
-    w.order.push_back(static_cast<std::int32_t>(slot));
-    w.live[slot / 64] |= std::uint64_t{1} << (slot % 64);
+    w.colliders.push_back(cs);
+    w.cold.emplace_back();
+    // Room for every collider to leave its bounds in one step, made when the table grows only.
+    if (w.refits.capacity() < w.colliders.capacity()) w.refits.reserve(w.colliders.capacity());
     collider.link_.world = this;
-    collider.link_.home = this;
-    collider.link_.slot = static_cast<int>(slot);
+    collider.link_.slot = static_cast<int>(w.colliders.size() - 1);
 }
 
 void PhysicsWorld::Unregister(Collider& collider) {
@@ -1013,54 +851,26 @@ void PhysicsWorld::Unregister(Collider& collider) {
         if (p.a == &collider) p.a = nullptr;
         if (p.b == &collider) p.b = nullptr;
     }
-    // Out of `order` as it left the packed table: the last one takes its place.
-    const auto at = static_cast<std::size_t>(w.cold[slot].orderAt);
-    const std::int32_t last = w.order.back();
-    w.order[at] = last;
-    w.cold[static_cast<std::size_t>(last)].orderAt = static_cast<std::int32_t>(at);
-    w.order.pop_back();
-    w.live[slot / 64] &= ~(std::uint64_t{1} << (slot % 64));
-    // The hole keeps its collider and transform, and nothing a walk's look ahead could follow.
-    Collider* const keeper = cs.collider;
-    const Transform* const transform = cs.transform;
-    cs = ColliderSlot{};
-    cs.collider = keeper;
-    cs.transform = transform;
-    collider.link_.world = nullptr;
-}
-
-void PhysicsWorld::Release(Collider& collider) {
-    if (collider.link_.home != this || collider.link_.world) return;
-    Impl& w = *impl_;
-    const auto slot = static_cast<std::size_t>(collider.link_.slot);
-    w.colliders[slot] = ColliderSlot{};
-    w.freeSlots.push_back(static_cast<std::int32_t>(slot));
+    if (slot + 1 != w.colliders.size()) {
+        w.colliders[slot] = w.colliders.back();
+        w.cold[slot] = w.cold.back();
+        w.colliders[slot].collider->link_.slot = static_cast<int>(slot);
+    }
+    w.colliders.pop_back();
+    w.cold.pop_back();
     collider.link_.Clear();
 }
 
 void PhysicsWorld::Register(Rigidbody& rigidbody) {
     if (rigidbody.link_.world) return;
     Impl& w = *impl_;
-    if (rigidbody.link_.home && rigidbody.link_.home != this) rigidbody.link_.home->Release(rigidbody);
-    std::size_t slot;
-    if (rigidbody.link_.home == this) {
-        slot = static_cast<std::size_t>(rigidbody.link_.slot);
-    } else {
-        slot = w.bodyBook.Take(w.bodies.size());
-        if (slot == w.bodies.size()) {
-            w.bodies.emplace_back();
-            if (w.making.capacity() < w.bodies.capacity()) w.making.reserve(w.bodies.capacity());
-        }
-    }
-    BodySlot& bs = w.bodies[slot];
-    bs = BodySlot{};
+    BodySlot bs;
     bs.rigidbody = &rigidbody;
     bs.transform = rigidbody.transform();
     bs.world = detail::WorldAffine(*rigidbody.transform(), bs.pose);
-    bs.orderAt = w.bodyBook.Join(slot);
+    w.bodies.push_back(bs);
     rigidbody.link_.world = this;
-    rigidbody.link_.home = this;
-    rigidbody.link_.slot = static_cast<int>(slot);
+    rigidbody.link_.slot = static_cast<int>(w.bodies.size() - 1);
     ++w.version;
 }
 
@@ -1068,8 +878,7 @@ void PhysicsWorld::Unregister(Rigidbody& rigidbody) {
     if (rigidbody.link_.world != this) return;
     Impl& w = *impl_;
     const auto slot = static_cast<std::size_t>(rigidbody.link_.slot);
-    BodySlot& bs = w.bodies[slot];
-    if (b2Body* body = bs.body) {
+    if (b2Body* body = w.bodies[slot].body) {
         // Its solid colliders stay registered and find their new body at the next step.
         for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
             auto* c = reinterpret_cast<Collider*>(f->GetUserData().pointer);
@@ -1081,25 +890,13 @@ void PhysicsWorld::Unregister(Rigidbody& rigidbody) {
         w.world.DestroyBody(body);
         --w.box2dBodies;
     }
-    const std::int32_t moved = w.bodyBook.Leave(slot, static_cast<std::size_t>(bs.orderAt));
-    if (moved >= 0) w.bodies[static_cast<std::size_t>(moved)].orderAt = bs.orderAt;
-    // The hole keeps its component and transform, and no Box2D body.
-    Rigidbody* const keeper = bs.rigidbody;
-    const Transform* const transform = bs.transform;
-    bs = BodySlot{};
-    bs.rigidbody = keeper;
-    bs.transform = transform;
-    rigidbody.link_.world = nullptr;
-    ++w.version;
-}
-
-void PhysicsWorld::Release(Rigidbody& rigidbody) {
-    if (rigidbody.link_.home != this || rigidbody.link_.world) return;
-    Impl& w = *impl_;
-    const auto slot = static_cast<std::size_t>(rigidbody.link_.slot);
-    w.bodies[slot] = BodySlot{};
-    w.bodyBook.freeSlots.push_back(static_cast<std::int32_t>(slot));
+    if (slot + 1 != w.bodies.size()) {
+        w.bodies[slot] = w.bodies.back();
+        w.bodies[slot].rigidbody->link_.slot = static_cast<int>(slot);
+    }
+    w.bodies.pop_back();
     rigidbody.link_.Clear();
+    ++w.version;
 }
 
 b2Body* PhysicsWorld::BodyOf(const Rigidbody& rigidbody) const {

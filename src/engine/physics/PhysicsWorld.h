@@ -102,11 +102,8 @@ private:
 
     void Register(Collider& collider);
     void Unregister(Collider& collider);
-    /// Gives up the table slot a destroyed collider kept while it was not registered.
-    void Release(Collider& collider);
     void Register(Rigidbody& rigidbody);
     void Unregister(Rigidbody& rigidbody);
-    void Release(Rigidbody& rigidbody);
     b2Body* BodyOf(const Rigidbody& rigidbody) const;
 
     struct Impl;

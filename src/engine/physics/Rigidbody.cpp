@@ -9,7 +9,6 @@ namespace engine::physics {
 
 Rigidbody::~Rigidbody() {
     if (link_.world) link_.world->Unregister(*this);
-    if (link_.home) link_.home->Release(*this);
 }
 
 void Rigidbody::AddImpulse(glm::vec2 impulse) {

@@ -61,15 +61,12 @@ private:
     /// The world's bookkeeping for this component. A copy (a cloned template) starts unregistered.
     struct Link {
         PhysicsWorld* world = nullptr;  ///< set while registered (active and enabled)
-        /// The world whose table keeps `slot` for this body, registered or not (as a collider's).
-        PhysicsWorld* home = nullptr;
-        int slot = -1;  ///< index of this body in the home world's table
+        int slot = -1;                  ///< index of this body in the world's tables
         Link() = default;
         Link(const Link&) {}
         Link& operator=(const Link&) { return *this; }
         void Clear() {
             world = nullptr;
-            home = nullptr;
             slot = -1;
         }
     };
