@@ -662,6 +662,61 @@ TEST_F(PhysicsTriggerTest, ContactsBegunInOneStepComeLaterPlacedShapeFirst) {
     EXPECT_EQ(heard, (std::vector<std::string>{"harpoon<SHIELD", "harpoon<FISH"}));
 }
 
+TEST_F(PhysicsTriggerTest, ShapesBackInOneStepComeInTheOrderTheyCameBackNotTheOrderTheyWereMade) {
+    // The pool's fish come back in queue order, not the order they were made in (which is where
+    // their colliders are kept): shapes placed in one step take the ids they gave back, last given
+    // back first, in the order they came back; b, taken out last and back first, has the higher id
+    // and comes first to a harpoon already over both.
+    GameObject* a = Thing("a", "A", {0, 0});
+    Circle(a, 0.3f);
+    GameObject* b = Thing("b", "B", {0.3f, 0});
+    Circle(b, 0.3f);
+    GameObject* harpoon = Thing("harpoon", "HARPOON", {20, 0});
+    Circle(harpoon, 1.0f);
+    Step();
+    a->SetActive(false);
+    b->SetActive(false);
+    Step();
+    b->SetActive(true);
+    a->SetActive(true);
+    harpoon->transform()->localPosition.x = 0.15f;
+    Step();
+    std::vector<std::string> heard;
+    for (const std::string& entry : journal)
+        if (entry.rfind("harpoon<", 0) == 0) heard.push_back(entry);
+    EXPECT_EQ(heard, (std::vector<std::string>{"harpoon<B", "harpoon<A"}));
+}
+
+TEST_F(PhysicsTriggerTest, ADestroyedCollidersPlaceGoesToANewOneAndADisabledOneKeepsItsOwn) {
+    // a is disabled, then destroyed while disabled; c, made after, takes its place in the tables
+    // while b stays disabled. Each still hears only its own contacts.
+    GameObject* a = Thing("a", "A", {0, 0});
+    CircleCollider* ca = Circle(a, 0.5f);
+    GameObject* b = Thing("b", "B", {5, 0});
+    CircleCollider* cb = Circle(b, 0.5f);
+    GameObject* harpoon = Thing("harpoon", "HARPOON", {20, 0});
+    Circle(harpoon, 0.5f);
+    Step();
+    EXPECT_EQ(engine.physics.ColliderCount(), 3);
+    ca->SetEnabled(false);
+    cb->SetEnabled(false);
+    scene->Destroy(a);
+    Step();
+    EXPECT_EQ(engine.physics.ColliderCount(), 1);
+    GameObject* c = Thing("c", "C", {10, 0});
+    Circle(c, 0.5f);
+    Step();
+    EXPECT_EQ(engine.physics.ColliderCount(), 2);
+    for (const float x : {10.0f, 5.0f}) {
+        harpoon->transform()->localPosition.x = x;
+        Step();
+    }
+    cb->SetEnabled(true);
+    Step();
+    EXPECT_EQ(engine.physics.ColliderCount(), 3);
+    EXPECT_EQ(journal, (std::vector<std::string>{"c<HARPOON", "harpoon<C", "b<HARPOON", "harpoon<B"}));
+}
+
 TEST_F(PhysicsTriggerTest, ACategoryChangedAtRunTimeIsSeenByShapesThatMoveLater) {
     // b meets everything but category 0x2; a starts in 0x2, far away, then moves to 0x1 while
     // still far away. b then swims onto a: b's check must find a under its new category.
