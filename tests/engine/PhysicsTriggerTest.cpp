@@ -663,8 +663,8 @@ TEST_F(PhysicsTriggerTest, ContactsBegunInOneStepComeLaterPlacedShapeFirst) {
 }
 
 TEST_F(PhysicsTriggerTest, ShapesBackInOneStepComeInTheOrderTheyCameBackNotTheOrderTheyWereMade) {
-    // The pool's fish come back in queue order, not the order they were made in (which is where
-    // their colliders are kept): shapes placed in one step take the ids they gave back, last given
+    // The pool's fish come back in queue order, not the order they were made in (nor where their
+    // colliders sit in memory): shapes placed in one step take the ids they gave back, last given
     // back first, in the order they came back; b, taken out last and back first, has the higher id
     // and comes first to a harpoon already over both.
     GameObject* a = Thing("a", "A", {0, 0});
@@ -688,8 +688,8 @@ TEST_F(PhysicsTriggerTest, ShapesBackInOneStepComeInTheOrderTheyCameBackNotTheOr
 }
 
 TEST_F(PhysicsTriggerTest, ADestroyedCollidersPlaceGoesToANewOneAndADisabledOneKeepsItsOwn) {
-    // a is disabled, then destroyed while disabled; c, made after, takes its place in the tables
-    // while b stays disabled. Each still hears only its own contacts.
+    // a is disabled, then destroyed while disabled; c is made after, while b stays disabled. Whatever
+    // places in the tables they are given, each still hears only its own contacts.
     GameObject* a = Thing("a", "A", {0, 0});
     CircleCollider* ca = Circle(a, 0.5f);
     GameObject* b = Thing("b", "B", {5, 0});
