@@ -284,21 +284,6 @@ void RoutineScheduler::BeginWait(std::uint32_t slot, std::coroutine_handle<> lea
 
 void RoutineScheduler::Queue(const WaitEntry& e, detail::WaitKind kind, float seconds) {
     WaitQueue& queue = kind == detail::WaitKind::Real ? realWaits_ : scaledWaits_;
-    // A length holds one run at most, so the run the last wait joined settles it when it is this
-    // length's: the sea's waits nearly all join the same one. Claims leave the hint as it is, as
-    // the lengths that claim a run (a home point's 30 to 100 s) rarely come twice.
-    {
-        WaitRun& run = queue.runs[queue.lastRun];
-        if (!run.empty() && std::memcmp(&run.seconds, &seconds, sizeof seconds) == 0) {
-            if (e.end >= run.entries.back().end) {
-                run.entries.push_back(e);
-                return;
-            }
-            queue.heap.push_back(e);
-            std::push_heap(queue.heap.begin(), queue.heap.end(), EndsLater);
-            return;
-        }
-    }
     WaitRun* claimable = nullptr;
     bool lengthHasRun = false;
     for (WaitRun& run : queue.runs) {
@@ -308,7 +293,6 @@ void RoutineScheduler::Queue(const WaitEntry& e, detail::WaitKind kind, float se
             lengthHasRun = true;
             if (e.end >= run.entries.back().end) {
                 run.entries.push_back(e);
-                queue.lastRun = static_cast<std::size_t>(&run - queue.runs);
                 return;
             }
         }

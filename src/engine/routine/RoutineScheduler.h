@@ -130,7 +130,6 @@ private:
         static constexpr std::size_t kRuns = 4;
         WaitRun runs[kRuns];
         std::vector<WaitEntry> heap;  ///< std::push_heap with EndsLater: the soonest end on top
-        std::size_t lastRun = 0;      ///< the run the last wait joined (not claimed)
         void Reserve(std::size_t n) {
             for (WaitRun& run : runs) run.entries.reserve(n);
             heap.reserve(n);
